@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/scene/Routine.h"
+
+namespace engine {
+
+class Runtime;
+class SceneObject;
+class Time;
+class Transform;
+
+// Behaviour attached to a scene object. The player loop calls the virtual hooks at fixed points:
+//
+//   OnCreate       once, when the component exists on an active object (or when the object first
+//                  becomes active)
+//   OnEnable       every time it becomes enabled on an active object; OnDisable the reverse
+//   OnStart        once, before its first OnFrame or OnPhysicsStep
+//   OnPhysicsStep  every fixed step, before the physics world integrates that step
+//   OnFrame        every frame
+//   OnAfterFrame   every frame, after every component's OnFrame, the routines and the tweens
+//   OnDestroy      once, when the component or its object is destroyed (if OnCreate ran)
+//
+// Within a phase, components run in creation order, except that a type may declare an earlier (or
+// later) ExecutionOrder. Disabling or destroying a component stops its routines.
+class Component {
+public:
+    Component() = default;
+    // A copy (for copying a template object) carries the configuration, never the runtime state.
+    Component(const Component& other) : _enabled(other._enabled) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    SceneObject& Object() const { return *_object; }
+    Transform& GetTransform() const;
+    Runtime& GetRuntime() const;
+    const Time& GetTime() const;
+
+    bool Enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    // Enabled, on an object that is active in the hierarchy, and not destroyed.
+    bool IsActiveAndEnabled() const;
+    bool IsDestroyed() const { return _destroyed; }
+
+    RoutineHandle StartRoutine(Routine routine);
+    // Stopping an empty handle, or one whose routine already ended, does nothing.
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+    bool IsRoutineRunning(const RoutineHandle& handle) const;
+
+    // Lower runs earlier within each phase. Read once, when the component is added.
+    virtual int ExecutionOrder() const { return 0; }
+    // Copies used by SceneObject copies; a type that can sit on a template object overrides it
+    // (usually through CopyableComponent below).
+    virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+    // The demangled C++ type name, for messages.
+    std::string TypeName() const;
+
+protected:
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnStart() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnFrame() {}
+    virtual void OnAfterFrame() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class Runtime;
+    friend class SceneObject;
+
+    SceneObject* _object = nullptr;
+    bool _enabled = true;
+    bool _created = false;   // OnCreate ran
+    bool _live = false;      // OnEnable ran without a later OnDisable
+    bool _started = false;
+    bool _destroyed = false;
+    bool _queuedForStart = false;
+    int _order = 0;
+    uint64_t _sequence = 0;
+};
+
+// Gives a component type the Clone that template copies need.
+template <class Derived, class Base = Component>
+class CopyableComponent : public Base {
+public:
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+}  // namespace engine

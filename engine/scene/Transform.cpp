@@ -1,0 +1,81 @@
+#include "engine/scene/Transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+Transform* Transform::Parent() const {
+    SceneObject* p = _owner->Parent();
+    return p ? &p->transform : nullptr;
+}
+
+Vec3 Transform::Position() const {
+    const Transform* p = Parent();
+    return p ? p->TransformPoint(_localPosition) : _localPosition;
+}
+
+Quat Transform::Rotation() const {
+    const Transform* p = Parent();
+    return p ? p->Rotation() * _localRotation : _localRotation;
+}
+
+Vec3 Transform::LossyScale() const {
+    const Transform* p = Parent();
+    return p ? p->LossyScale() * _localScale : _localScale;
+}
+
+void Transform::SetPosition(const Vec3& world) {
+    const Transform* p = Parent();
+    _localPosition = p ? p->InverseTransformPoint(world) : world;
+}
+
+void Transform::SetRotation(const Quat& world) {
+    const Transform* p = Parent();
+    _localRotation = p ? Normalize(Inverse(p->Rotation()) * world) : world;
+}
+
+void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotation) {
+    SetPosition(position);
+    SetRotation(rotation);
+}
+
+Vec3 Transform::TransformPoint(const Vec3& local) const { return Position() + Rotation() * (LossyScale() * local); }
+
+static Vec3 SafeDivide(const Vec3& v, const Vec3& s) {
+    return {s.x != 0.0f ? v.x / s.x : 0.0f, s.y != 0.0f ? v.y / s.y : 0.0f, s.z != 0.0f ? v.z / s.z : 0.0f};
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
+    return SafeDivide(Inverse(Rotation()) * (world - Position()), LossyScale());
+}
+
+Vec3 Transform::TransformVector(const Vec3& local) const { return Rotation() * (LossyScale() * local); }
+
+Vec3 Transform::InverseTransformVector(const Vec3& world) const {
+    return SafeDivide(Inverse(Rotation()) * world, LossyScale());
+}
+
+void Transform::RotateAround(const Vec3& worldPoint, const Vec3& worldAxis, float degrees) {
+    Quat turn = AngleAxis(degrees, worldAxis);
+    Vec3 offset = Position() - worldPoint;
+    SetPosition(worldPoint + turn * offset);
+    SetRotation(Normalize(turn * Rotation()));
+}
+
+void Transform::Rotate(const Vec3& axis, float degrees, bool worldSpace) {
+    Quat turn = AngleAxis(degrees, axis);
+    if (worldSpace) {
+        SetRotation(Normalize(turn * Rotation()));
+    } else {
+        _localRotation = Normalize(_localRotation * turn);
+    }
+}
+
+Mat4 Transform::LocalToWorldMatrix() const {
+    Mat4 m = glm::translate(Mat4(1.0f), Position()) * glm::mat4_cast(Rotation());
+    return glm::scale(m, LossyScale());
+}
+
+}  // namespace engine

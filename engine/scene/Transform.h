@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class SceneObject;
+
+// Position, rotation and scale of a scene object relative to its parent (or the world for a root).
+// World values are derived from the parent chain on every read.
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : _owner(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& Object() const { return *_owner; }
+    Transform* Parent() const;
+
+    const Vec3& LocalPosition() const { return _localPosition; }
+    const Quat& LocalRotation() const { return _localRotation; }
+    const Vec3& LocalScale() const { return _localScale; }
+    void SetLocalPosition(const Vec3& p) { _localPosition = p; }
+    void SetLocalRotation(const Quat& q) { _localRotation = q; }
+    void SetLocalScale(const Vec3& s) { _localScale = s; }
+    Vec3 LocalEulerAngles() const { return engine::EulerAngles(_localRotation); }
+    void SetLocalEulerAngles(const Vec3& degrees) { _localRotation = Euler(degrees); }
+
+    Vec3 Position() const;
+    Quat Rotation() const;
+    // The accumulated scale, ignoring any shear a rotated non-uniform parent scale would add.
+    Vec3 LossyScale() const;
+    void SetPosition(const Vec3& world);
+    void SetRotation(const Quat& world);
+    void SetPositionAndRotation(const Vec3& position, const Quat& rotation);
+    Vec3 EulerAngles() const { return engine::EulerAngles(Rotation()); }
+    void SetEulerAngles(const Vec3& degrees) { SetRotation(Euler(degrees)); }
+
+    Vec3 Right() const { return Rotation() * kRight; }
+    Vec3 Up() const { return Rotation() * kUp; }
+    Vec3 Forward() const { return Rotation() * kForward; }
+
+    // Local point (scaled, rotated, moved) to world, and back.
+    Vec3 TransformPoint(const Vec3& local) const;
+    Vec3 InverseTransformPoint(const Vec3& world) const;
+    // Directions ignore scale and position.
+    Vec3 TransformDirection(const Vec3& local) const { return Rotation() * local; }
+    Vec3 InverseTransformDirection(const Vec3& world) const { return Inverse(Rotation()) * world; }
+    // Vectors are scaled and rotated, not moved.
+    Vec3 TransformVector(const Vec3& local) const;
+    Vec3 InverseTransformVector(const Vec3& world) const;
+
+    // Turns by `degrees` about `axis`, given in world space or in the object's own space.
+    void RotateAround(const Vec3& worldPoint, const Vec3& worldAxis, float degrees);
+    void Rotate(const Vec3& axis, float degrees, bool worldSpace = false);
+
+    Mat4 LocalToWorldMatrix() const;
+
+private:
+    SceneObject* _owner;
+    Vec3 _localPosition{0.0f};
+    Quat _localRotation{1, 0, 0, 0};
+    Vec3 _localScale{1.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Errors.h"
+#include "engine/scene/Runtime.h"
+
+using namespace engine;
+
+namespace {
+
+// Records every hook it receives, into a log shared by a test.
+class Recorder : public CopyableComponent<Recorder> {
+public:
+    Recorder(std::vector<std::string>* log = nullptr, std::string name = "r") : log(log), name(std::move(name)) {}
+    std::vector<std::string>* log;
+    std::string name;
+    int frames = 0, steps = 0;
+
+protected:
+    void Note(const char* what) {
+        if (log) log->push_back(name + "." + what);
+    }
+    void OnCreate() override { Note("create"); }
+    void OnEnable() override { Note("enable"); }
+    void OnDisable() override { Note("disable"); }
+    void OnStart() override { Note("start"); }
+    void OnPhysicsStep() override {
+        ++steps;
+        Note("step");
+    }
+    void OnFrame() override {
+        ++frames;
+        Note("frame");
+    }
+    void OnAfterFrame() override { Note("after"); }
+    void OnDestroy() override { Note("destroy"); }
+};
+
+class Early : public Recorder {
+public:
+    using Recorder::Recorder;
+    int ExecutionOrder() const override { return -100; }
+};
+
+// Finds its sibling by tag when it is created.
+class Seeker : public Component {
+public:
+    SceneObject* found = nullptr;
+
+protected:
+    void OnCreate() override { found = GetRuntime().Scenes().FindWithTag("Target"); }
+};
+
+struct SceneFixture : ::testing::Test {
+    Runtime runtime{0.02};
+    Scene& scene = runtime.Scenes().CreateScene("Test");
+    std::vector<std::string> log;
+};
+
+TEST_F(SceneFixture, LifecycleOrderWithinOneFrame) {
+    SceneObject& o = scene.CreateObject("a");
+    o.AddComponent<Recorder>(&log, "a");
+    EXPECT_EQ(log, (std::vector<std::string>{"a.create", "a.enable"}));
+    log.clear();
+    runtime.Frame(0.02);
+    // Start comes before the first physics step and frame; the step before the frame updates.
+    EXPECT_EQ(log, (std::vector<std::string>{"a.start", "a.step", "a.frame", "a.after"}));
+}
+
+TEST_F(SceneFixture, ExecutionOrderThenCreationOrder) {
+    SceneObject& o = scene.CreateObject("a");
+    o.AddComponent<Recorder>(&log, "first");
+    o.AddComponent<Recorder>(&log, "second");
+    o.AddComponent<Early>(&log, "early");
+    runtime.Frame(0.02);
+    std::vector<std::string> frames;
+    for (auto& e : log) {
+        if (e.ends_with(".frame")) frames.push_back(e);
+    }
+    EXPECT_EQ(frames, (std::vector<std::string>{"early.frame", "first.frame", "second.frame"}));
+}
+
+TEST_F(SceneFixture, DisabledComponentStartsOnlyWhenEnabled) {
+    SceneObject& o = scene.CreateObject("a");
+    Recorder& r = o.AddComponent<Recorder>(&log, "a");
+    r.SetEnabled(false);
+    runtime.Frame(0.02);
+    EXPECT_EQ(r.frames, 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "a.start"), 0);
+    r.SetEnabled(true);
+    runtime.Frame(0.02);
+    EXPECT_EQ(r.frames, 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "a.start"), 1);
+}
+
+TEST_F(SceneFixture, InactiveObjectDefersCreationAndHidesFromFind) {
+    SceneObject& parent = scene.CreateObject("parent");
+    parent.SetActive(false);
+    SceneObject& child = parent.CreateChild("child");
+    child.SetTag("T");
+    child.AddComponent<Recorder>(&log, "c");
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(child.ActiveInHierarchy());
+    EXPECT_EQ(runtime.Scenes().FindWithTag("T"), nullptr);
+    parent.SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"c.create", "c.enable"}));
+    EXPECT_EQ(runtime.Scenes().FindWithTag("T"), &child);
+    parent.SetActive(false);
+    EXPECT_EQ(log.back(), "c.disable");
+}
+
+TEST_F(SceneFixture, BatchLetsCreationSeeEveryObject) {
+    Seeker* seeker;
+    {
+        ActivationBatch batch(runtime);
+        seeker = &scene.CreateObject("seeker").AddComponent<Seeker>();
+        scene.CreateObject("target").SetTag("Target");
+    }
+    ASSERT_NE(seeker->found, nullptr);
+    EXPECT_EQ(seeker->found->Name(), "target");
+}
+
+TEST_F(SceneFixture, FindAllByTagInSceneOrder) {
+    SceneObject& a = scene.CreateObject("a");
+    SceneObject& b = scene.CreateObject("b");
+    SceneObject& a1 = a.CreateChild("a1");
+    for (SceneObject* o : {&a, &b, &a1}) o->SetTag("Wheel");
+    auto found = runtime.Scenes().FindAllWithTag("Wheel");
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0], &a);
+    EXPECT_EQ(found[1], &a1);  // depth-first: a's child before the next root
+    EXPECT_EQ(found[2], &b);
+}
+
+TEST_F(SceneFixture, ComponentLookupsOnChildrenAndAncestors) {
+    SceneObject& root = scene.CreateObject("root");
+    SceneObject& mid = root.CreateChild("mid");
+    SceneObject& leaf = mid.CreateChild("leaf");
+    Recorder& onRoot = root.AddComponent<Recorder>();
+    Early& onLeaf = leaf.AddComponent<Early>();
+    EXPECT_EQ(leaf.GetComponentInParent<Recorder>(), &onLeaf);  // itself first (Early is a Recorder)
+    EXPECT_EQ(mid.GetComponentInParent<Recorder>(), &onRoot);
+    EXPECT_EQ(root.GetComponentInChildren<Early>(), &onLeaf);
+    EXPECT_EQ(root.GetComponentsInChildren<Recorder>().size(), 2u);
+    mid.SetActive(false);
+    EXPECT_EQ(root.GetComponentInChildren<Early>(), nullptr);
+    EXPECT_EQ(root.GetComponentInChildren<Early>(true), &onLeaf);
+}
+
+TEST_F(SceneFixture, TransformHierarchyAndReparenting) {
+    SceneObject& parent = scene.CreateObject("parent");
+    parent.transform.SetPosition({10, 0, 0});
+    parent.transform.SetRotation(AngleAxis(90, kUp));
+    SceneObject& child = parent.CreateChild("child");
+    child.transform.SetLocalPosition({0, 0, 1});  // one metre along the parent's forward (= world +x)
+    Vec3 p = child.transform.Position();
+    EXPECT_NEAR(p.x, 11.0f, 1e-5f);
+    EXPECT_NEAR(p.z, 0.0f, 1e-5f);
+    child.SetParent(nullptr);  // keeps the world pose
+    EXPECT_NEAR(child.transform.Position().x, 11.0f, 1e-5f);
+    EXPECT_NEAR(Angle(child.transform.Rotation(), AngleAxis(90, kUp)), 0.0f, 1e-3f);
+    EXPECT_THROW(parent.SetParent(&parent), ArgumentError);
+}
+
+TEST_F(SceneFixture, DestroyIsDeferredToTheEndOfTheFrame) {
+    SceneObject& o = scene.CreateObject("doomed");
+    o.AddComponent<Recorder>(&log, "d");
+    o.CreateChild("kid").AddComponent<Recorder>(&log, "k");
+    runtime.Frame(0.02);
+    log.clear();
+    runtime.Destroy(o);
+    EXPECT_EQ(scene.ObjectCount(), 2u);
+    runtime.Frame(0.02);
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+    // Both are disabled before either is destroyed.
+    std::vector<std::string> tail(log.end() - 4, log.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"d.disable", "k.disable", "d.destroy", "k.destroy"}));
+    EXPECT_EQ(runtime.ComponentCount(), 0u);
+}
+
+TEST_F(SceneFixture, InstantiateCopiesChildrenAndComponents) {
+    SceneObject& tpl = scene.CreateObject("Bike");
+    tpl.SetTag("Bike");
+    tpl.AddComponent<Recorder>(&log, "tpl");
+    SceneObject& wheel = tpl.CreateChild("Wheel");
+    wheel.transform.SetLocalPosition({0, 0, 0.6f});
+    log.clear();
+    SceneObject& copy = runtime.Scenes().Instantiate(tpl, scene);
+    EXPECT_EQ(copy.Tag(), "Bike");
+    ASSERT_EQ(copy.Children().size(), 1u);
+    EXPECT_EQ(copy.Children()[0]->transform.LocalPosition().z, 0.6f);
+    ASSERT_NE(copy.GetComponent<Recorder>(), nullptr);
+    EXPECT_NE(copy.GetComponent<Recorder>(), tpl.GetComponent<Recorder>());
+    EXPECT_EQ(log, (std::vector<std::string>{"tpl.create", "tpl.enable"}));
+    SceneObject& other = scene.CreateObject("plain");
+    other.AddComponent<Seeker>();  // not copyable
+    EXPECT_THROW(runtime.Scenes().Instantiate(other, scene), ArgumentError);
+}
+
+TEST(SceneManagerTest, AsyncLoadCompletesOverLaterFramesAndUnloadSwitchesActive) {
+    Runtime runtime;
+    int built = 0;
+    runtime.Scenes().Register("Init", [](Scene& s) { s.CreateObject("init"); });
+    runtime.Scenes().Register("Loading", [&](Scene& s) {
+        ++built;
+        s.CreateObject("spinner").SetTag("Spinner");
+    });
+    EXPECT_EQ(runtime.Scenes().BuildIndexOf("Loading"), 1);
+    Scene& init = runtime.Scenes().LoadScene("Init");
+    EXPECT_EQ(runtime.Scenes().ActiveScene(), &init);
+
+    SceneOperation op = runtime.Scenes().LoadSceneAsync("Loading");
+    EXPECT_EQ(built, 0);
+    EXPECT_FALSE(op.IsDone());
+    runtime.Frame(0.016);
+    EXPECT_EQ(built, 1);
+    EXPECT_FALSE(op.IsDone());
+    runtime.Frame(0.016);
+    EXPECT_TRUE(op.IsDone());
+    EXPECT_EQ(op.Progress(), 1.0f);
+
+    SceneObject& keeper = runtime.Scenes().CreateObject("keeper");
+    runtime.Scenes().KeepAcrossLoads(keeper);
+    SceneOperation unload = runtime.Scenes().UnloadSceneAsync(init);
+    runtime.Frame(0.016);
+    EXPECT_TRUE(unload.IsDone());
+    ASSERT_NE(runtime.Scenes().ActiveScene(), nullptr);
+    EXPECT_EQ(runtime.Scenes().ActiveScene()->Name(), "Loading");
+    EXPECT_NE(runtime.Scenes().FindByName("keeper"), nullptr);
+    EXPECT_THROW(runtime.Scenes().LoadSceneAsync("Nowhere"), NotFoundError);
+}
+
+TEST(TimeTest, FixedStepsFollowScaledTimeAndAreCapped) {
+    Runtime runtime(0.02);
+    Scene& scene = runtime.Scenes().CreateScene("T");
+    Recorder& r = scene.CreateObject("r").AddComponent<Recorder>();
+    for (int i = 0; i < 50; ++i) runtime.Frame(0.02);
+    EXPECT_EQ(r.steps, 50);
+    EXPECT_NEAR(runtime.GetTime().GameTime(), 1.0, 1e-9);
+
+    runtime.GetTime().SetTimeScale(0);
+    for (int i = 0; i < 10; ++i) runtime.Frame(0.02);
+    EXPECT_EQ(r.steps, 50);
+    EXPECT_NEAR(runtime.GetTime().GameTime(), 1.0, 1e-9);
+    EXPECT_NEAR(runtime.GetTime().RealTime(), 1.2, 1e-9);
+    EXPECT_EQ(runtime.GetTime().DeltaTime(), 0.0f);
+
+    runtime.GetTime().SetTimeScale(1);
+    runtime.Frame(2.0);  // a stalled frame simulates at most the maximum frame time
+    EXPECT_EQ(r.steps, 55);
+
+    runtime.GetTime().SetTimeScale(0.5f);
+    for (int i = 0; i < 4; ++i) runtime.Frame(0.02);
+    EXPECT_EQ(r.steps, 57);
+}
+
+}  // namespace
