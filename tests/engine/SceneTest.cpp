@@ -54,9 +54,10 @@ protected:
 };
 
 struct SceneFixture : ::testing::Test {
+    // Declared first so it outlives the runtime: components still log while the runtime tears down.
+    std::vector<std::string> log;
     Runtime runtime{0.02};
     Scene& scene = runtime.Scenes().CreateScene("Test");
-    std::vector<std::string> log;
 };
 
 TEST_F(SceneFixture, LifecycleOrderWithinOneFrame) {
