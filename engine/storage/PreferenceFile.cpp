@@ -115,7 +115,9 @@ PreferenceFile::LoadResult PreferenceFile::Load() const {
 
     Descriptor fd(::open(_file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.Valid()) {
-        if (errno == ENOENT) return result;
+        // ENOTDIR: a folder on the way is a plain file, so this file cannot exist either; the save
+        // will report why it cannot be created.
+        if (errno == ENOENT || errno == ENOTDIR) return result;
         Log::Error(Format("Preferences file \"{0}\" could not be opened ({1}); preferences are kept in "
                           "memory only and the file will not be overwritten.",
                           file, ErrnoText(errno)));

@@ -76,12 +76,25 @@ void PreferenceStore::Open(const std::filesystem::path& file) {
                             "in their place.",
                             _entries.size(), file.string()));
     }
+    Reset();
     _file.emplace(file);
+    Load();
+}
+
+void PreferenceStore::Close() {
+    CheckThread();
+    if (IsWritable()) Save();
+    Reset();
+    _file.reset();
+}
+
+void PreferenceStore::Reset() {
     _entries.clear();
     _warned.clear();
+    _writable = true;
     _dirty = false;
     _dirtySince.reset();
-    Load();
+    _failedSaves = 0;
 }
 
 void PreferenceStore::Load() {

@@ -62,6 +62,9 @@ public:
 
     // Saves what this store holds (if it is backed by a file), then reads `file` in its place.
     void Open(const std::filesystem::path& file);
+    // Saves what this store holds (if it is backed by a file) and turns it into an empty in-memory
+    // store; for the app's shutdown and for tests that opened the process-wide store.
+    void Close();
 
     int GetInt(std::string_view key, int defaultValue = 0) const;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
@@ -99,6 +102,7 @@ private:
     void Put(std::string_view key, PreferenceValue value);
     void MarkDirty();
     void Load();
+    void Reset();
     void CheckThread() const;
 
     PreferenceStoreSettings _settings;
