@@ -26,6 +26,21 @@ public:
     T CurrentVelocity = T(0);                                 // the spring's velocity (units/s)
 
 protected:
+    // The spring over one step: a critically damped spring of angular frequency omega =
+    // 2 / smoothTime, integrated exactly over the step. 1 / (1 + x + 0.48 x^2 + 0.235 x^3)
+    // approximates exp(-x) closely enough for any step a frame or physics step produces.
+    struct Spring {
+        float smoothTime;  // SmoothTime, at least 0.0001 s so omega stays finite
+        float omega;
+        float decay;
+    };
+    Spring SpringOver(float deltaTime) const {
+        const float smoothTime = SmoothTime > 0.0001f ? SmoothTime : 0.0001f;
+        const float omega = 2.0f / smoothTime;
+        const float x = omega * deltaTime;
+        return Spring{smoothTime, omega, 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x)};
+    }
+
     float SmoothTime = 0.0f;  // roughly the time to reach the target (s)
 };
 

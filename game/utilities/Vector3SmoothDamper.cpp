@@ -1,6 +1,5 @@
 #include "game/utilities/Vector3SmoothDamper.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace Scripts::Utilities::Damping {
@@ -10,11 +9,8 @@ using engine::Vec3;
 Vec3 Vector3SmoothDamper::Get(const Vec3& current, const Vec3& target) { return Get(current, target, DeltaTime); }
 
 Vec3 Vector3SmoothDamper::Get(const Vec3& current, const Vec3& target, float deltaTime) {
-    // See FloatSmoothDamper for the spring; only the clamp and the overshoot test differ.
-    const float smoothTime = std::max(0.0001f, SmoothTime);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * deltaTime;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    // The same spring as FloatSmoothDamper; only the clamp and the overshoot test differ.
+    const auto [smoothTime, omega, decay] = SpringOver(deltaTime);
 
     Vec3 change = current - target;
     const Vec3 requestedTarget = target;

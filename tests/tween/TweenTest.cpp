@@ -198,7 +198,7 @@ TEST_F(TweenFixture, FadeInThatInterruptsAFadeOutStartsFromThePartialValue) {
     EXPECT_FLOAT_EQ(value, 0.5f);
     out.Kill();
     EXPECT_TRUE(outDone.IsDone());
-    Tween in = tweens.To<float>([&] { return value; }, Setter(), 1.0f, 1.0f).SetEasing(Easing::Linear);
+    Tween in = tweens.To([&] { return value; }, Setter(), 1.0f, 1.0f).SetEasing(Easing::Linear);
     Frames(1);
     EXPECT_FLOAT_EQ(value, 0.625f);
     Frames(3);
