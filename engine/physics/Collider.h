@@ -1,0 +1,97 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/physics/PhysicMaterial.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/scene/Component.h"
+
+class btCollisionShape;
+
+namespace engine {
+
+class PhysicsWorld;
+class RigidBody;
+
+// Base of every collider component. A collider on an object with a RigidBody, or on a descendant
+// of one (the nearest body above wins), becomes part of that body's compound shape; a collider
+// without a body is static. Enabling, disabling and destroying the component adds it to and takes
+// it out of the world. The shape is built from the object's lossy scale when the collider enters
+// the world; a later change of scale needs the collider to be disabled and enabled again.
+class Collider : public Component {
+public:
+    Collider();
+    Collider(const Collider& other);  // configuration only; the copy gets its own instance id
+    ~Collider() override;
+
+    // Unique per collider in the process, never reused.
+    int InstanceId() const { return _instanceId; }
+    const std::string& Name() const;
+    const std::string& Tag() const;
+    int Layer() const;
+    bool CompareTag(const std::string& tag) const;
+
+    // A trigger reports touches (ContactListener::OnTriggerBegin) but is never pushed by or pushes
+    // anything.
+    bool IsTrigger() const { return _isTrigger; }
+    void SetTrigger(bool trigger);
+    const PhysicMaterial& Material() const { return _material; }
+    void SetMaterial(const PhysicMaterial& material);
+
+    // The body this collider is part of, while it is in the world; null for a static collider.
+    RigidBody* AttachedRigidBody() const { return _body; }
+    bool InWorld() const { return _inWorld; }
+
+    // Exact ray test against this collider alone (ignores layers and triggers).
+    bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance) const;
+
+    // Volume of the shape at the object's current scale (m^3); mass is shared out by it.
+    virtual float Volume() const = 0;
+    // Centre of the shape in the collider object's local space (unscaled).
+    virtual Vec3 LocalCenter() const = 0;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // The collision shape in the collider object's frame, with `scale` (the lossy scale) applied.
+    virtual std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) = 0;
+    // Exact ray test in the collider object's frame: position and rotation removed, scale kept
+    // (`scale` is the lossy scale the shape was built with). `direction` is unit length. Fills
+    // point, normal, distance and, for triangle shapes, triangleIndex and barycentricCoordinate.
+    virtual bool RaycastLocal(const Vec3& origin, const Vec3& direction, float maxDistance, const Vec3& scale,
+                              RaycastHit& hit) const = 0;
+    // Where the shape's own origin sits in the collider object's frame (scaled units).
+    virtual Vec3 ShapeOffset(const Vec3& scale) const = 0;
+    // Terrains keep their axes and size whatever the object's rotation and scale.
+    virtual bool AxisAligned() const { return false; }
+    // Call after a change of the shape's parameters: rebuilds it if the collider is in the world.
+    void ShapeChanged();
+
+private:
+    friend class PhysicsWorld;
+    friend class RigidBody;
+
+    void AddToWorld();
+    void RemoveFromWorld();
+
+    int _instanceId;
+    bool _isTrigger = false;
+    PhysicMaterial _material;
+
+    // Runtime state, owned by the world while the collider is in it.
+    bool _inWorld = false;
+    PhysicsWorld* _world = nullptr;
+    RigidBody* _body = nullptr;
+    std::unique_ptr<btCollisionShape> _shape;
+    void* _staticObject = nullptr;  // the world's record for a static collider
+    Vec3 _shapeScale{1.0f};
+    int _childIndex = -1;  // index in the body's compound shape
+    Vec3 _lastPosition{0.0f};
+    Quat _lastRotation{1, 0, 0, 0};
+};
+
+}  // namespace engine

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/scene/Runtime.h"
+
+namespace engine {
+
+class Collider;
+class ConfigurableJoint;
+class RigidBody;
+
+inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// What a cast tests.
+struct QueryFilter {
+    LayerMask mask = LayerMask::DefaultRaycastLayers();
+    bool hitTriggers = false;
+    const RigidBody* ignoreBody = nullptr;  // colliders of this body are skipped
+};
+
+struct PhysicsSettings {
+    Vec3 gravity{0.0f, -9.81f, 0.0f};  // m/s^2
+    int solverIterations = 10;          // sequential-impulse passes per step
+    // Contacts closer than this count as touching for the begin notifications (m). Bullet keeps
+    // contact points a little before the surfaces meet; those are not touches yet.
+    float touchDistance = 0.001f;
+};
+
+// The rigid-body world of one runtime. Created on first use; it hooks itself into the runtime's
+// physics phase and steps exactly once per fixed step, with the fixed step length, after the
+// components' OnPhysicsStep. Every step:
+//   1. bodies, colliders and joints that changed are brought into the world;
+//   2. transforms that scene code moved are pushed to their bodies and static colliders;
+//   3. drag; one Bullet step of the fixed length (no substeps, no interpolation);
+//   4. body poses are written to their transforms;
+//   5. new touches are delivered to contact listeners.
+// With automatic simulation off nothing steps the world; Simulate steps it by hand.
+//
+// Determinism: the same scene built in the same order, with the same inputs, gives bit-identical
+// results on the same build (fixed solver order and seed, deterministic pair ordering, no sleep).
+class PhysicsWorld : public Service {
+public:
+    explicit PhysicsWorld(Runtime& runtime, const PhysicsSettings& settings = {});
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The runtime's world, made on first use.
+    static PhysicsWorld& Of(Runtime& runtime);
+    static PhysicsWorld* Find(const Runtime& runtime) { return runtime.FindService<PhysicsWorld>(); }
+
+    Runtime& GetRuntime() const { return _runtime; }
+
+    Vec3 Gravity() const;
+    void SetGravity(const Vec3& gravity);
+    int SolverIterations() const;
+    void SetSolverIterations(int iterations);
+
+    bool AutoSimulation() const { return _autoSimulation; }
+    void SetAutoSimulation(bool automatic) { _autoSimulation = automatic; }
+    // Advances the world by `seconds` in one step, whatever the automatic setting.
+    void Simulate(float seconds);
+    int64_t StepCount() const { return _stepCount; }
+    bool IsStepping() const { return _stepping; }
+
+    // Nearest hit along the ray, within maxDistance (may be infinite). `direction` need not be
+    // unit length; a zero direction hits nothing. The hit is left untouched when nothing is hit.
+    bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = kInfinity,
+                 LayerMask mask = LayerMask::DefaultRaycastLayers()) const;
+    bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                 const QueryFilter& filter) const;
+    // Whether anything is hit.
+    bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
+                 LayerMask mask = LayerMask::DefaultRaycastLayers()) const;
+    // Every hit along the ray, nearest first.
+    std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
+                                       const QueryFilter& filter = {}) const;
+    // The segment from `from` to `to`.
+    bool Linecast(const Vec3& from, const Vec3& to, RaycastHit& hit,
+                  LayerMask mask = LayerMask::DefaultRaycastLayers()) const;
+    bool Linecast(const Vec3& from, const Vec3& to, LayerMask mask = LayerMask::DefaultRaycastLayers()) const;
+    // A sphere swept along the ray; the hit point lies on the surface that was hit and the distance
+    // is how far the sphere's centre travelled. A sphere that starts overlapping is not reported.
+    bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
+                    float maxDistance = kInfinity, LayerMask mask = LayerMask::DefaultRaycastLayers()) const;
+
+    // The collision matrix: whether bodies and colliders on layers a and b touch at all.
+    void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    bool GetIgnoreLayerCollision(int a, int b) const;
+    // The layers that layer `layer` collides with.
+    LayerMask CollisionMask(int layer) const;
+
+    // Colliders in the world, in the order they entered it.
+    const std::vector<Collider*>& Colliders() const { return _colliders; }
+    const std::vector<RigidBody*>& Bodies() const { return _bodies; }
+
+    struct Impl;  // Bullet's side; defined in the sources of this folder only
+    Impl& GetImpl() const { return *_impl; }
+
+private:
+    friend class Collider;
+    friend class RigidBody;
+    friend class ConfigurableJoint;
+
+    void Step(float seconds);
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void AddBody(RigidBody& body);
+    void RemoveBody(RigidBody& body);
+    void AddJoint(ConfigurableJoint& joint);
+    void RemoveJoint(ConfigurableJoint& joint);
+    void MarkBodyDirty(RigidBody& body);
+    void SyncBeforeStep();
+    void SyncAfterStep();
+    void CollectContacts();
+    void DeliverContacts();
+    bool RaycastInternal(const Vec3& origin, const Vec3& unitDirection, float maxDistance,
+                         const QueryFilter& filter, RaycastHit* nearest, std::vector<RaycastHit>* all) const;
+
+    Runtime& _runtime;
+    std::unique_ptr<Impl> _impl;
+    bool _autoSimulation = true;
+    bool _stepping = false;
+    int64_t _stepCount = 0;
+    uint32_t _collisionMatrix[LayerMask::kLayerCount];
+    std::vector<Collider*> _colliders;
+    std::vector<RigidBody*> _bodies;
+    std::vector<ConfigurableJoint*> _joints;
+};
+
+}  // namespace engine

@@ -1,0 +1,178 @@
+#pragma once
+
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+class btRigidBody;
+class btCompoundShape;
+
+namespace engine {
+
+class Collider;
+class ConfigurableJoint;
+class PhysicsWorld;
+
+// How AddForce and AddTorque treat their argument.
+enum class ForceMode {
+    Force,           // N (N m): acts over the coming step, scaled by the step length and 1 / mass
+    Acceleration,    // m/s^2 (rad/s^2): as Force, without the mass
+    Impulse,         // N s (N m s): changes the velocity at once by impulse / mass
+    VelocityChange,  // m/s (rad/s): changes the velocity at once, mass ignored
+};
+
+// Axes the solver may not move the body along or about (bit flags).
+enum class RigidBodyConstraints : unsigned {
+    None = 0,
+    FreezePositionX = 1 << 0,
+    FreezePositionY = 1 << 1,
+    FreezePositionZ = 1 << 2,
+    FreezeRotationX = 1 << 3,
+    FreezeRotationY = 1 << 4,
+    FreezeRotationZ = 1 << 5,
+};
+constexpr RigidBodyConstraints operator|(RigidBodyConstraints a, RigidBodyConstraints b) {
+    return static_cast<RigidBodyConstraints>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
+// A rigid body on a scene object. Its colliders are those on its object and on descendants that
+// have no body of their own; together they form one compound shape.
+//
+// Poses. The body's pose is its object's transform pose (position and rotation of the object's
+// origin), whatever its centre of mass: the centre of mass is an offset inside the body, and the
+// solver turns the body about it. After every step the world writes the pose to the transform; if
+// scene code moved the transform since, the new pose is taken over before the next step (a
+// teleport: velocities are kept).
+//
+// Velocities are those of the centre of mass, in world space; angular velocities in rad/s.
+//
+// Drag: after forces are applied and before integration, every step multiplies the velocity by
+// 1 / (1 + drag * dt) and the angular velocity by 1 / (1 + angularDrag * dt).
+//
+// Bodies never sleep.
+class RigidBody : public CopyableComponent<RigidBody> {
+public:
+    RigidBody();
+    RigidBody(const RigidBody& other);  // configuration only
+    ~RigidBody() override;
+
+    float Mass() const { return _mass; }
+    void SetMass(float kilograms);  // values <= 0 are raised to a small positive mass
+
+    // Centre of mass in the object's local space (unscaled by nothing: the object's own frame).
+    // Set every step if need be; the transform stays where it is and the body turns about the new
+    // point from then on. The velocity of the body's points is kept: the new centre gets the
+    // velocity it had as a point of the moving body.
+    Vec3 CenterOfMass() const { return _centerOfMass; }
+    void SetCenterOfMass(const Vec3& local);
+    // Back to the volume-weighted centre of the colliders.
+    void ResetCenterOfMass();
+    bool CenterOfMassIsAutomatic() const { return _automaticCenterOfMass; }
+    Vec3 WorldCenterOfMass() const;
+
+    // Principal moments about the centre of mass, along the object's axes (kg m^2). Computed from
+    // the colliders (mass shared by volume, about their volume-weighted centre, products of inertia
+    // left out) unless set. Moving the centre of mass later does not change it.
+    Vec3 InertiaTensor() const;
+    void SetInertiaTensor(const Vec3& moments);
+    void ResetInertiaTensor();
+
+    Vec3 Velocity() const;
+    void SetVelocity(const Vec3& velocity);
+    Vec3 AngularVelocity() const;
+    void SetAngularVelocity(const Vec3& radiansPerSecond);
+    // Velocity of a world-space point moving with the body.
+    Vec3 GetPointVelocity(const Vec3& worldPoint) const;
+    // Same, the point given in the object's local space.
+    Vec3 GetRelativePointVelocity(const Vec3& localPoint) const;
+
+    void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
+    void AddRelativeForce(const Vec3& localForce, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(const Vec3& force, const Vec3& worldPosition, ForceMode mode = ForceMode::Force);
+    void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
+    void AddRelativeTorque(const Vec3& localTorque, ForceMode mode = ForceMode::Force);
+
+    float Drag() const { return _drag; }
+    void SetDrag(float perSecond);
+    float AngularDrag() const { return _angularDrag; }
+    void SetAngularDrag(float perSecond);
+    bool UseGravity() const { return _useGravity; }
+    void SetUseGravity(bool use);
+    // The solver clamps the angular speed to this (rad/s).
+    float MaxAngularVelocity() const { return _maxAngularVelocity; }
+    void SetMaxAngularVelocity(float radiansPerSecond) { _maxAngularVelocity = radiansPerSecond; }
+    RigidBodyConstraints Constraints() const { return _constraints; }
+    void SetConstraints(RigidBodyConstraints constraints);
+
+    // A kinematic body is moved by its transform or by MovePosition / MoveRotation and pushes
+    // dynamic bodies with the velocity of that motion; forces do not move it.
+    bool IsKinematic() const { return _kinematic; }
+    void SetKinematic(bool kinematic);
+    // Kinematic moves: the body reaches this pose during the next step (with the matching velocity)
+    // and the transform follows after it. On a dynamic body they teleport at the next step.
+    void MovePosition(const Vec3& position);
+    void MoveRotation(const Quat& rotation);
+
+    // Pose of the body (its object's origin) as the physics world has it.
+    Vec3 Position() const;
+    Quat Rotation() const;
+
+    const std::vector<Collider*>& Colliders() const { return _colliders; }
+    bool InWorld() const { return _inWorld; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class PhysicsWorld;
+    friend class Collider;
+    friend class ConfigurableJoint;
+
+    void AddToWorld();
+    void RemoveFromWorld();
+    void AttachCollider(Collider& collider);
+    void DetachCollider(Collider& collider);
+    void RebuildShape();
+    void UpdateMassProperties();
+    void ApplyCenterOfMass(const Vec3& previous);
+    void PushPose(bool teleport);  // transform -> body
+    void PullPose();               // body -> transform
+    // Body pose of the centre-of-mass frame from an object pose, and back.
+    void ObjectToBody(const Vec3& position, const Quat& rotation, Vec3& comPosition) const;
+
+    float _mass = 1.0f;
+    float _drag = 0.0f;
+    float _angularDrag = 0.05f;
+    bool _useGravity = true;
+    bool _kinematic = false;
+    float _maxAngularVelocity = std::numeric_limits<float>::infinity();
+    RigidBodyConstraints _constraints = RigidBodyConstraints::None;
+    Vec3 _centerOfMass{0.0f};
+    bool _automaticCenterOfMass = true;
+    Vec3 _inertia{1.0f};
+    bool _automaticInertia = true;
+
+    // Runtime state.
+    bool _inWorld = false;
+    PhysicsWorld* _world = nullptr;
+    std::unique_ptr<btRigidBody> _body;
+    std::unique_ptr<btCompoundShape> _compound;
+    std::vector<Collider*> _colliders;
+    std::vector<ConfigurableJoint*> _joints;
+    Vec3 _lastPosition{0.0f};
+    Quat _lastRotation{1, 0, 0, 0};
+    bool _hasMovePosition = false;
+    bool _hasMoveRotation = false;
+    Vec3 _movePosition{0.0f};
+    Quat _moveRotation{1, 0, 0, 0};
+    // Velocity and spin set before the body entered the world.
+    Vec3 _pendingVelocity{0.0f};
+    Vec3 _pendingAngularVelocity{0.0f};
+};
+
+}  // namespace engine

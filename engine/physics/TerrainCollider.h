@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/TerrainData.h"
+
+namespace engine {
+
+// The collider of a terrain: its height field, from the object's position (the terrain's corner)
+// to position + size. Terrains are static and axis-aligned; the object's rotation and scale are
+// ignored. Ray hits carry the triangle index and barycentric coordinate (see TerrainData).
+class TerrainCollider : public CopyableComponent<TerrainCollider, Collider> {
+public:
+    TerrainCollider();
+    TerrainCollider(const TerrainCollider& other);
+    ~TerrainCollider() override;
+
+    const std::shared_ptr<TerrainData>& GetTerrainData() const { return _data; }
+    void SetTerrainData(std::shared_ptr<TerrainData> data);
+    // Call after changing the heights of the data in place: rebuilds the shape.
+    void RefreshHeights();
+
+    float Volume() const override;
+    Vec3 LocalCenter() const override;
+
+protected:
+    std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) override;
+    bool RaycastLocal(const Vec3& origin, const Vec3& direction, float maxDistance, const Vec3& scale,
+                      RaycastHit& hit) const override;
+    Vec3 ShapeOffset(const Vec3& scale) const override;
+    bool AxisAligned() const override { return true; }
+
+private:
+    friend class PhysicsWorld;
+
+    std::shared_ptr<TerrainData> _data;
+    std::vector<float> _metres;  // heights in metres, the array the shape reads
+    int _builtRevision = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// Geometry of a mesh collider, in the collider object's local space: vertices with their normals
+// and a triangle list of three vertex indices per triangle. Shared between colliders and kept
+// read-only once a collider uses it (a changed mesh needs MeshCollider::SetSharedMesh again).
+struct TriangleMesh {
+    std::vector<Vec3> vertices;
+    std::vector<Vec3> normals;   // one per vertex; may be empty (RecalculateNormals fills it)
+    std::vector<int> triangles;  // 3 * triangle count
+
+    int TriangleCount() const { return static_cast<int>(triangles.size() / 3); }
+    // Area-weighted vertex normals from the triangles (left-handed: clockwise seen from outside).
+    void RecalculateNormals();
+    // Throws ArgumentError naming `name` when an index is out of range or the list is not triples.
+    void Validate(const char* name) const;
+};
+
+}  // namespace engine
