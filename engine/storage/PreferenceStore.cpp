@@ -71,9 +71,10 @@ void PreferenceStore::Open(const std::filesystem::path& file) {
     CheckThread();
     if (IsWritable()) {
         Save();
-    } else if (!_file && !_entries.empty()) {
-        Log::Warning(Format("{0} preference(s) set before the store was opened are discarded; \"{1}\" is read "
-                            "in their place.",
+    } else if (!_entries.empty()) {
+        // In memory, or a file the store refused to overwrite: these values have nowhere to go.
+        Log::Warning(Format("{0} preference(s) that could not be saved are discarded; \"{1}\" is read in "
+                            "their place.",
                             _entries.size(), file.string()));
     }
     Reset();

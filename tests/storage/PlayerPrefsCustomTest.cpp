@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
-#include "tests/storage/TempFolder.h"
+#include "tests/storage/StorageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,6 @@ using Scripts::Preferences::PlayerPrefsCustom;
 
 namespace {
 
-std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
-
 void ExpectSameBits(const Vec3& actual, const Vec3& expected) {
     EXPECT_EQ(Bits(actual.x), Bits(expected.x)) << actual.x << " vs " << expected.x;
     EXPECT_EQ(Bits(actual.y), Bits(expected.y)) << actual.y << " vs " << expected.y;
@@ -33,15 +31,8 @@ void ExpectSameBits(const Quat& actual, const Quat& expected) {
     EXPECT_EQ(Bits(actual.w), Bits(expected.w)) << actual.w << " vs " << expected.w;
 }
 
-class PlayerPrefsCustomTest : public ::testing::Test {
+class PlayerPrefsCustomTest : public StorageTest {
 protected:
-    void SetUp() override {
-        Log::Instance().SetEcho(false);
-        Log::Instance().Clear();
-    }
-    std::filesystem::path File() const { return _folder / "prefs.json"; }
-
-    TempFolder _folder;
     PreferenceStore _store;
 };
 

@@ -2,7 +2,7 @@
 #include "engine/storage/PreferenceStore.h"
 
 #include "engine/core/Log.h"
-#include "tests/storage/TempFolder.h"
+#include "tests/storage/StorageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +14,9 @@ using engine::PreferenceStore;
 
 namespace {
 
-class PreferenceFileTest : public ::testing::Test {
+class PreferenceFileTest : public StorageTest {
 protected:
-    void SetUp() override {
-        Log::Instance().SetEcho(false);
-        Log::Instance().Clear();
-    }
-    std::filesystem::path File() const { return _folder / "prefs.json"; }
     std::vector<std::string> Backups() const { return _folder.Names("prefs.json.corrupt-"); }
-
-    TempFolder _folder;
 };
 
 TEST_F(PreferenceFileTest, TheFileIsAFlatObjectWhoseNumbersSayTheirType) {

@@ -2,7 +2,7 @@
 #include "engine/storage/PreferenceStore.h"
 
 #include "engine/core/Log.h"
-#include "tests/storage/TempFolder.h"
+#include "tests/storage/StorageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,21 +13,13 @@ using engine::SaveStage;
 
 namespace {
 
-class PreferenceSaveTest : public ::testing::Test {
+class PreferenceSaveTest : public StorageTest {
 protected:
-    void SetUp() override {
-        Log::Instance().SetEcho(false);
-        Log::Instance().Clear();
-    }
-    std::filesystem::path File() const { return _folder / "prefs.json"; }
-    std::filesystem::path Temp() const { return engine::PreferenceFile(File()).TempPath(); }
     size_t Errors() const {
         size_t n = 0;
         for (const auto& r : Log::Instance().Records()) n += r.level == LogLevel::Error;
         return n;
     }
-
-    TempFolder _folder;
 };
 
 TEST_F(PreferenceSaveTest, ASaveCutShortLeavesThePreviousFileReadable) {

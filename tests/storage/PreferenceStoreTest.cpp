@@ -1,7 +1,7 @@
 #include "engine/storage/PreferenceStore.h"
 
 #include "engine/core/Log.h"
-#include "tests/storage/TempFolder.h"
+#include "tests/storage/StorageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +19,7 @@ using engine::PreferenceStore;
 
 namespace {
 
-class PreferenceStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Log::Instance().SetEcho(false);
-        Log::Instance().Clear();
-    }
-    std::filesystem::path File() const { return _folder / "prefs.json"; }
-
-    TempFolder _folder;
-};
-
-std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+using PreferenceStoreTest = StorageTest;
 
 TEST_F(PreferenceStoreTest, IntsRoundTripThroughTheFile) {
     const std::vector<std::pair<std::string, int>> cases = {

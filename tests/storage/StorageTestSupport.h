@@ -1,5 +1,11 @@
 #pragma once
 
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,3 +56,17 @@ inline void WriteBytes(const std::filesystem::path& file, const std::string& byt
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
+
+inline std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+// Each test gets its own folder and a quiet logger with no records from earlier tests.
+class StorageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::Instance().SetEcho(false);
+        engine::Log::Instance().Clear();
+    }
+    std::filesystem::path File() const { return _folder / "prefs.json"; }
+
+    TempFolder _folder;
+};
