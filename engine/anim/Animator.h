@@ -1,0 +1,169 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/AnimatorLayerPlayer.h"
+#include "engine/anim/AnimatorParameters.h"
+#include "engine/anim/AnimatorStateInfo.h"
+#include "engine/anim/HumanoidIK.h"
+#include "engine/anim/OnceWarnings.h"
+#include "engine/anim/StateBehaviour.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+enum class AnimatorUpdateMode {
+    Normal,        // the frame's scaled delta time: stops while the game is paused
+    UnscaledTime,  // real time: menus and fades that play while the game stands still
+};
+
+// Plays an AnimatorController on its object: parameters by name, one state machine per layer,
+// animation events that call registered receivers, state behaviours, and the humanoid IK goals.
+//
+// Once per frame, in its OnFrame (late, so that the gameplay components' OnFrame have written this
+// frame's parameters): every layer in order runs its state machine (AnimatorLayerPlayer), then the
+// pose stage hook, then the IK pass callbacks for each layer that asks for an IK pass.
+//
+// Names that do not exist (parameters, states, layers, event functions, behaviours) are warnings,
+// written once per name, and the call does nothing; nothing here throws while playing.
+class Animator : public CopyableComponent<Animator> {
+public:
+    static constexpr int kExecutionOrder = 1000;
+
+    using EventReceiver = std::function<void()>;
+    using IKPassCallback = std::function<void(int layer)>;
+    using BehaviourFactory = std::function<std::shared_ptr<StateBehaviour>(Animator&)>;
+
+    Animator() = default;
+    explicit Animator(std::shared_ptr<const AnimatorController> controller);
+    // A copy takes the controller and the settings; parameters and states start afresh, and the
+    // receivers, callbacks and behaviour bindings (which point at the original's collaborators) stay.
+    Animator(const Animator& other);
+
+    int ExecutionOrder() const override { return kExecutionOrder; }
+
+    // Replaces the controller: parameters to their defaults, each layer to its default state at 0.
+    // Behaviours bound by name are instantiated again for the new states.
+    void SetController(std::shared_ptr<const AnimatorController> controller);
+    const std::shared_ptr<const AnimatorController>& Controller() const { return _controller; }
+
+    AnimatorUpdateMode UpdateMode() const { return _updateMode; }
+    void SetUpdateMode(AnimatorUpdateMode mode) { _updateMode = mode; }
+    float Speed() const { return _speed; }
+    void SetSpeed(float speed) { _speed = speed < 0.0f ? 0.0f : speed; }
+
+    // Runs one animator update of `seconds` (already scaled by the animator's speed by the caller's
+    // choice); OnFrame calls it with the frame's delta time times Speed().
+    void Advance(float seconds);
+    // Parameters back to their defaults, layers to their default states, IK goals cleared.
+    void ResetToDefaults();
+
+    // --- parameters ----------------------------------------------------------------------------------
+    bool HasParameter(const std::string& name) const { return _parameters.Find(name) >= 0; }
+    int ParameterIndex(const std::string& name) const { return _parameters.Find(name); }
+    void SetFloat(const std::string& name, float value);
+    void SetInt(const std::string& name, int value);
+    void SetBool(const std::string& name, bool value);
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
+    float GetFloat(const std::string& name) const;
+    int GetInt(const std::string& name) const;
+    bool GetBool(const std::string& name) const;
+    bool GetTrigger(const std::string& name) const;  // set and not yet consumed
+    // Index overloads skip the name lookup for code that writes every frame.
+    void SetFloat(int index, float value);
+    void SetBool(int index, bool value);
+
+    // --- layers and states ---------------------------------------------------------------------------
+    int LayerCount() const { return static_cast<int>(_layers.size()); }
+    int GetLayerIndex(const std::string& name) const;  // -1 when absent
+    std::string_view GetLayerName(int layer) const;
+    float GetLayerWeight(int layer) const;
+    void SetLayerWeight(int layer, float weight);
+
+    AnimatorStateInfo GetCurrentStateInfo(int layer) const;
+    AnimatorStateInfo GetNextStateInfo(int layer) const;
+    bool IsInTransition(int layer) const;
+    AnimatorTransitionInfo GetTransitionInfo(int layer) const;
+    std::string_view GetCurrentStateName(int layer) const { return GetCurrentStateInfo(layer).Name(); }
+    bool IsInState(int layer, std::string_view stateName) const { return GetCurrentStateInfo(layer).IsName(stateName); }
+
+    // Cuts to the state at once. A layer of -1 means the first layer that has a state of that name.
+    void Play(const std::string& stateName, int layer = -1, float normalizedTime = 0.0f);
+
+    // --- events and behaviours -----------------------------------------------------------------------
+    // Receivers of an event function name, called in the order they were added. Returns an id for
+    // RemoveEventReceiver.
+    int AddEventReceiver(const std::string& function, EventReceiver receiver);
+    void RemoveEventReceiver(int id);
+    // States that list `name` in their behaviours get an instance from the factory, now and on every
+    // later SetController.
+    void BindStateBehaviour(const std::string& name, BehaviourFactory factory);
+    // Attaches a behaviour instance from code to one state (until the controller is replaced).
+    void AddStateBehaviour(int layer, const std::string& stateName, std::shared_ptr<StateBehaviour> behaviour);
+
+    // --- humanoid IK ---------------------------------------------------------------------------------
+    int AddIKPassCallback(IKPassCallback callback);
+    void RemoveIKPassCallback(int id);
+    // Runs after the state machines and before the IK pass: where a pose evaluator samples the states.
+    void SetPoseStage(std::function<void(Animator&)> stage) { _poseStage = std::move(stage); }
+
+    HumanoidIK& IK() { return _ik; }
+    const HumanoidIK& IK() const { return _ik; }
+    void SetIKPosition(IKGoal goal, const Vec3& position) { _ik.SetPosition(goal, position); }
+    void SetIKRotation(IKGoal goal, const Quat& rotation) { _ik.SetRotation(goal, rotation); }
+    void SetIKPositionWeight(IKGoal goal, float weight) { _ik.SetPositionWeight(goal, weight); }
+    void SetIKRotationWeight(IKGoal goal, float weight) { _ik.SetRotationWeight(goal, weight); }
+    Vec3 GetIKPosition(IKGoal goal) const { return _ik.Goal(goal).position; }
+    Quat GetIKRotation(IKGoal goal) const { return _ik.Goal(goal).rotation; }
+    float GetIKPositionWeight(IKGoal goal) const { return _ik.Goal(goal).positionWeight; }
+    float GetIKRotationWeight(IKGoal goal) const { return _ik.Goal(goal).rotationWeight; }
+    void SetLookAtWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f, float eyesWeight = 0.0f,
+                         float clampWeight = 0.5f) {
+        _ik.SetLookAtWeight(weight, bodyWeight, headWeight, eyesWeight, clampWeight);
+    }
+    void SetLookAtPosition(const Vec3& position) { _ik.SetLookAtPosition(position); }
+
+protected:
+    void OnCreate() override;
+    void OnFrame() override;
+
+private:
+    friend class AnimatorLayerPlayer;
+
+    void DispatchEvent(const std::string& function);
+    void InstantiateBehaviours(const std::string& name, const BehaviourFactory& factory);
+    void WarnUnboundBehaviours();
+    // The index of a parameter of `type`, or -1 after warning once.
+    int Checked(const std::string& name, AnimatorParameterType type, const char* operation) const;
+    const AnimatorLayerPlayer* Layer(int layer) const;
+    AnimatorLayerPlayer* Layer(int layer);
+    std::string Label() const;
+
+    std::shared_ptr<const AnimatorController> _controller;
+    AnimatorParameters _parameters;
+    std::vector<AnimatorLayerPlayer> _layers;
+    AnimatorUpdateMode _updateMode = AnimatorUpdateMode::Normal;
+    float _speed = 1.0f;
+    HumanoidIK _ik;
+
+    struct Receiver {
+        int id;
+        EventReceiver call;
+    };
+    std::unordered_map<std::string, std::vector<Receiver>> _receivers;
+    std::vector<std::pair<int, IKPassCallback>> _ikCallbacks;
+    std::vector<std::pair<std::string, BehaviourFactory>> _behaviourFactories;
+    std::function<void(Animator&)> _poseStage;
+    int _nextId = 1;
+    bool _bindingsChecked = false;
+    std::string _objectName;
+    mutable OnceWarnings _warnings;
+};
+
+}  // namespace engine
