@@ -1,0 +1,159 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/vehicle/ContactBody.h"
+#include "engine/vehicle/SimWheelContact.h"
+#include "engine/vehicle/SimWheelSettings.h"
+
+namespace engine {
+
+class Collider;
+class PhysicsWorld;
+class RigidBody;
+
+// One friction direction of a tyre as the wheel holds it between physics steps.
+struct SimWheelFriction {
+    float force = 0.0f;  // force the ground gave along the direction in the last step (N)
+    float slip = 0.0f;   // slip in the last step (see SimWheel::LongitudinalSlip / LateralSlip)
+    float speed = 0.0f;  // contact-patch speed along the direction at the start of the last step (m/s)
+};
+
+// A wheel: a cast suspension with spring and damper, a tyre, and a spinning wheel, pushing the rigid
+// body found on its object or its ancestors.
+//
+// Frame. The wheel follows its scene object: the axle is the object's right axis and the suspension
+// runs along its down axis, so a wheel below a steering object turns with it. Forward on the ground
+// is cross(axle, ground normal) — the direction the tyre rolls — and side is cross(normal, forward).
+//
+// Order. Every physics step, after the game's own OnPhysicsStep work (which sets torques and the
+// body's angular velocity; ExecutionOrder puts every wheel after it) and before the world
+// integrates the step, each enabled wheel in creation order:
+//   1. casts its suspension; in the air it only spins its wheel (motor, brake, rolling resistance);
+//   2. applies the spring and damper as an impulse along the ground normal at the contact point
+//      (a bottomed-out strut is solid: the impulse is raised to stop the approach);
+//   3. solves the tyre (TyreSolver) for the velocity the patch will have at the end of the step,
+//      gravity included, and applies the friction impulse at the contact point.
+// Impulses change the body's velocities at once, so a later wheel sees an earlier one's work.
+// Nothing runs while the self-simulation switch is off, the body is kinematic (the cast still
+// updates the contact), or the world is not stepping on its own.
+//
+// Sign conventions: spin and rpm are positive when the wheel rolls forward; motor torque positive
+// drives forward; brake and rolling-resistance torques are magnitudes that only ever slow the spin.
+class SimWheel : public CopyableComponent<SimWheel> {
+public:
+    // After the game's components, which run at order 0.
+    static constexpr int kExecutionOrder = 1000;
+
+    SimWheel() = default;
+    explicit SimWheel(const SimWheelSettings& settings) : _settings(settings) {}
+    SimWheel(const SimWheel& other);  // configuration only
+
+    int ExecutionOrder() const override { return kExecutionOrder; }
+
+    const SimWheelSettings& Settings() const { return _settings; }
+    void SetSettings(const SimWheelSettings& settings);
+
+    // --- reading ---------------------------------------------------------------------------------
+    bool IsGrounded() const { return _grounded; }
+    // Force of the suspension on the ground in the last step (N); 0 in the air.
+    float Load() const { return _load; }
+    float Rpm() const;
+    float SpinVelocity() const { return _spin; }  // rad/s
+    float Radius() const { return _settings.radius; }
+    float SpringMaxLength() const { return _settings.springMaxLength; }
+    // (rim speed − patch speed) / max(|patch speed|, slip floor): 0 rolling, −1 locked and sliding,
+    // positive spinning up. Kept from the last contact while in the air.
+    float LongitudinalSlip() const { return _forward.slip; }
+    // Side sliding speed / max(|patch speed|, slip floor); 0 while the tyre grips sideways.
+    float LateralSlip() const { return _side.slip; }
+    // 0 while gripping, 1 at and beyond the slip where the grip has fallen to its sliding value.
+    float NormalizedLongitudinalSlip() const;
+    float NormalizedLateralSlip() const;
+    // The last contact; kept while in the air (its collider included).
+    const SimWheelContact& Contact() const { return _contact; }
+    const Vec3& ContactPoint() const { return _contact.point; }
+    const Vec3& ContactNormal() const { return _contact.normal; }
+    Collider* ContactCollider() const { return _contact.collider; }
+    Vec3 AxleDirection() const;
+    Vec3 WheelCenter() const;
+    bool IsBottomedOut() const { return _bottomedOut; }
+    float ForwardFrictionSpeed() const { return _forward.speed; }
+    RigidBody* Body() const { return _body; }
+
+    // --- state a respawn reads and restores ------------------------------------------------------
+    // Compression from full droop (m), 0..SpringMaxLength.
+    float SpringCompression() const { return _compression; }
+    void SetSpringCompression(float metres) { _compression = metres; }
+    float SpringForce() const { return _springForce; }  // N
+    void SetSpringForce(float newtons) { _springForce = newtons; }
+    float DamperForce() const { return _damperForce; }  // N, positive while compressing
+    void SetDamperForce(float newtons) { _damperForce = newtons; }
+    SimWheelFriction ForwardFriction() const { return _forward; }
+    // Also sets the spin the wheel had with that speed and slip: rim speed = speed + slip · max(|speed|, floor).
+    void SetForwardFriction(const SimWheelFriction& friction);
+    SimWheelFriction SidewaysFriction() const { return _side; }
+    void SetSidewaysFriction(const SimWheelFriction& friction) { _side = friction; }
+
+    // --- driving; each torque acts until set again ------------------------------------------------
+    float MotorTorque() const { return _motorTorque; }
+    void SetMotorTorque(float newtonMetres) { _motorTorque = newtonMetres; }
+    float BrakeTorque() const { return _brakeTorque; }
+    void SetBrakeTorque(float newtonMetres) { _brakeTorque = newtonMetres; }
+    float RollingResistanceTorque() const { return _rollingResistanceTorque; }
+    void SetRollingResistanceTorque(float newtonMetres) { _rollingResistanceTorque = newtonMetres; }
+
+    // Off: the wheel neither steps nor pushes its body; every value stays as it is (or as written).
+    bool SelfSimulation() const { return _selfSimulation; }
+    void SetSelfSimulation(bool on) { _selfSimulation = on; }
+
+    // Grip multiplier for the ground under the tyre (1 = the curves as set). A provider, when set,
+    // is asked every grounded step with the step's contact and wins over the fixed factor.
+    float FrictionFactor() const { return _frictionFactor; }
+    void SetFrictionFactor(float factor) { _frictionFactor = factor; }
+    using FrictionFactorProvider = std::function<float(const SimWheelContact&)>;
+    void SetFrictionFactorProvider(FrictionFactorProvider provider) { _frictionProvider = std::move(provider); }
+
+    // One step of length dt; the physics step calls it. Public for tools and benchmarks.
+    void Step(float dt);
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnPhysicsStep() override;
+
+private:
+    void FindBody();
+    float SprungMass();
+    ContactBody ReadBody() const;
+    void WriteBody(const ContactBody& body);
+    void Airborne(float dt);
+
+    SimWheelSettings _settings;
+    bool _selfSimulation = true;
+    float _frictionFactor = 1.0f;
+    FrictionFactorProvider _frictionProvider;
+
+    float _motorTorque = 0.0f;
+    float _brakeTorque = 0.0f;
+    float _rollingResistanceTorque = 0.0f;
+
+    RigidBody* _body = nullptr;
+    PhysicsWorld* _world = nullptr;
+    int _wheelsOnBody = 0;  // counted once, for the automatic sprung mass
+
+    bool _grounded = false;
+    bool _bottomedOut = false;
+    float _load = 0.0f;
+    float _spin = 0.0f;
+    float _compression = 0.0f;
+    float _springForce = 0.0f;
+    float _damperForce = 0.0f;
+    SimWheelFriction _forward;
+    SimWheelFriction _side;
+    SimWheelContact _contact;
+};
+
+}  // namespace engine
