@@ -1,0 +1,308 @@
+#include "engine/render/BuiltinShaders.h"
+
+namespace engine {
+
+namespace {
+
+// The per-frame block; its layout matches FrameUniforms in Renderer.cpp (std140, vec4 aligned).
+const char* kFrameBlock = R"(
+layout(std140) uniform FrameData {
+    mat4 _ViewProj;
+    mat4 _InvViewProj;
+    mat4 _ShadowMatrix;
+    vec4 _CameraPos;      // xyz; w: shader time (s)
+    vec4 _SunDirection;   // xyz towards the sun; w: shadow strength
+    vec4 _SunColor;       // rgb, intensity applied
+    vec4 _AmbientSky;
+    vec4 _AmbientGround;
+    vec4 _FogColor;       // rgb; w: fog density (1/m)
+    vec4 _CloudParams;    // xy: cloud drift (uv); z: uv per metre; w: cloud shadow strength
+    vec4 _CloudShape;     // x: coverage threshold; y: softness; z: layer height (m); w: unused
+    vec4 _ShadowParams;   // x: map texel (uv); y: 1 with shadows; z: normal offset (m); w: unused
+};
+)";
+
+const char* kLighting = R"(
+uniform highp sampler2DShadow _ShadowMap;
+uniform sampler2D _CloudTex;
+
+float SunShadow(vec3 wp, vec3 n) {
+    if (_ShadowParams.y < 0.5) return 1.0;
+    vec4 sp = _ShadowMatrix * vec4(wp + n * _ShadowParams.z, 1.0);
+    vec3 p = sp.xyz / sp.w;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float t = _ShadowParams.x;
+    // Four bilinear compares at half-texel offsets: a 3x3 texel tent, smooth without banding.
+    float s = texture(_ShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z))
+            + texture(_ShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, p.z))
+            + texture(_ShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * t, p.z))
+            + texture(_ShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z));
+    return mix(1.0, s * 0.25, _SunDirection.w);
+}
+
+float CloudDensity(vec2 uv) {
+    float c = texture(_CloudTex, uv).r;
+    return smoothstep(_CloudShape.x, _CloudShape.x + _CloudShape.y, c);
+}
+
+// Where the sun ray through this point crosses the cloud layer, and how much cloud is there.
+float CloudShadow(vec3 wp) {
+    if (_CloudParams.w <= 0.0) return 1.0;
+    float up = max(_SunDirection.y, 0.2);
+    vec2 at = wp.xz + _SunDirection.xz * ((_CloudShape.z - wp.y) / up);
+    return 1.0 - _CloudParams.w * CloudDensity(at * _CloudParams.z + _CloudParams.xy);
+}
+
+vec3 ApplyFog(vec3 c, vec3 wp) {
+    float d = length(wp - _CameraPos.xyz);
+    return mix(c, _FogColor.rgb, 1.0 - exp(-d * _FogColor.w));
+}
+
+vec3 Shade(vec3 albedo, vec3 n, vec3 wp) {
+    float ndl = max(dot(n, _SunDirection.xyz), 0.0);
+    float lit = ndl > 0.0 ? SunShadow(wp, n) * CloudShadow(wp) : 0.0;
+    vec3 ambient = mix(_AmbientGround.rgb, _AmbientSky.rgb, n.y * 0.5 + 0.5);
+    return ApplyFog(albedo * (ambient + _SunColor.rgb * (ndl * lit)), wp);
+}
+)";
+
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+#ifdef INSTANCED
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iColor;
+#else
+uniform mat4 _Model;
+#endif
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+#ifdef INSTANCED
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vColor = aColor * iColor;
+#else
+    mat4 model = _Model;
+    vColor = aColor;
+#endif
+    vec4 wp = model * vec4(aPosition, 1.0);
+    vWorldPos = wp.xyz;
+    vNormal = mat3(model) * aNormal;
+    vUv = aUv;
+    gl_Position = _ViewProj * wp;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec4 albedo = _Color * vColor * texture(_MainTex, vUv);
+    vec3 n = normalize(vNormal);
+    oColor = vec4(Shade(albedo.rgb, n, vWorldPos), albedo.a);
+}
+)";
+
+const char* kUnlitFragment = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+layout(location = 0) out vec4 oColor;
+void main() {
+    oColor = _Color * vColor * texture(_MainTex, vUv);
+}
+)";
+
+const char* kTerrainFragment = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D _Splat;
+uniform sampler2D _Layer0;
+uniform sampler2D _Layer1;
+uniform sampler2D _Layer2;
+uniform sampler2D _Layer3;
+uniform vec4 _LayerTiling;   // metres covered by one tile of each layer
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec4 w = texture(_Splat, vUv);
+    w /= max(w.x + w.y + w.z + w.w, 0.0001);
+    vec2 p = vWorldPos.xz;
+    vec3 albedo = texture(_Layer0, p / _LayerTiling.x).rgb * w.x
+                + texture(_Layer1, p / _LayerTiling.y).rgb * w.y
+                + texture(_Layer2, p / _LayerTiling.z).rgb * w.z
+                + texture(_Layer3, p / _LayerTiling.w).rgb * w.w;
+    oColor = vec4(Shade(albedo, normalize(vNormal), vWorldPos), 1.0);
+}
+)";
+
+const char* kGrassVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iPosScale;   // world position of the tuft; w: scale
+layout(location = 5) in vec4 iParams;     // x: yaw (rad); y: tint 0..1; z: wind phase (rad)
+uniform vec4 _GrassBase;
+uniform vec4 _GrassTip;
+uniform vec4 _Wind;             // xy: direction (world xz); z: sway (m per m of height); w: rate (rad/s)
+uniform float _GrassDistance;   // tufts shrink away towards this distance (m)
+uniform sampler2D _GrassMacroVariation;
+uniform float _GrassMacroPower;
+uniform float _GrassMacroSmall;
+uniform float _GrassMacroMedium;
+uniform float _GrassMacroLarge;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+    float c = cos(iParams.x);
+    float s = sin(iParams.x);
+    float d = length(iPosScale.xyz - _CameraPos.xyz);
+    float keep = 1.0 - smoothstep(_GrassDistance * 0.7, _GrassDistance, d);
+    vec3 lp = vec3(aPosition.x * c - aPosition.z * s, aPosition.y, aPosition.x * s + aPosition.z * c);
+    lp *= iPosScale.w * keep;
+    // Bend grows with the square of the height along the blade, so roots stay planted.
+    float bend = aUv.y * aUv.y;
+    float gust = sin(_CameraPos.w * _Wind.w + iParams.z + dot(iPosScale.xz, vec2(0.21, 0.17)));
+    lp.xz += _Wind.xy * (gust * 0.5 + 0.5) * _Wind.z * bend * iPosScale.w * keep;
+    vec3 wp = iPosScale.xyz + lp;
+    vec2 q = iPosScale.xz;
+    float macro = (texture(_GrassMacroVariation, q * _GrassMacroSmall).r
+                 + texture(_GrassMacroVariation, q * _GrassMacroMedium).r
+                 + texture(_GrassMacroVariation, q * _GrassMacroLarge).r) / 3.0;
+    float variation = mix(1.0, macro * 2.0, _GrassMacroPower) * mix(0.85, 1.15, iParams.y);
+    vColor = mix(_GrassBase, _GrassTip, aUv.y) * aColor * variation;
+    vWorldPos = wp;
+    vNormal = aNormal;
+    gl_Position = _ViewProj * vec4(wp, 1.0);
+}
+)";
+
+const char* kGrassFragment = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec4 vColor;
+layout(location = 0) out vec4 oColor;
+void main() {
+    oColor = vec4(Shade(vColor.rgb, normalize(vNormal), vWorldPos), 1.0);
+}
+)";
+
+const char* kFullscreenVertex = R"(
+out vec2 vUv;
+void main() {
+    // One triangle that covers the screen: (0,0), (2,0), (0,2) in uv.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 vUv;
+uniform vec4 _SkyTop;
+uniform vec4 _SkyHorizon;
+uniform vec4 _SkyGround;
+uniform vec4 _CloudColor;
+uniform vec4 _CloudShadeColor;
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec4 farPoint = _InvViewProj * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
+    vec3 dir = normalize(farPoint.xyz / farPoint.w - _CameraPos.xyz);
+    float up = dir.y;
+    vec3 sky = mix(_SkyHorizon.rgb, _SkyTop.rgb, pow(clamp(up, 0.0, 1.0), 0.5));
+    if (up < 0.0) sky = mix(_SkyHorizon.rgb, _SkyGround.rgb, clamp(-up * 6.0, 0.0, 1.0));
+    float sd = max(dot(dir, _SunDirection.xyz), 0.0);
+    sky += _SunColor.rgb * (pow(sd, 1500.0) * 3.0 + pow(sd, 16.0) * 0.12);
+    if (up > 0.0) {
+        // The ray meets the cloud layer at a height above the camera; far clouds fade into haze.
+        float t = (_CloudShape.z - _CameraPos.y) / max(up, 0.02);
+        vec2 at = _CameraPos.xz + dir.xz * t;
+        float c = CloudDensity(at * _CloudParams.z + _CloudParams.xy);
+        float thick = CloudDensity(at * _CloudParams.z + _CloudParams.xy + _SunDirection.xz * 0.01);
+        vec3 cloud = mix(_CloudColor.rgb, _CloudShadeColor.rgb, thick * 0.6);
+        sky = mix(sky, cloud, c * smoothstep(0.0, 0.25, up));
+    }
+    oColor = vec4(sky, 1.0);
+}
+)";
+
+const char* kShadowFragment = R"(
+void main() {
+}
+)";
+
+const char* kBlitFragment = R"(
+in vec2 vUv;
+uniform sampler2D _MainTex;
+layout(location = 0) out vec4 oColor;
+void main() {
+    oColor = texture(_MainTex, vUv);
+}
+)";
+
+const char* kBlurFragment = R"(
+in vec2 vUv;
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;   // xy: 1 / size
+uniform float _blurOffset;
+uniform float _strength;
+layout(location = 0) out vec4 oColor;
+void main() {
+    // Four diagonal taps _blurOffset texels out: successive passes at growing offsets give a
+    // wide, nearly Gaussian blur from few samples. The strength scales the reach.
+    vec2 o = _MainTex_TexelSize.xy * (_blurOffset * _strength + 0.5);
+    vec4 sum = texture(_MainTex, vUv + vec2(-o.x, -o.y)) + texture(_MainTex, vUv + vec2(o.x, -o.y))
+             + texture(_MainTex, vUv + vec2(-o.x, o.y)) + texture(_MainTex, vUv + vec2(o.x, o.y));
+    oColor = sum * 0.25;
+}
+)";
+
+std::vector<BuiltinShader> Build() {
+    std::string block = kFrameBlock;
+    std::string lit = block + kLighting;
+    // The fullscreen shaders that read the block (the sky) get it; the plain copies do not need it.
+    return {
+        {"Lit", block + kMeshVertex, lit + kLitFragment},
+        {"Unlit", block + kMeshVertex, block + kUnlitFragment},
+        {"Terrain", block + kMeshVertex, lit + kTerrainFragment},
+        {"Grass", block + kGrassVertex, lit + kGrassFragment},
+        {"Sky", block + kFullscreenVertex, lit + kSkyFragment},
+        {"ShadowCaster", block + kMeshVertex, kShadowFragment},
+        {"Blit", kFullscreenVertex, kBlitFragment},
+        {"Blur", kFullscreenVertex, kBlurFragment},
+    };
+}
+
+}  // namespace
+
+const std::vector<BuiltinShader>& BuiltinShaders::All() {
+    static const std::vector<BuiltinShader> s_shaders = Build();
+    return s_shaders;
+}
+
+const BuiltinShader* BuiltinShaders::Find(const std::string& name) {
+    for (const BuiltinShader& s : All()) {
+        if (s.name == name) return &s;
+    }
+    return nullptr;
+}
+
+}  // namespace engine

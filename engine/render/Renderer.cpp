@@ -1,0 +1,441 @@
+#include "engine/render/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Errors.h"
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/render/BuiltinShaders.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraMath.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/Shader.h"
+#include "engine/render/TerrainRenderer.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+namespace {
+
+// std140 image of the FrameData block in BuiltinShaders.cpp: mat4s and vec4s only, so the C++
+// layout has no padding to get wrong.
+struct FrameUniforms {
+    Mat4 viewProj;
+    Mat4 invViewProj;
+    Mat4 shadowMatrix;
+    Vec4 cameraPos;
+    Vec4 sunDirection;
+    Vec4 sunColor;
+    Vec4 ambientSky;
+    Vec4 ambientGround;
+    Vec4 fogColor;
+    Vec4 cloudParams;
+    Vec4 cloudShape;
+    Vec4 shadowParams;
+};
+static_assert(sizeof(FrameUniforms) == 3 * 64 + 9 * 16);
+
+Vec4 ToVec4(const Color& c) { return Vec4(c.r, c.g, c.b, c.a); }
+
+template <class T>
+void Erase(std::vector<T*>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+template <class T>
+void AddOnce(std::vector<T*>& list, T* item) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+
+}  // namespace
+
+Renderer::Renderer(RendererSettings settings) : _settings(settings), _context(*this) {
+    glGenBuffers(1, &_frameUbo);
+    glBindBuffer(GL_UNIFORM_BUFFER, _frameUbo);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameUniforms), nullptr, GL_DYNAMIC_DRAW);
+    glGenVertexArrays(1, &_emptyVao);
+
+    _white = Texture::Solid("white", 255, 255, 255);
+    _cloudTexture = ProceduralTextures::Upload("clouds", ProceduralTextures::Clouds(256));
+    _globals.SetTexture("_CloudTex", _cloudTexture);
+    _globals.SetTexture("_GrassMacroVariation", ProceduralTextures::Upload("grass macro", ProceduralTextures::MacroVariation()));
+    _globals.SetFloat("_GrassMacroPower", 0.4f);
+    _globals.SetFloat("_GrassMacroSmall", 0.11f);
+    _globals.SetFloat("_GrassMacroMedium", 0.037f);
+    _globals.SetFloat("_GrassMacroLarge", 0.009f);
+    const GroundLayer kinds[4] = {GroundLayer::Grass, GroundLayer::Dirt, GroundLayer::Rock, GroundLayer::Forest};
+    for (int i = 0; i < 4; ++i) {
+        _groundLayers[static_cast<size_t>(i)] =
+            ProceduralTextures::Upload("ground layer", ProceduralTextures::Ground(kinds[i], 256, 1u + static_cast<uint32_t>(i)));
+    }
+
+    _skyMaterial = CreateMaterial("Sky");
+    _skyMaterial->SetColor("_SkyTop", {0.22f, 0.42f, 0.78f, 1.0f});
+    _skyMaterial->SetColor("_SkyHorizon", {0.66f, 0.78f, 0.90f, 1.0f});
+    _skyMaterial->SetColor("_SkyGround", {0.42f, 0.44f, 0.42f, 1.0f});
+    _skyMaterial->SetColor("_CloudColor", {0.97f, 0.97f, 0.98f, 1.0f});
+    _skyMaterial->SetColor("_CloudShadeColor", {0.62f, 0.66f, 0.72f, 1.0f});
+    _skyMaterial->SetVector("_Flow_Direction", Vec4(0.0f, 0.0f, 1.0f, 0.0f));
+    _skyMaterial->depthWrite = false;
+    _skyMaterial->cull = CullMode::Off;
+
+    _blitMaterial = CreateMaterial("Blit");
+    _blitMaterial->depthTest = false;
+    _blitMaterial->depthWrite = false;
+    _blitMaterial->cull = CullMode::Off;
+
+    _lineMaterial = CreateMaterial("Unlit");
+    _lineMaterial->cull = CullMode::Off;
+    _lineMaterial->blend = BlendMode::Alpha;
+    _lineMaterial->queue = RenderQueue::Transparent;
+    _lineMesh = std::make_unique<Mesh>(MeshData{}, "lines");
+
+    // The shadow map always exists, so programs that declare it always have a depth texture bound.
+    int size = _settings.shadows ? std::max(_settings.shadowMapSize, 16) : 16;
+    _shadowTarget = std::make_unique<RenderTarget>("shadow map", TargetDescriptor{size, size, false, true, true});
+    _globals.SetTexture("_ShadowMap", _shadowTarget->DepthTexture());
+}
+
+Renderer::~Renderer() {
+    for (auto& [r, gpu] : _instanceGpu) {
+        glDeleteVertexArrays(1, &gpu.vao);
+        glDeleteBuffers(1, &gpu.vbo);
+    }
+    if (_emptyVao) glDeleteVertexArrays(1, &_emptyVao);
+    if (_frameUbo) glDeleteBuffers(1, &_frameUbo);
+}
+
+void Renderer::Attach(Runtime& runtime) {
+    _runtime = &runtime;
+    runtime.AddHook(LoopPhase::Render, [this] { Render(_runtime->GetTime().GameTime()); });
+}
+
+std::shared_ptr<Shader> Renderer::GetShader(const std::string& name, const std::vector<std::string>& defines) {
+    std::string key = name;
+    for (const std::string& d : defines) key += "|" + d;
+    auto it = _shaders.find(key);
+    if (it != _shaders.end()) return it->second;
+    const BuiltinShader* src = BuiltinShaders::Find(name);
+    if (!src) throw NotFoundError(Format("No shader named \"{0}\"", name));
+    auto shader = std::make_shared<Shader>(key, src->vertex, src->fragment, defines);
+    _shaders.emplace(key, shader);
+    return shader;
+}
+
+std::shared_ptr<Material> Renderer::CreateMaterial(const std::string& shaderName, const Color& color) {
+    auto m = std::make_shared<Material>(GetShader(shaderName), shaderName);
+    m->SetColor("_Color", color);
+    return m;
+}
+
+void Renderer::SetOutputToWindow(int pixelWidth, int pixelHeight) {
+    _outputTarget = nullptr;
+    _windowWidth = std::max(pixelWidth, 1);
+    _windowHeight = std::max(pixelHeight, 1);
+}
+
+void Renderer::SetOutputTarget(RenderTarget* target) { _outputTarget = target; }
+int Renderer::OutputWidth() const { return _outputTarget ? _outputTarget->Width() : _windowWidth; }
+int Renderer::OutputHeight() const { return _outputTarget ? _outputTarget->Height() : _windowHeight; }
+float Renderer::OutputAspect() const {
+    return static_cast<float>(OutputWidth()) / static_cast<float>(std::max(OutputHeight(), 1));
+}
+
+void Renderer::BindOutput() const {
+    if (_outputTarget) {
+        _outputTarget->Bind();
+    } else {
+        RenderTarget::BindDefault(_windowWidth, _windowHeight);
+    }
+}
+
+void Renderer::SetRenderScale(float scale) { _settings.renderScale = std::clamp(scale, 0.1f, 1.0f); }
+void Renderer::SetTextureMipLimit(int limit) { Texture::SetGlobalMipLimit(limit); }
+
+RendererFeature& Renderer::AddFeature(std::unique_ptr<RendererFeature> feature) {
+    feature->Create();
+    _features.push_back(std::move(feature));
+    return *_features.back();
+}
+
+void Renderer::EnqueuePass(RenderPass& pass) { _queued.push_back(&pass); }
+
+Camera* Renderer::MainCamera() const {
+    Camera* best = nullptr;
+    for (Camera* c : _cameras) {
+        if (!c->IsActiveAndEnabled()) continue;
+        if (!best || c->depth > best->depth) best = c;
+    }
+    return best;
+}
+
+void Renderer::Add(Camera* c) { AddOnce(_cameras, c); }
+void Renderer::Remove(Camera* c) { Erase(_cameras, c); }
+void Renderer::Add(Light* l) { AddOnce(_lights, l); }
+void Renderer::Remove(Light* l) { Erase(_lights, l); }
+void Renderer::Add(MeshRenderer* m) {
+    AddOnce(_meshRenderers, m);
+    if (m->isStatic) _staticDirty = true;
+}
+void Renderer::Remove(MeshRenderer* m) {
+    Erase(_meshRenderers, m);
+    if (m->isStatic) _staticDirty = true;
+}
+void Renderer::Add(InstancedRenderer* r) { AddOnce(_instanced, r); }
+void Renderer::Remove(InstancedRenderer* r) {
+    Erase(_instanced, r);
+    auto it = _instanceGpu.find(r);
+    if (it != _instanceGpu.end()) {
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        _instanceGpu.erase(it);
+    }
+}
+void Renderer::Add(LineRenderer* l) { AddOnce(_lines, l); }
+void Renderer::Remove(LineRenderer* l) { Erase(_lines, l); }
+void Renderer::Add(TerrainRenderer* t) { AddOnce(_terrains, t); }
+void Renderer::Remove(TerrainRenderer* t) { Erase(_terrains, t); }
+
+void Renderer::EnsureCameraTarget() {
+    int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(OutputWidth()) * _settings.renderScale)));
+    int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(OutputHeight()) * _settings.renderScale)));
+    if (!_cameraTarget || _cameraTarget->Width() != w || _cameraTarget->Height() != h) {
+        _cameraTarget = std::make_unique<RenderTarget>("camera", TargetDescriptor{w, h, true, true, false});
+    }
+}
+
+void Renderer::UploadFrameUniforms(const Mat4& viewProj, const Mat4& invViewProj) {
+    FrameUniforms u{};
+    u.viewProj = viewProj;
+    u.invViewProj = invViewProj;
+    u.shadowMatrix = _shadowMatrix;
+    u.cameraPos = Vec4(_cameraPosition, static_cast<float>(std::fmod(_time, 3600.0)));
+    Light* sun = nullptr;
+    for (Light* l : _lights) {
+        if (l->IsActiveAndEnabled()) {
+            sun = l;
+            break;
+        }
+    }
+    if (sun) {
+        u.sunDirection = Vec4(-sun->Direction(), sun->shadows ? sun->shadowStrength : 0.0f);
+        u.sunColor = ToVec4(sun->color) * sun->intensity;
+    } else {
+        u.sunDirection = Vec4(0.0f, 1.0f, 0.0f, 0.0f);
+        u.sunColor = Vec4(0.0f);
+    }
+    u.ambientSky = ToVec4(_settings.ambientSky);
+    u.ambientGround = ToVec4(_settings.ambientGround);
+    u.fogColor = Vec4(_settings.fogColor.r, _settings.fogColor.g, _settings.fogColor.b, _settings.fogDensity);
+    u.cloudParams = Vec4(_cloudOffset, 1.0f / std::max(_settings.cloudTileSize, 1.0f), _settings.cloudShadowStrength);
+    u.cloudShape = Vec4(_settings.cloudCoverage, std::max(_settings.cloudSoftness, 1e-3f), _settings.cloudHeight, 0.0f);
+    float texel = 1.0f / static_cast<float>(_shadowTarget->Width());
+    u.shadowParams = Vec4(texel, _shadowsThisFrame ? 1.0f : 0.0f, _settings.shadowNormalOffset, 0.0f);
+    glBindBuffer(GL_UNIFORM_BUFFER, _frameUbo);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameUniforms), &u);
+    glBindBufferBase(GL_UNIFORM_BUFFER, Shader::kFrameBlockBinding, _frameUbo);
+}
+
+void Renderer::PrepareFrame(Camera& camera, double time) {
+    double dt = _lastTime < 0.0 ? 0.0 : std::max(0.0, time - _lastTime);
+    _lastTime = time;
+    _time = time;
+    // The clouds drift by integrating the flow: turning the wind turns the drift from where the
+    // clouds are, instead of jumping them to where the new direction would have taken them.
+    Vec4 flow = _skyMaterial->GetVector("_Flow_Direction", Vec4(0, 0, 1, 0));
+    Vec2 dir(flow.x, flow.z);
+    _cloudOffset += dir * static_cast<float>(dt) * _settings.cloudSpeed / std::max(_settings.cloudTileSize, 1.0f);
+    _cloudOffset = Vec2(std::fmod(_cloudOffset.x, 1.0f), std::fmod(_cloudOffset.y, 1.0f));
+
+    const Transform& t = camera.GetTransform();
+    _cameraPosition = t.Position();
+    float aspect = static_cast<float>(_cameraTarget->Width()) / static_cast<float>(_cameraTarget->Height());
+    _viewProj = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+
+    // Frustum planes (ax + by + cz + d >= 0 inside) from the rows of the view-projection.
+    Mat4 m = glm::transpose(_viewProj);
+    _frustum[0] = m[3] + m[0];
+    _frustum[1] = m[3] - m[0];
+    _frustum[2] = m[3] + m[1];
+    _frustum[3] = m[3] - m[1];
+    _frustum[4] = m[3] + m[2];
+    _frustum[5] = m[3] - m[2];
+    for (Vec4& p : _frustum) p /= glm::length(Vec3(p));
+
+    Light* sun = nullptr;
+    for (Light* l : _lights) {
+        if (l->IsActiveAndEnabled()) {
+            sun = l;
+            break;
+        }
+    }
+    _shadowsThisFrame = _settings.shadows && sun && sun->shadows && _shadowTarget->Width() > 16;
+    if (_shadowsThisFrame) {
+        Vec3 focus = _cameraPosition + t.Forward() * (_settings.shadowDistance * 0.5f);
+        _shadowViewProj = CameraMath::ShadowViewProjection(focus, _settings.shadowDistance, sun->Direction(),
+                                                           _shadowTarget->Width());
+        _shadowMatrix = CameraMath::ClipToTexture() * _shadowViewProj;
+    }
+}
+
+bool Renderer::Visible(const Mesh& mesh, const Mat4& model) const {
+    const Bounds& b = mesh.LocalBounds();
+    if (b.empty) return false;
+    Vec3 centre = Vec3(model * Vec4(b.Center(), 1.0f));
+    float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    float radius = glm::length(b.Extents()) * scale;
+    for (const Vec4& p : _frustum) {
+        if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+    }
+    return true;
+}
+
+void Renderer::RunPassesUpTo(int event) {
+    bool ran = false;
+    while (_nextPass < _queued.size() && _queued[_nextPass]->renderPassEvent <= event) {
+        _queued[_nextPass]->Execute(_context);
+        ++_stats.passesExecuted;
+        ++_nextPass;
+        ran = true;
+    }
+    if (ran) {
+        // A pass may leave any target bound; the frame goes on in the camera target.
+        _cameraTarget->Bind();
+        glBindBufferBase(GL_UNIFORM_BUFFER, Shader::kFrameBlockBinding, _frameUbo);
+    }
+}
+
+void Renderer::Render(double time) {
+    _stats = FrameStats{};
+    Camera* camera = MainCamera();
+    if (!camera) {
+        BindOutput();
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    if (_staticDirty) RebuildStaticBatches();
+    EnsureCameraTarget();
+    PrepareFrame(*camera, time);
+
+    _context.BeginCamera(camera, *_cameraTarget);
+    _queued.clear();
+    _nextPass = 0;
+    for (auto& f : _features) f->AddRenderPasses(*this, _context);
+    std::stable_sort(_queued.begin(), _queued.end(),
+                     [](const RenderPass* a, const RenderPass* b) { return a->renderPassEvent < b->renderPassEvent; });
+    for (RenderPass* p : _queued) p->OnCameraSetup(_context);
+    for (RenderPass* p : _queued) p->Configure(_context, _cameraTarget->Descriptor());
+
+    RunPassesUpTo(static_cast<int>(RenderPassEvent::BeforeRenderingShadows));
+    if (_shadowsThisFrame) DrawShadows();
+    UploadFrameUniforms(_viewProj, glm::inverse(_viewProj));
+    _cameraTarget->Bind();
+    glClearColor(camera->backgroundColor.r, camera->backgroundColor.g, camera->backgroundColor.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    RunPassesUpTo(static_cast<int>(RenderPassEvent::BeforeRenderingOpaques));
+    // Clockwise fronts: the left-handed world keeps its winding through the projection.
+    glFrontFace(GL_CW);
+    DrawOpaque();
+    RunPassesUpTo(static_cast<int>(RenderPassEvent::BeforeRenderingSkybox));
+    DrawSky();
+    RunPassesUpTo(static_cast<int>(RenderPassEvent::BeforeRenderingTransparents));
+    DrawTransparent();
+    RunPassesUpTo(std::numeric_limits<int>::max());
+
+    // Scale the camera target to the output (bilinear when the render scale is below 1).
+    BindOutput();
+    glDisable(GL_DEPTH_TEST);
+    _blitMaterial->SetTexture("_MainTex", _cameraTarget->ColorTexture());
+    _blitMaterial->Apply(_globals, kFirstMaterialTextureUnit);
+    DrawFullscreenTriangle();
+
+    for (RenderPass* p : _queued) p->OnCameraCleanup(_context);
+    _context.EndCamera();
+    _queued.clear();
+}
+
+void Renderer::DrawFullscreenTriangle() {
+    glBindVertexArray(_emptyVao);
+    _white->Bind(0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++_stats.drawCalls;
+    ++_stats.triangles;
+}
+
+Image Renderer::ReadOutputPixels() const {
+    Image img{OutputWidth(), OutputHeight(), {}};
+    img.rgba.resize(static_cast<size_t>(img.width * img.height * 4));
+    if (_outputTarget) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _outputTarget->Framebuffer());
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return img;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) const {
+    return Screenshot::WritePng(path, ReadOutputPixels());
+}
+
+// --- RenderContext ------------------------------------------------------------------------------
+
+ShaderGlobals& RenderContext::Globals() const { return _renderer.Globals(); }
+FrameStats& RenderContext::Stats() const { return _renderer.MutableStats(); }
+
+void RenderContext::BeginCamera(Camera* camera, RenderTarget& target) {
+    _camera = camera;
+    _cameraTarget = &target;
+}
+
+void RenderContext::EndCamera() {
+    for (Temporary& t : _temporaries) t.inUse = false;
+    _camera = nullptr;
+}
+
+RenderTarget& RenderContext::GetTemporaryTarget(const std::string& name, int width, int height, TextureFilter filter) {
+    TargetDescriptor want{width, height, true, false, false, filter};
+    for (Temporary& t : _temporaries) {
+        if (!t.inUse && t.target->Descriptor() == want) {
+            t.inUse = true;
+            return *t.target;
+        }
+    }
+    // Sizes that nobody asked for this frame belong to an old camera size; drop them.
+    _temporaries.erase(std::remove_if(_temporaries.begin(), _temporaries.end(),
+                                      [&](const Temporary& t) { return !t.inUse && !(t.target->Descriptor() == want); }),
+                       _temporaries.end());
+    _temporaries.push_back({std::make_unique<RenderTarget>(name, want), true});
+    return *_temporaries.back().target;
+}
+
+void RenderContext::Blit(const Texture& source, RenderTarget& destination, const Material* material) {
+    destination.Bind();
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    const Material& m = material ? *material : _renderer.BlitMaterial();
+    m.Apply(_renderer.Globals(), Renderer::kFirstMaterialTextureUnit);
+    // The source goes on the last unit so it never collides with the material's own textures.
+    Shader& s = *m.GetShader();
+    int unit = 15;
+    source.Bind(unit);
+    s.SetInt("_MainTex", unit);
+    s.SetVec4("_MainTex_TexelSize", Vec4(1.0f / static_cast<float>(source.Width()), 1.0f / static_cast<float>(source.Height()),
+                                         static_cast<float>(source.Width()), static_cast<float>(source.Height())));
+    _renderer.DrawFullscreenTriangle();
+}
+
+}  // namespace engine

@@ -1,0 +1,189 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/ProceduralTextures.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/RenderPass.h"
+#include "engine/render/ShaderGlobals.h"
+#include "engine/scene/Runtime.h"
+
+namespace engine {
+
+class Camera;
+class InstancedRenderer;
+class Light;
+class LineRenderer;
+class Material;
+class Mesh;
+class MeshRenderer;
+class Shader;
+class TerrainRenderer;
+
+struct RendererSettings {
+    float renderScale = 1.0f;        // the 3D scene's resolution as a fraction of the output's
+    bool shadows = true;
+    int shadowMapSize = 2048;        // texels per side
+    float shadowDistance = 60.0f;    // radius (m) of the shadowed region, centred ahead of the camera
+    float shadowNormalOffset = 0.06f; // receivers look up the map this far out along their normal (m)
+    Color ambientSky{0.46f, 0.54f, 0.66f, 1.0f};    // ambient light from above
+    Color ambientGround{0.24f, 0.22f, 0.18f, 1.0f}; // ambient light from below
+    Color fogColor{0.72f, 0.80f, 0.88f, 1.0f};
+    float fogDensity = 0.0012f;      // exponential fog (1/m)
+    float cloudTileSize = 2400.0f;   // metres of cloud layer per repeat of the cloud texture
+    float cloudHeight = 600.0f;      // cloud layer height above the world origin (m)
+    float cloudCoverage = 0.48f;     // noise value where clouds begin: lower is cloudier
+    float cloudSoftness = 0.28f;     // noise range over which a cloud edge fades in
+    float cloudSpeed = 8.0f;         // drift speed along the sky's "_Flow_Direction" (m/s)
+    float cloudShadowStrength = 0.35f; // how much a cloud overhead darkens the sunlit ground
+};
+
+// Draws the scene's cameras, lights and renderers with OpenGL 3.3 core / ES 3.0. A runtime
+// service: the render components find it and register while enabled, so a runtime without one
+// (the headless simulator) runs the same scenes without drawing.
+//
+// A frame for the main camera: shadow map from the sun, opaque geometry into the camera target
+// (the output size times the render scale), sky, transparent geometry and lines, then a scaled
+// copy into the output (the window, or a target for tests). Render passes queued by renderer
+// features run at their events in between.
+class Renderer : public Service {
+public:
+    // Needs a current GL context (compiles the shaders, generates the textures).
+    explicit Renderer(RendererSettings settings = {});
+    ~Renderer() override;
+
+    // Draws a frame in every LoopPhase::Render of the runtime, at the runtime's game time.
+    void Attach(Runtime& runtime);
+    // Draws a frame now; `time` (s) drives the shaders' animation (wind, clouds).
+    void Render(double time);
+
+    // Where frames go: the window's framebuffer of the given pixel size, or a target.
+    void SetOutputToWindow(int pixelWidth, int pixelHeight);
+    void SetOutputTarget(RenderTarget* target);
+    int OutputWidth() const;
+    int OutputHeight() const;
+    float OutputAspect() const;
+
+    RendererSettings& Settings() { return _settings; }
+    void SetRenderScale(float scale);
+    float RenderScale() const { return _settings.renderScale; }
+    // The texture-quality setting (see Texture::SetGlobalMipLimit).
+    static void SetTextureMipLimit(int limit);
+
+    ShaderGlobals& Globals() { return _globals; }
+    // The sky's material: "_SkyTop", "_SkyHorizon", "_SkyGround", "_CloudColor",
+    // "_CloudShadeColor" and "_Flow_Direction" (the clouds' drift direction, xyz).
+    const std::shared_ptr<Material>& SkyMaterial() const { return _skyMaterial; }
+    // A built-in shader ("Lit", "Unlit", "Terrain", "Grass", "Sky", "ShadowCaster", "Blit",
+    // "Blur") with a set of defines, compiled once.
+    std::shared_ptr<Shader> GetShader(const std::string& name, const std::vector<std::string>& defines = {});
+    // A new material on a built-in shader with "_Color" set.
+    std::shared_ptr<Material> CreateMaterial(const std::string& shaderName, const Color& color = {});
+
+    RendererFeature& AddFeature(std::unique_ptr<RendererFeature> feature);
+    // Queues a pass for the camera being set up; called from RendererFeature::AddRenderPasses.
+    void EnqueuePass(RenderPass& pass);
+
+    const FrameStats& LastFrameStats() const { return _stats; }
+    Camera* MainCamera() const;
+    // The output's pixels as drawn (rows bottom to top).
+    Image ReadOutputPixels() const;
+    // Writes the output as a PNG; false (and a warning naming the file) on failure.
+    bool SaveScreenshot(const std::string& path) const;
+
+    void Add(Camera* c);
+    void Remove(Camera* c);
+    void Add(Light* l);
+    void Remove(Light* l);
+    void Add(MeshRenderer* m);
+    void Remove(MeshRenderer* m);
+    void Add(InstancedRenderer* r);
+    void Remove(InstancedRenderer* r);
+    void Add(LineRenderer* l);
+    void Remove(LineRenderer* l);
+    void Add(TerrainRenderer* t);
+    void Remove(TerrainRenderer* t);
+    size_t StaticBatchCount() const { return _staticBatches.size(); }
+
+    // Draws the full-screen triangle with whatever program is bound (for blits and passes).
+    void DrawFullscreenTriangle();
+    FrameStats& MutableStats() { return _stats; }
+
+    static constexpr int kFirstMaterialTextureUnit = 1;  // unit 0 holds a white texture
+    const Material& BlitMaterial() const { return *_blitMaterial; }
+
+private:
+    struct InstanceGpu {
+        unsigned vao = 0, vbo = 0;
+        uint64_t revision = 0;
+        Mesh* mesh = nullptr;
+        Mat4 objectMatrix{0.0f};
+        size_t capacity = 0;
+    };
+    struct StaticBatch {
+        std::shared_ptr<Material> material;
+        std::unique_ptr<Mesh> mesh;
+        bool castShadows = true;
+    };
+
+    void UploadFrameUniforms(const Mat4& viewProj, const Mat4& invViewProj);
+    void PrepareFrame(Camera& camera, double time);
+    void EnsureCameraTarget();
+    void RunPassesUpTo(int event);
+    void DrawShadows();
+    void DrawOpaque();
+    void DrawSky();
+    void DrawTransparent();
+    void DrawMesh(Mesh& mesh, int instances = 1);
+    void DrawInstanced(InstancedRenderer& r, bool shadowPass);
+    void DrawTerrain(TerrainRenderer& t, bool shadowPass);
+    void DrawGrass(TerrainRenderer& t);
+    void DrawLines();
+    void PrepareTerrain(TerrainRenderer& t);
+    void RebuildStaticBatches();
+    void BindOutput() const;
+    bool Visible(const Mesh& mesh, const Mat4& model) const;
+
+    RendererSettings _settings;
+    ShaderGlobals _globals;
+    RenderContext _context;
+    std::map<std::string, std::shared_ptr<Shader>> _shaders;
+    std::shared_ptr<Material> _skyMaterial, _blitMaterial, _lineMaterial;
+    std::shared_ptr<Texture> _white, _cloudTexture;
+    std::array<std::shared_ptr<Texture>, 4> _groundLayers;
+    std::unique_ptr<RenderTarget> _cameraTarget, _shadowTarget;
+    RenderTarget* _outputTarget = nullptr;
+    int _windowWidth = 1, _windowHeight = 1;
+    unsigned _frameUbo = 0, _emptyVao = 0;
+    std::unique_ptr<Mesh> _lineMesh;
+
+    std::vector<Camera*> _cameras;
+    std::vector<Light*> _lights;
+    std::vector<MeshRenderer*> _meshRenderers;
+    std::vector<InstancedRenderer*> _instanced;
+    std::vector<LineRenderer*> _lines;
+    std::vector<TerrainRenderer*> _terrains;
+    std::unordered_map<InstancedRenderer*, InstanceGpu> _instanceGpu;
+    std::vector<StaticBatch> _staticBatches;
+    bool _staticDirty = false;
+
+    std::vector<std::unique_ptr<RendererFeature>> _features;
+    std::vector<RenderPass*> _queued;
+    size_t _nextPass = 0;
+
+    FrameStats _stats;
+    Mat4 _viewProj{1.0f}, _shadowViewProj{1.0f}, _shadowMatrix{1.0f};
+    Vec4 _frustum[6];
+    Vec3 _cameraPosition{0.0f};
+    Vec2 _cloudOffset{0.0f};
+    double _lastTime = -1.0, _time = 0.0;
+    bool _shadowsThisFrame = false;
+    Runtime* _runtime = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#include "engine/render/Screenshot.h"
+
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+
+// Static linkage keeps this copy of the writer private, whatever else in the program embeds it.
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace engine {
+
+bool Screenshot::WritePng(const std::string& path, const Image& image) {
+    if (image.width <= 0 || image.height <= 0 || image.rgba.size() < static_cast<size_t>(image.width * image.height * 4)) {
+        Log::Warning(Format("Screenshot \"{0}\" has no pixels", path));
+        return false;
+    }
+    // PNG rows run top to bottom; the flag is this file's private copy of the writer's state.
+    stbi_flip_vertically_on_write(1);
+    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
+        Log::Warning(Format("Could not write screenshot \"{0}\"", path));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

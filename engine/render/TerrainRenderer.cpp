@@ -1,0 +1,39 @@
+#include "engine/render/TerrainRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Renderer.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+TerrainRenderer::~TerrainRenderer() {
+    if (_gpu.grassVao) glDeleteVertexArrays(1, &_gpu.grassVao);
+    if (_gpu.grassInstances) glDeleteBuffers(1, &_gpu.grassInstances);
+}
+
+void TerrainRenderer::SetData(TerrainData data) {
+    _data = std::move(data);
+    _tufts = ScatterGrass(_data, grass);
+    _gpuDirty = true;
+}
+
+void TerrainRenderer::SetDetailObjectDensity(float density) { _detailDensity = std::clamp(density, 0.0f, 1.0f); }
+
+size_t TerrainRenderer::DrawnTuftCount() const {
+    return static_cast<size_t>(std::lround(static_cast<double>(_tufts.size()) * _detailDensity));
+}
+
+void TerrainRenderer::OnEnable() {
+    if (auto* r = GetRuntime().FindService<Renderer>()) r->Add(this);
+}
+
+void TerrainRenderer::OnDisable() {
+    if (auto* r = GetRuntime().FindService<Renderer>()) r->Remove(this);
+}
+
+}  // namespace engine

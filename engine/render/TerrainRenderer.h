@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/render/TerrainData.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Material;
+class Mesh;
+class Texture;
+
+// Draws a terrain from its height field, blends four ground layers by its splat map and covers
+// it with instanced grass from its detail-density map. Not copyable with template copies (it owns
+// GPU buffers); build a terrain per scene. The terrain's corner sits at its object's
+// position (rotation and scale are ignored, as a terrain is axis-aligned).
+class TerrainRenderer : public Component {
+public:
+    // Layer textures left null are generated (grass, dirt, rock, forest floor).
+    std::array<std::shared_ptr<Texture>, 4> layers;
+    Vec4 layerTiling{6.0f, 5.0f, 8.0f, 6.0f};   // metres covered by one tile of each layer
+    GrassSettings grass;
+    bool drawGrass = true;
+
+    void SetData(TerrainData data);
+    const TerrainData& Data() const { return _data; }
+    // Grass density 0..1: the share of the scattered tufts that is drawn.
+    void SetDetailObjectDensity(float density);
+    float DetailObjectDensity() const { return _detailDensity; }
+    size_t GrassTuftCount() const { return _tufts.size(); }
+    size_t DrawnTuftCount() const;
+    const std::vector<GrassTuft>& Tufts() const { return _tufts; }
+
+    // GPU resources; built on first draw.
+    struct Gpu {
+        std::shared_ptr<Mesh> mesh;
+        std::shared_ptr<Material> material;
+        std::shared_ptr<Texture> splat;
+        std::shared_ptr<Mesh> tuftMesh;
+        unsigned grassVao = 0, grassInstances = 0;
+        bool built = false;
+    };
+    Gpu& GpuState() { return _gpu; }
+    bool GpuDirty() const { return _gpuDirty; }
+    void ClearGpuDirty() { _gpuDirty = false; }
+    ~TerrainRenderer() override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    TerrainData _data;
+    std::vector<GrassTuft> _tufts;
+    float _detailDensity = 1.0f;
+    Gpu _gpu;
+    bool _gpuDirty = true;
+};
+
+}  // namespace engine

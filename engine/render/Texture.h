@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class TextureFilter { Nearest, Linear, Trilinear };
+enum class TextureWrap { Repeat, Clamp };
+enum class TextureFormat { Rgba8, Depth24, Depth24Compare };
+
+// A 2D texture on the GPU.
+//
+// Mip-mapped colour textures obey the global mip-map limit: a limit of n skips the n largest
+// levels (GL_TEXTURE_BASE_LEVEL = n), so 1 samples at half and 2 at a quarter resolution. The
+// levels stay resident; changing the limit is instant and lossless. Render targets (no mips) are
+// never limited.
+class Texture {
+public:
+    // Uploads RGBA8 pixels (rows bottom to top, as GL reads them); builds mips for Trilinear.
+    static std::shared_ptr<Texture> FromPixels(std::string name, int width, int height, const uint8_t* rgba,
+                                               TextureFilter filter = TextureFilter::Trilinear,
+                                               TextureWrap wrap = TextureWrap::Repeat);
+    // An empty texture to render into.
+    static std::shared_ptr<Texture> Empty(std::string name, int width, int height, TextureFormat format,
+                                          TextureFilter filter = TextureFilter::Linear,
+                                          TextureWrap wrap = TextureWrap::Clamp);
+    // 1x1 of one colour.
+    static std::shared_ptr<Texture> Solid(std::string name, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
+
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    const std::string& Name() const { return _name; }
+    unsigned Id() const { return _id; }
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    int MipLevels() const { return _levels; }
+    TextureFormat Format() const { return _format; }
+    void Bind(int unit) const;
+
+    // The texture-quality setting: how many of the largest mip levels every texture skips.
+    static void SetGlobalMipLimit(int limit);
+    static int GlobalMipLimit() { return s_mipLimit; }
+    // The base level a texture with `levels` mips uses under `limit`: never past its smallest.
+    static int BaseLevelFor(int limit, int levels);
+    // Mip levels of a full chain for a size (1 for 1x1, 11 for 1024x1024).
+    static int FullMipCount(int width, int height);
+
+private:
+    Texture(std::string name, int width, int height, TextureFormat format);
+    void ApplyMipLimit() const;
+
+    std::string _name;
+    unsigned _id = 0;
+    int _width = 0, _height = 0, _levels = 1;
+    TextureFormat _format;
+
+    // Live mip-mapped textures, so a new limit reaches each of them. Main thread only.
+    static std::vector<Texture*>& Registry();
+    static inline int s_mipLimit = 0;
+};
+
+}  // namespace engine

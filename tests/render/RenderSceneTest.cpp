@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+
+#include "engine/render/Screenshot.h"
+#include "tests/render/RenderFixture.h"
+
+namespace loamline_test {
+
+using namespace engine;
+
+namespace {
+
+bool IsSky(const Color& c) { return c.b > 0.45f && c.b > c.r + 0.1f; }
+bool IsGrassGround(const Color& c) { return c.g > c.b + 0.03f && c.g > 0.08f; }
+bool IsRed(const Color& c) { return c.r > 0.3f && c.r > 2.0f * c.g && c.r > 2.0f * c.b; }
+
+}  // namespace
+
+TEST_F(RenderFixture, SkyAboveTerrainBelowAndTheBoxWhereTheProjectionPutsIt) {
+    BuildBasicScene();
+    AddBox(Vec3(0.0f, 1.0f, 5.0f), Color{0.8f, 0.1f, 0.1f, 1.0f});
+    Image img = RenderFrame();
+    Screenshot::WritePng("render_basic_scene.png", img);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    Color top = PixelAt(img, kWidth / 2, kHeight - 2);
+    Color bottom = PixelAt(img, kWidth / 2, 1);
+    Color box = PixelAtWorld(img, Vec3(0.0f, 1.0f, 5.0f) + Vec3(0.0f, 0.0f, -1.0f));  // the front face's centre
+    EXPECT_TRUE(IsSky(top)) << top.r << " " << top.g << " " << top.b;
+    EXPECT_TRUE(IsGrassGround(bottom)) << bottom.r << " " << bottom.g << " " << bottom.b;
+    EXPECT_TRUE(IsRed(box)) << box.r << " " << box.g << " " << box.b;
+    // Beside the box at the same height is sky or ground, not red.
+    Color beside = PixelAtWorld(img, Vec3(4.0f, 1.0f, 4.0f));
+    EXPECT_FALSE(IsRed(beside));
+}
+
+}  // namespace loamline_test
