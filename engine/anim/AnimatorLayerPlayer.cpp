@@ -63,7 +63,7 @@ AnimatorTransitionInfo AnimatorLayerPlayer::TransitionInfo() const {
     return info;
 }
 
-// Events sit at times e in [0, 1] of a pass. A looping state meets them at e + k for every whole k;
+// Events sit at times e in [0, 1] of a pass. A looping state meets them at e + k for every whole k >= 0;
 // a non-looping state only at e. The frame's advance covers the half-open interval (from, to] going
 // forward ([to, from) going backward), closed at `from` while the playback is fresh. Consecutive
 // frames share their end points exactly, so every pass of an event time falls in exactly one frame,
@@ -97,6 +97,8 @@ void AnimatorLayerPlayer::Advance(Playback& p, double dt, const AnimatorParamete
             kLow = std::ceil(to - e.time);
             kHigh = closed ? std::floor(from - e.time) : std::ceil(from - e.time) - 1.0;
         }
+        // Passes count from the state's start: time 0 is not the end of a cycle before it.
+        kLow = std::max(kLow, 0.0);
         kHigh = std::min(kHigh, kLow + kMaxPassesPerFrame - 1.0);
         for (double k = kLow; k <= kHigh; k += 1.0) fired.push_back({e.time + k, &e.function});
     }
