@@ -9,11 +9,13 @@ namespace engine {
 
 namespace {
 
-// The turns that follow the first are undamped corrections of what the yaw/pitch split leaves:
-// yawing about world up moves a point across the screen by less than the yaw when the camera is
-// pitched. Each pass shrinks the leftover by roughly that mismatch, so a few passes bring it far
-// below a pixel for any pitch the composer allows.
+// The soft-zone limit is enforced by a few undamped Newton steps. Pitch moves a point vertically
+// by exactly the pitch change, but yawing about world up moves it across the screen by only about
+// cos(pitch) of the yaw, so the yaw step divides by the measured slope; a slope is never taken
+// below kMinYawSlope (cos 87 deg), which bounds a step near the pitch limit.
 constexpr int kCorrectionPasses = 4;
+constexpr float kSlopeProbe = 0.01f;  // degrees
+constexpr float kMinYawSlope = 0.05f;
 
 struct Angles {
     float x;  // degrees right of the view axis, in the camera's x-z plane
@@ -88,7 +90,10 @@ void ScreenComposer::Mutate(ShotState& shot, const StageContext& context) {
         a = ViewAngles(direction, yaw, pitch);
         float ex = a.x - softX.Clamp(a.x), ey = a.y - softY.Clamp(a.y);
         if (ex == 0.0f && ey == 0.0f) break;
-        yaw += ex;
+        if (ex != 0.0f) {
+            float slope = (a.x - ViewAngles(direction, yaw + kSlopeProbe, pitch).x) / kSlopeProbe;
+            yaw += ex / std::fmax(slope, kMinYawSlope);
+        }
         pitch = clampPitch(pitch - ey);
     }
     shot.rawRotation = FromYawPitch(DeltaAngle(0.0f, yaw), pitch);
