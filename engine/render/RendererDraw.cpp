@@ -218,16 +218,12 @@ void Renderer::PrepareTerrain(TerrainRenderer& t) {
     }
     gpu.material->SetVector("_LayerTiling", t.layerTiling);
 
-    // Grass: one tuft mesh, one instance buffer of every scattered tuft (the density setting
-    // draws a prefix of it), both tied in one vertex array.
+    // Grass: one tuft mesh and one instance buffer of the tufts near the camera (DrawGrass
+    // refills it as the camera moves), tied in one vertex array.
     gpu.tuftMesh = std::make_shared<Mesh>(MeshBuilder::GrassTuft(7, t.grass.tuftHeight, 0.05f, t.grass.seed), "grass tuft");
-    std::vector<float> inst;
-    inst.reserve(t.Tufts().size() * 8);
-    Vec3 origin = t.GetTransform().Position();
-    for (const GrassTuft& g : t.Tufts()) {
-        Vec3 p = origin + g.position;
-        inst.insert(inst.end(), {p.x, p.y, p.z, g.scale, g.yaw, g.tint, g.phase, 0.0f});
-    }
+    gpu.grassCentre = Vec3(1e30f);
+    gpu.grassDensity = -1.0f;
+    gpu.grassDrawn = 0;
     if (!gpu.grassVao) {
         glGenVertexArrays(1, &gpu.grassVao);
         glGenBuffers(1, &gpu.grassInstances);
@@ -239,8 +235,8 @@ void Renderer::PrepareTerrain(TerrainRenderer& t) {
     BindMeshVertexLayout();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.grassInstances);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(inst.size(), 8) * sizeof(float)),
-                 inst.empty() ? nullptr : inst.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, 8 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
+    gpu.grassCapacity = 1;
     for (GLuint a = 0; a < 2; ++a) {
         glEnableVertexAttribArray(4 + a);
         glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(a * 4 * sizeof(float)));
@@ -269,9 +265,38 @@ void Renderer::DrawTerrain(TerrainRenderer& t, bool shadowPass) {
 }
 
 void Renderer::DrawGrass(TerrainRenderer& t) {
-    if (!t.IsActiveAndEnabled()) return;
-    int count = static_cast<int>(t.DrawnTuftCount());
-    if (count <= 0 || !t.GpuState().built) return;
+    if (!t.IsActiveAndEnabled() || !t.GpuState().built) return;
+    TerrainRenderer::Gpu& gpu = t.GpuState();
+    Vec3 origin = t.GetTransform().Position();
+    Vec3 local = _cameraPosition - origin;
+    // Regather when the camera has moved a quarter of the draw distance: the cells gathered reach
+    // the draw distance plus a cell, so the edge of the drawn grass is never short.
+    float moveLimit = t.grass.drawDistance * 0.25f;
+    Vec2 moved(local.x - gpu.grassCentre.x, local.z - gpu.grassCentre.z);
+    if (glm::dot(moved, moved) > moveLimit * moveLimit || gpu.grassDensity != t.DetailObjectDensity()) {
+        std::vector<const GrassTuft*> near;
+        t.Grass().Gather(local, t.grass.drawDistance + moveLimit, t.DetailObjectDensity(), near);
+        std::vector<float> inst;
+        inst.reserve(near.size() * 8);
+        for (const GrassTuft* g : near) {
+            Vec3 p = origin + g->position;
+            inst.insert(inst.end(), {p.x, p.y, p.z, g->scale, g->yaw, g->tint, g->phase, 0.0f});
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.grassInstances);
+        if (near.size() > gpu.grassCapacity) {
+            gpu.grassCapacity = near.size() + near.size() / 4;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.grassCapacity * 8 * sizeof(float)), nullptr,
+                         GL_DYNAMIC_DRAW);
+        }
+        if (!inst.empty()) {
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(inst.size() * sizeof(float)), inst.data());
+        }
+        gpu.grassDrawn = static_cast<int>(near.size());
+        gpu.grassCentre = local;
+        gpu.grassDensity = t.DetailObjectDensity();
+    }
+    int count = gpu.grassDrawn;
+    if (count <= 0) return;
     auto shader = GetShader("Grass");
     shader->Use();
     _globals.ApplyValues(*shader);

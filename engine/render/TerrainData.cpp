@@ -67,45 +67,82 @@ TerrainData TerrainData::Flat(const Vec3& size, int resolution) {
     return t;
 }
 
-std::vector<GrassTuft> ScatterGrass(const TerrainData& terrain, const GrassSettings& settings) {
-    struct Keyed {
-        uint32_t key;
-        GrassTuft tuft;
-    };
-    std::vector<Keyed> out;
+void GrassField::Build(const TerrainData& terrain, const GrassSettings& settings, float cellSize) {
+    _cells.clear();
+    _count = 0;
+    _cellSize = cellSize > 0.1f ? cellSize : 8.0f;
     int n = terrain.detailResolution;
-    if (n < 1 || terrain.detailDensity.size() < static_cast<size_t>(n * n)) return {};
-    float cellX = terrain.size.x / static_cast<float>(n), cellZ = terrain.size.z / static_cast<float>(n);
-    float perCell = settings.tuftsPerSquareMetre * cellX * cellZ;
+    if (n < 1 || terrain.detailDensity.size() < static_cast<size_t>(n * n)) return;
+    int cellsX = std::max(1, static_cast<int>(std::ceil(terrain.size.x / _cellSize)));
+    int cellsZ = std::max(1, static_cast<int>(std::ceil(terrain.size.z / _cellSize)));
+    _cells.resize(static_cast<size_t>(cellsX * cellsZ));
+    for (int cz = 0; cz < cellsZ; ++cz) {
+        for (int cx = 0; cx < cellsX; ++cx) {
+            _cells[static_cast<size_t>(cz * cellsX + cx)].centre =
+                Vec2((static_cast<float>(cx) + 0.5f) * _cellSize, (static_cast<float>(cz) + 0.5f) * _cellSize);
+        }
+    }
+    float detailX = terrain.size.x / static_cast<float>(n), detailZ = terrain.size.z / static_cast<float>(n);
+    float perDetailCell = settings.tuftsPerSquareMetre * detailX * detailZ;
+    auto cap = static_cast<size_t>(std::max(settings.maxTufts, 0));
     uint32_t state = Mix(settings.seed * 7919u + 1u);
-    for (int z = 0; z < n; ++z) {
-        for (int x = 0; x < n; ++x) {
+    std::vector<std::vector<uint32_t>> keys(_cells.size());
+    for (int z = 0; z < n && _count < cap; ++z) {
+        for (int x = 0; x < n && _count < cap; ++x) {
             float density = std::clamp(terrain.detailDensity[static_cast<size_t>(z * n + x)], 0.0f, 1.0f);
             // Whole tufts plus one more with the chance of the fraction: the expected count is
-            // exact and the pattern has no stripes where the density crosses an integer.
-            float expected = perCell * density;
+            // exact and there are no stripes where the density crosses a whole number.
+            float expected = perDetailCell * density;
             int count = static_cast<int>(expected);
             if (Unit(state) < expected - static_cast<float>(count)) ++count;
-            for (int i = 0; i < count; ++i) {
+            for (int i = 0; i < count && _count < cap; ++i) {
                 GrassTuft t{};
-                float px = (static_cast<float>(x) + Unit(state)) * cellX;
-                float pz = (static_cast<float>(z) + Unit(state)) * cellZ;
+                float px = (static_cast<float>(x) + Unit(state)) * detailX;
+                float pz = (static_cast<float>(z) + Unit(state)) * detailZ;
                 t.position = Vec3(px, terrain.SampleHeight(px, pz), pz);
                 t.scale = settings.minScale + (settings.maxScale - settings.minScale) * Unit(state);
                 t.yaw = Unit(state) * 2.0f * kPi;
                 t.tint = Unit(state);
                 t.phase = Unit(state) * 2.0f * kPi;
-                uint32_t key = Mix(state ^ 0x5bd1e995U);
-                out.push_back({key, t});
+                int cx = std::clamp(static_cast<int>(px / _cellSize), 0, cellsX - 1);
+                int cz = std::clamp(static_cast<int>(pz / _cellSize), 0, cellsZ - 1);
+                auto c = static_cast<size_t>(cz * cellsX + cx);
+                _cells[c].tufts.push_back(t);
+                keys[c].push_back(Mix(state ^ 0x5bd1e995U));
+                ++_count;
             }
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
-    if (out.size() > static_cast<size_t>(std::max(settings.maxTufts, 0))) out.resize(static_cast<size_t>(settings.maxTufts));
-    std::vector<GrassTuft> tufts;
-    tufts.reserve(out.size());
-    for (const Keyed& k : out) tufts.push_back(k.tuft);
-    return tufts;
+    // Shuffle each cell by its random keys.
+    for (size_t c = 0; c < _cells.size(); ++c) {
+        std::vector<size_t> order(_cells[c].tufts.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[c][a] < keys[c][b]; });
+        std::vector<GrassTuft> shuffled;
+        shuffled.reserve(order.size());
+        for (size_t i : order) shuffled.push_back(_cells[c].tufts[i]);
+        _cells[c].tufts = std::move(shuffled);
+    }
+}
+
+void GrassField::Gather(const Vec3& centre, float radius, float density, std::vector<const GrassTuft*>& out) const {
+    density = std::clamp(density, 0.0f, 1.0f);
+    // A cell is in when any of it can be within the radius: its centre within radius + half its
+    // diagonal.
+    float reach = radius + _cellSize * 0.7071f;
+    for (const Cell& cell : _cells) {
+        Vec2 d = cell.centre - Vec2(centre.x, centre.z);
+        if (glm::dot(d, d) > reach * reach) continue;
+        auto take = static_cast<size_t>(std::lround(static_cast<double>(cell.tufts.size()) * density));
+        for (size_t i = 0; i < take; ++i) out.push_back(&cell.tufts[i]);
+    }
+}
+
+std::vector<GrassTuft> GrassField::All() const {
+    std::vector<GrassTuft> out;
+    out.reserve(_count);
+    for (const Cell& c : _cells) out.insert(out.end(), c.tufts.begin(), c.tufts.end());
+    return out;
 }
 
 }  // namespace engine

@@ -29,14 +29,14 @@ struct TerrainData {
 };
 
 struct GrassSettings {
-    float tuftsPerSquareMetre = 3.0f;   // at detail density 1 and full grass density
-    int maxTufts = 60000;               // cap on the candidates scattered
+    float tuftsPerSquareMetre = 4.0f;   // at detail density 1 and full grass density
+    int maxTufts = 600000;              // cap on the tufts scattered over the whole terrain
     float minScale = 0.7f;              // tuft size range (multiplies the tuft mesh)
     float maxScale = 1.3f;
-    float drawDistance = 70.0f;         // tufts shrink away towards this distance (m)
+    float drawDistance = 45.0f;         // tufts shrink away towards this distance and end there (m)
     float tuftHeight = 0.35f;           // tuft mesh height at scale 1 (m)
     Color baseColor{0.20f, 0.34f, 0.09f, 1.0f};
-    Color tipColor{0.52f, 0.64f, 0.24f, 1.0f};
+    Color tipColor{0.40f, 0.54f, 0.17f, 1.0f};
     Vec2 windDirection{0.8f, 0.6f};     // world xz
     float windSway = 0.25f;             // tip displacement per metre of height at a full gust (m/m)
     float windRate = 1.6f;              // gust phase rate (rad/s)
@@ -52,9 +52,29 @@ struct GrassTuft {
     float phase;
 };
 
-// Scatters tufts over the terrain from its detail density. The result is in a shuffled order, so
-// any prefix is an even thinning of the whole: drawing the first density x count tufts is how the
-// grass-density setting takes effect without scattering again.
-std::vector<GrassTuft> ScatterGrass(const TerrainData& terrain, const GrassSettings& settings);
+// Grass scattered once over the whole terrain from its detail density, kept in square cells so
+// that only the cells near the camera are drawn. Within a cell the tufts are in shuffled order,
+// so a prefix of each cell is an even thinning of it: the grass-density setting draws that share
+// of every cell without scattering again.
+class GrassField {
+public:
+    void Build(const TerrainData& terrain, const GrassSettings& settings, float cellSize = 8.0f);
+    size_t TuftCount() const { return _count; }
+    size_t CellCount() const { return _cells.size(); }
+    // Appends the tufts within `radius` of `centre` (terrain space, horizontal distance, whole
+    // cells), `density` (0..1) of each cell.
+    void Gather(const Vec3& centre, float radius, float density, std::vector<const GrassTuft*>& out) const;
+    // Every tuft, cell by cell.
+    std::vector<GrassTuft> All() const;
+
+private:
+    struct Cell {
+        Vec2 centre;
+        std::vector<GrassTuft> tufts;
+    };
+    std::vector<Cell> _cells;
+    float _cellSize = 8.0f;
+    size_t _count = 0;
+};
 
 }  // namespace engine

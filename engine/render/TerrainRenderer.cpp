@@ -18,15 +18,11 @@ TerrainRenderer::~TerrainRenderer() {
 
 void TerrainRenderer::SetData(TerrainData data) {
     _data = std::move(data);
-    _tufts = ScatterGrass(_data, grass);
+    _grass.Build(_data, grass);
     _gpuDirty = true;
 }
 
 void TerrainRenderer::SetDetailObjectDensity(float density) { _detailDensity = std::clamp(density, 0.0f, 1.0f); }
-
-size_t TerrainRenderer::DrawnTuftCount() const {
-    return static_cast<size_t>(std::lround(static_cast<double>(_tufts.size()) * _detailDensity));
-}
 
 void TerrainRenderer::OnEnable() {
     if (auto* r = GetRuntime().FindService<Renderer>()) r->Add(this);

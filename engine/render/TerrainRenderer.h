@@ -30,9 +30,8 @@ public:
     // Grass density 0..1: the share of the scattered tufts that is drawn.
     void SetDetailObjectDensity(float density);
     float DetailObjectDensity() const { return _detailDensity; }
-    size_t GrassTuftCount() const { return _tufts.size(); }
-    size_t DrawnTuftCount() const;
-    const std::vector<GrassTuft>& Tufts() const { return _tufts; }
+    size_t GrassTuftCount() const { return _grass.TuftCount(); }
+    const GrassField& Grass() const { return _grass; }
 
     // GPU resources; built on first draw.
     struct Gpu {
@@ -41,6 +40,10 @@ public:
         std::shared_ptr<Texture> splat;
         std::shared_ptr<Mesh> tuftMesh;
         unsigned grassVao = 0, grassInstances = 0;
+        size_t grassCapacity = 0;    // tufts the instance buffer holds
+        int grassDrawn = 0;          // tufts in it now
+        Vec3 grassCentre{1e30f};     // terrain-space point the buffer was gathered around
+        float grassDensity = -1.0f;  // density it was gathered with
         bool built = false;
     };
     Gpu& GpuState() { return _gpu; }
@@ -54,7 +57,7 @@ protected:
 
 private:
     TerrainData _data;
-    std::vector<GrassTuft> _tufts;
+    GrassField _grass;
     float _detailDensity = 1.0f;
     Gpu _gpu;
     bool _gpuDirty = true;
