@@ -14,14 +14,6 @@ namespace {
 
 using namespace engine;
 
-NoiseProfile Handheld() {
-    NoiseProfile p;
-    p.position.push_back({{0.8f, 1.1f, 0.5f}, {0.02f, 0.03f, 0.01f}});
-    p.rotation.push_back({{0.6f, 0.9f, 0.4f}, {1.5f, 1.0f, 0.5f}});
-    p.rotation.push_back({{3.1f, 2.7f, 1.9f}, {0.3f, 0.2f, 0.1f}});
-    return p;
-}
-
 // A riding scene's camera set: a follow camera (body, composer, shake) and a free-look camera
 // (composer and shake on each ring), with the brain blending between them back and forth.
 struct Rig {
@@ -37,12 +29,12 @@ struct Rig {
         follow.SetLookAt(&bike.transform);
         follow.AddStage<FollowBody>().Settings().pitchDamping = 0.3f;
         follow.AddStage<ScreenComposer>();
-        follow.AddStage<PerlinShake>().Settings().profile = Handheld();
+        follow.AddStage<PerlinShake>().Settings().profile = NoiseProfile::Handheld();
         orbit.SetFollow(&bike.transform);
         orbit.Settings().headingRecentering.enabled = true;
         for (int i = 0; i < 3; ++i) {
             orbit.GetRig(i).AddStage<ScreenComposer>();
-            orbit.GetRig(i).AddStage<PerlinShake>().Settings().profile = Handheld();
+            orbit.GetRig(i).AddStage<PerlinShake>().Settings().profile = NoiseProfile::Handheld();
         }
         follow.SetPriority(1);
     }

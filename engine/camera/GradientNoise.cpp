@@ -2,24 +2,14 @@
 
 #include <cmath>
 
-namespace engine {
+#include "engine/core/Hash.h"
 
-namespace {
-// A 32-bit integer mixer (xor-shift and odd multiplies); good avalanche, no tables.
-uint32_t Mix(uint32_t h) {
-    h ^= h >> 16;
-    h *= 0x7feb352dU;
-    h ^= h >> 15;
-    h *= 0x846ca68bU;
-    h ^= h >> 16;
-    return h;
-}
-}  // namespace
+namespace engine {
 
 float GradientNoise::Slope(int64_t i, uint32_t seed) {
     uint32_t lo = static_cast<uint32_t>(static_cast<uint64_t>(i));
     uint32_t hi = static_cast<uint32_t>(static_cast<uint64_t>(i) >> 32);
-    uint32_t h = Mix(lo ^ Mix(hi ^ Mix(seed + 0x9e3779b9U)));
+    uint32_t h = MixBits(lo ^ MixBits(hi ^ MixBits(seed + 0x9e3779b9U)));
     // 24 bits make an exact float in [0, 1); stretch to [-1, 1).
     return static_cast<float>(h >> 8) * (2.0f / 16777216.0f) - 1.0f;
 }

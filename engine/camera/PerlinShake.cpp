@@ -27,6 +27,14 @@ Vec3 SumLayers(const std::vector<NoiseLayer>& layers, double time, uint32_t seed
 
 }  // namespace
 
+NoiseProfile NoiseProfile::Handheld() {
+    NoiseProfile p;
+    p.position.push_back({{0.8f, 1.1f, 0.5f}, {0.02f, 0.03f, 0.01f}});
+    p.rotation.push_back({{0.6f, 0.9f, 0.4f}, {1.5f, 1.0f, 0.5f}});
+    p.rotation.push_back({{3.1f, 2.7f, 1.9f}, {0.3f, 0.2f, 0.1f}});
+    return p;
+}
+
 void PerlinShake::Sample(Vec3& positionOffset, Vec3& rotationDegrees) const {
     float gain = _settings.amplitudeGain;
     positionOffset = gain * SumLayers(_settings.profile.position, _time, _settings.seed, 1);

@@ -18,6 +18,10 @@ struct NoiseLayer {
 struct NoiseProfile {
     std::vector<NoiseLayer> position;
     std::vector<NoiseLayer> rotation;
+
+    // A hand-held camera: a slow sway of a few centimetres and a degree or two, with a faint
+    // faster tremble on top.
+    static NoiseProfile Handheld();
 };
 
 struct PerlinShakeSettings {

@@ -14,21 +14,13 @@ using namespace camtest;
 
 namespace {
 
-NoiseProfile Handheld() {
-    NoiseProfile p;
-    p.position.push_back({{0.8f, 1.1f, 0.5f}, {0.02f, 0.03f, 0.01f}});
-    p.rotation.push_back({{0.6f, 0.9f, 0.4f}, {1.5f, 1.0f, 0.5f}});
-    p.rotation.push_back({{3.1f, 2.7f, 1.9f}, {0.3f, 0.2f, 0.1f}});
-    return p;
-}
-
 struct ShakeRig {
     CameraScene s;
     VirtualCamera& cam = s.StillCamera("Follow", {0, 1, 0});
     PerlinShake& shake = cam.AddStage<PerlinShake>();
 
     explicit ShakeRig(uint32_t seed = 7) {
-        shake.Settings().profile = Handheld();
+        shake.Settings().profile = NoiseProfile::Handheld();
         shake.Settings().seed = seed;
     }
     std::vector<CameraState> Run(int frames, float dt = 0.02f) {
@@ -67,10 +59,15 @@ TEST(PerlinShake, SameSeedAndFramesShakeIdentically) {
         maxMove = std::fmax(maxMove, Distance(st.position, Vec3(0, 1, 0)));
         maxTurn = std::fmax(maxTurn, Angle(st.rotation, Identity()));
     }
-    EXPECT_GT(maxMove, 0.005f);
-    EXPECT_LE(maxMove, std::sqrt(0.02f * 0.02f + 0.03f * 0.03f + 0.01f * 0.01f) + 1e-6f);
-    EXPECT_GT(maxTurn, 0.3f);
-    EXPECT_LE(maxTurn, 1.8f + 1.2f + 0.6f);
+    // Each axis swings at most by the sum of its layers' amplitudes.
+    NoiseProfile profile = NoiseProfile::Handheld();
+    Vec3 moveBound{0.0f}, turnBound{0.0f};
+    for (const NoiseLayer& l : profile.position) moveBound += l.amplitude;
+    for (const NoiseLayer& l : profile.rotation) turnBound += l.amplitude;
+    EXPECT_GT(maxMove, 0.1f * Magnitude(moveBound));
+    EXPECT_LE(maxMove, Magnitude(moveBound) + 1e-6f);
+    EXPECT_GT(maxTurn, 0.1f * turnBound.x);
+    EXPECT_LE(maxTurn, turnBound.x + turnBound.y + turnBound.z);
 }
 
 TEST(PerlinShake, AmplitudeGainScalesTheShake) {
@@ -119,7 +116,7 @@ TEST(PerlinShake, GainsOfEachOrbitRigAreTheirOwn) {
     SceneObject& target = s.Target("Bike", {0, 0, 0});
     FreeLookCamera& cam = s.scene.CreateObject("FreeLook").AddComponent<FreeLookCamera>();
     cam.SetFollow(&target.transform);
-    for (int i = 0; i < 3; ++i) cam.GetRig(i).AddStage<PerlinShake>().Settings().profile = Handheld();
+    for (int i = 0; i < 3; ++i) cam.GetRig(i).AddStage<PerlinShake>().Settings().profile = NoiseProfile::Handheld();
     for (int i = 0; i < 3; ++i) cam.GetRig(i).Noise<PerlinShake>()->SetAmplitudeGain(0.0f);
     for (int i = 0; i < 20; ++i) cam.UpdateCameraState(0.02f, {});
     Vec3 still = cam.State().position;
