@@ -1,0 +1,89 @@
+#include "engine/input/InputRecording.h"
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/Errors.h"
+#include "engine/core/Format.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+InputRecording InputRecording::Parse(std::string_view text, std::string_view sourceName) {
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::parse_error& error) {
+        throw DataError(Format("{0}: not valid JSON: {1}", sourceName, error.what()));
+    }
+    if (!root.is_object() || !root.contains("events") || !root["events"].is_array()) {
+        throw DataError(Format("{0}: expected an object with an \"events\" array", sourceName));
+    }
+    InputRecording recording;
+    double previous = 0.0;
+    const json& events = root["events"];
+    for (size_t i = 0; i < events.size(); ++i) {
+        const json& e = events[i];
+        auto fail = [&](const std::string& what) {
+            throw DataError(Format("{0}: event {1}: {2}", sourceName, i, what));
+        };
+        if (!e.is_object()) fail("must be an object");
+        if (!e.contains("t") || !e["t"].is_number()) fail("\"t\" must be a number of seconds");
+        if (!e.contains("control") || !e["control"].is_string()) fail("\"control\" must be a control path");
+        if (!e.contains("value")) fail("missing \"value\"");
+        RecordedInputEvent event;
+        event.t = e["t"].get<double>();
+        if (!std::isfinite(event.t) || event.t < 0.0) fail("\"t\" must be zero or more");
+        if (i > 0 && event.t < previous) fail(Format("\"t\" {0} is earlier than the event before ({1})", event.t, previous));
+        previous = event.t;
+        event.control = e["control"].get<std::string>();
+        const json& value = e["value"];
+        if (value.is_number()) {
+            event.value = InputValue::Float(value.get<float>());
+        } else if (value.is_array() && (value.size() == 2 || value.size() == 3)) {
+            event.value = InputValue::Zero(static_cast<int>(value.size()));
+            for (size_t k = 0; k < value.size(); ++k) {
+                if (!value[k].is_number()) fail("\"value\" must hold numbers only");
+                event.value.v[static_cast<int>(k)] = value[k].get<float>();
+            }
+        } else {
+            fail("\"value\" must be a number or an array of 2 or 3 numbers");
+        }
+        recording.events.push_back(std::move(event));
+    }
+    return recording;
+}
+
+InputRecording InputRecording::Load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw DataError(Format("{0}: the input recording cannot be opened", file.filename().string()));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), file.filename().string());
+}
+
+std::string InputRecording::ToJson() const {
+    json list = json::array();
+    for (const RecordedInputEvent& event : events) {
+        json value;
+        if (event.value.dims == 1) {
+            value = event.value.v.x;
+        } else {
+            value = json::array();
+            for (int k = 0; k < event.value.dims; ++k) value.push_back(event.value.v[k]);
+        }
+        list.push_back({{"t", event.t}, {"control", event.control}, {"value", value}});
+    }
+    return json{{"events", list}}.dump(1);
+}
+
+void InputRecording::Save(const std::filesystem::path& file) const {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) throw DataError(Format("{0}: the input recording cannot be written", file.filename().string()));
+    out << ToJson() << '\n';
+}
+
+}  // namespace engine
