@@ -5,6 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/camera/FollowBody.h"
+#include "engine/camera/PerlinShake.h"
+#include "engine/camera/ScreenComposer.h"
 #include "tests/camera/CameraTestScene.h"
 
 using namespace engine;
@@ -13,6 +16,14 @@ using namespace camtest;
 namespace {
 
 constexpr float kFrame = 0.05f;
+
+// Moves its object forward in the frame update and sideways in the after-frame phase, like the
+// bike (frame) and the rider's body placement (after frame).
+class Mover : public Component {
+protected:
+    void OnFrame() override { GetTransform().SetPosition(GetTransform().Position() + Vec3(0, 0, 1)); }
+    void OnAfterFrame() override { GetTransform().SetPosition(GetTransform().Position() + Vec3(1, 0, 0)); }
+};
 
 struct BrainTest : ::testing::Test {
     CameraScene s;
@@ -149,6 +160,48 @@ TEST_F(BrainTest, FieldOfViewBlendsToo) {
     b.SetPriority(2);
     Frames(6);
     EXPECT_NEAR(brain.State().fovDegrees, 60.0f, 1e-2f);
+}
+
+TEST(CameraBrain, UpdatesAfterTheOtherAfterFrameWork) {
+    CameraScene s;
+    CameraBrain& brain = s.Brain();  // made first, still runs last in its phase
+    SceneObject& bike = s.Target("Bike", {0, 0, 0});
+    bike.AddComponent<Mover>();
+    VirtualCamera& cam = s.StillCamera("Follow", {0, 0, 0}, Identity(), 1);
+    cam.SetFollow(&bike.transform);
+    FollowBody& body = cam.AddStage<FollowBody>();
+    body.Settings().positionDamping = {0, 0, 0};
+    body.Settings().followOffset = {0, 2, -5};
+    for (int i = 0; i < 3; ++i) {
+        s.runtime.Frame(kFrame);
+        EXPECT_EQ(brain.State().position, bike.transform.Position() + Vec3(0, 2, -5)) << "frame " << i;
+    }
+}
+
+TEST(CameraBrain, SameRideGivesTheSamePictures) {
+    auto ride = [] {
+        CameraScene s;
+        SceneObject& bike = s.Target("Bike", {0, 0, 0});
+        VirtualCamera& follow = s.StillCamera("Follow", {0, 0, 0}, Identity(), 1);
+        follow.SetFollow(&bike.transform);
+        follow.SetLookAt(&bike.transform);
+        follow.AddStage<FollowBody>().Settings().yawDamping = 0.4f;
+        follow.AddStage<ScreenComposer>();
+        follow.AddStage<PerlinShake>().Settings().profile = NoiseProfile::Handheld();
+        VirtualCamera& other = s.StillCamera("Other", {5, 5, 5}, Identity(), 0);
+        CameraBrain& brain = s.Brain();
+        std::vector<CameraState> frames;
+        for (int i = 0; i < 120; ++i) {
+            float t = 0.02f * static_cast<float>(i);
+            bike.transform.SetPositionAndRotation({3.0f * std::sin(t), 0.0f, 8.0f * t}, AngleAxis(20.0f * std::cos(t), kUp));
+            follow.Noise<PerlinShake>()->SetAmplitudeGain(0.8f);
+            if (i == 60) other.SetPriority(2);
+            s.runtime.Frame(0.02 + 0.001 * (i % 3));
+            frames.push_back(brain.State());
+        }
+        return frames;
+    };
+    EXPECT_EQ(ride(), ride());
 }
 
 }  // namespace
