@@ -9,11 +9,15 @@
 #include "engine/scene/Component.h"
 
 class btCollisionShape;
+class btTransform;
 
 namespace engine {
 
+class Collider;
 class PhysicsWorld;
 class RigidBody;
+
+btTransform ColliderFrame(const Collider& collider);
 
 // Base of every collider component. A collider on an object with a RigidBody, or on a descendant
 // of one (the nearest body above wins), becomes part of that body's compound shape; a collider
@@ -74,6 +78,7 @@ protected:
 private:
     friend class PhysicsWorld;
     friend class RigidBody;
+    friend btTransform ColliderFrame(const Collider& collider);
 
     void AddToWorld();
     void RemoveFromWorld();
@@ -89,7 +94,10 @@ private:
     std::unique_ptr<btCollisionShape> _shape;
     void* _staticObject = nullptr;  // the world's record for a static collider
     Vec3 _shapeScale{1.0f};
+    Vec3 _shapeOffset{0.0f};
     int _childIndex = -1;  // index in the body's compound shape
+    // Static collider: the world pose last given to the world. On a body: the pose relative to
+    // the body's object (metres, no scale).
     Vec3 _lastPosition{0.0f};
     Quat _lastRotation{1, 0, 0, 0};
 };

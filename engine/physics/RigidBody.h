@@ -9,12 +9,15 @@
 
 class btRigidBody;
 class btCompoundShape;
+class btTransform;
 
 namespace engine {
 
 class Collider;
 class ConfigurableJoint;
 class PhysicsWorld;
+
+btTransform ColliderFrame(const Collider& collider);
 
 // How AddForce and AddTorque treat their argument.
 enum class ForceMode {
@@ -62,7 +65,7 @@ public:
     float Mass() const { return _mass; }
     void SetMass(float kilograms);  // values <= 0 are raised to a small positive mass
 
-    // Centre of mass in the object's local space (unscaled by nothing: the object's own frame).
+    // Centre of mass along the object's own axes, in metres (the object's scale does not apply).
     // Set every step if need be; the transform stays where it is and the body turns about the new
     // point from then on. The velocity of the body's points is kept: the new centre gets the
     // velocity it had as a point of the moving body.
@@ -132,6 +135,7 @@ private:
     friend class PhysicsWorld;
     friend class Collider;
     friend class ConfigurableJoint;
+    friend btTransform ColliderFrame(const Collider& collider);
 
     void AddToWorld();
     void RemoveFromWorld();
@@ -142,8 +146,10 @@ private:
     void ApplyCenterOfMass(const Vec3& previous);
     void PushPose(bool teleport);  // transform -> body
     void PullPose();               // body -> transform
-    // Body pose of the centre-of-mass frame from an object pose, and back.
-    void ObjectToBody(const Vec3& position, const Quat& rotation, Vec3& comPosition) const;
+    // Bullet's transform of the centre-of-mass frame for an object pose.
+    btTransform BodyTransform(const Vec3& position, const Quat& rotation) const;
+    void RelativePose(const Collider& collider, Vec3& position, Quat& rotation) const;
+    btTransform ChildTransform(const Collider& collider) const;
 
     float _mass = 1.0f;
     float _drag = 0.0f;
@@ -170,6 +176,7 @@ private:
     bool _hasMoveRotation = false;
     Vec3 _movePosition{0.0f};
     Quat _moveRotation{1, 0, 0, 0};
+    bool _movedThisStep = false;
     // Velocity and spin set before the body entered the world.
     Vec3 _pendingVelocity{0.0f};
     Vec3 _pendingAngularVelocity{0.0f};

@@ -37,6 +37,8 @@ private:
     std::shared_ptr<TerrainData> _data;
     std::vector<float> _metres;  // heights in metres, the array the shape reads
     int _builtRevision = -1;
+    float _minHeight = 0.0f;  // lowest and highest sample of the built shape (m)
+    float _maxHeight = 0.0f;
 };
 
 }  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+
+// Conversions between the engine's math types and Bullet's, and the world's Bullet-side state.
+// Included only by the sources of this folder: nothing outside it sees a Bullet header.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/Contact.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat FromBt(const btQuaternion& q) { return MakeQuat(q.x(), q.y(), q.z(), q.w()); }
+inline btTransform ToBt(const Vec3& position, const Quat& rotation) {
+    return btTransform(ToBt(rotation), ToBt(position));
+}
+
+// What a Bullet collision object stands for (its user index).
+enum class ObjectKind : int { StaticCollider = 1, Body = 2 };
+
+// A collider that is in the world, found from a collision object and (for bodies) a child index.
+Collider* ColliderOf(const btCollisionObject* object, int childIndex);
+// The scene layer a collision object filters with: its collider's or its body's object layer.
+int LayerOf(const btCollisionObject* object);
+
+// The world's frame of a collider's object (origin and axes; scale lives in the shape).
+btTransform ColliderFrame(const Collider& collider);
+
+struct PairKey {
+    int a;
+    int b;
+    bool operator==(const PairKey&) const = default;
+};
+struct PairKeyHash {
+    size_t operator()(const PairKey& k) const {
+        return std::hash<uint64_t>()((static_cast<uint64_t>(static_cast<uint32_t>(k.a)) << 32) |
+                                     static_cast<uint32_t>(k.b));
+    }
+};
+
+// One begin event for one listener side.
+struct ContactEvent {
+    Collider* self;
+    Collider* other;
+    int selfId;
+    int otherId;
+    bool trigger;
+    Contact contact;
+};
+
+struct PhysicsWorld::Impl {
+    explicit Impl(PhysicsWorld& owner, const PhysicsSettings& settings);
+    ~Impl();
+
+    PhysicsWorld& owner;
+    PhysicsSettings settings;
+    btDefaultCollisionConfiguration configuration;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    std::unique_ptr<btOverlapFilterCallback> filter;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+
+    // Touching collider pairs after the last step, by instance ids (smaller first).
+    std::unordered_set<PairKey, PairKeyHash> touching;
+    std::vector<ContactEvent> pending;
+    // Instance ids of colliders that left the world while events were being delivered.
+    std::unordered_set<int> removedDuringDelivery;
+    bool delivering = false;
+    // Velocities of the bodies at the start of the step, for the relative velocity of contacts.
+    std::unordered_map<const btRigidBody*, std::pair<btVector3, btVector3>> preStepVelocity;
+};
+
+}  // namespace engine

@@ -1,0 +1,164 @@
+#include "engine/physics/MeshCollider.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/physics/BulletBridge.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include "engine/physics/RayMath.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+// Bullet's tree points into these arrays, so they live as long as the shape.
+struct MeshCollider::BulletMesh {
+    std::vector<Vec3> vertices;  // scaled into the collider object's frame
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    btBvhTriangleMeshShape* tree = nullptr;
+    btConvexHullShape* hull = nullptr;
+};
+
+MeshCollider::MeshCollider() = default;
+MeshCollider::MeshCollider(const MeshCollider& other)
+    : CopyableComponent<MeshCollider, Collider>(other), _mesh(other._mesh), _convex(other._convex) {}
+MeshCollider::~MeshCollider() = default;
+
+void MeshCollider::SetSharedMesh(std::shared_ptr<const TriangleMesh> mesh) {
+    if (mesh) mesh->Validate(Object().Name().c_str());
+    _mesh = std::move(mesh);
+    ShapeChanged();
+}
+
+void MeshCollider::SetConvex(bool convex) {
+    if (_convex == convex) return;
+    _convex = convex;
+    ShapeChanged();
+}
+
+float MeshCollider::Volume() const {
+    if (!_mesh || !_convex) return 0.0f;
+    // Divergence theorem over the triangles: exact for a closed mesh; an open mesh falls back to
+    // its bounding box.
+    Vec3 s = GetTransform().LossyScale();
+    float six = 0.0f;
+    Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (const Vec3& v : _mesh->vertices) {
+        lo = glm::min(lo, v * s);
+        hi = glm::max(hi, v * s);
+    }
+    for (size_t t = 0; t + 2 < _mesh->triangles.size(); t += 3) {
+        Vec3 a = _mesh->vertices[_mesh->triangles[t]] * s;
+        Vec3 b = _mesh->vertices[_mesh->triangles[t + 1]] * s;
+        Vec3 c = _mesh->vertices[_mesh->triangles[t + 2]] * s;
+        six += glm::dot(a, glm::cross(b, c));
+    }
+    float volume = std::abs(six) / 6.0f;
+    if (volume <= 0.0f && !_mesh->vertices.empty()) volume = (hi.x - lo.x) * (hi.y - lo.y) * (hi.z - lo.z);
+    return volume;
+}
+
+Vec3 MeshCollider::LocalCenter() const {
+    if (!_mesh || _mesh->vertices.empty()) return Vec3(0.0f);
+    Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (const Vec3& v : _mesh->vertices) {
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+    }
+    return (lo + hi) * 0.5f;
+}
+
+std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vec3& scale) {
+    auto bullet = std::make_unique<BulletMesh>();
+    std::unique_ptr<btCollisionShape> shape;
+    if (_mesh && !_mesh->vertices.empty()) {
+        bullet->vertices.reserve(_mesh->vertices.size());
+        for (const Vec3& v : _mesh->vertices) bullet->vertices.push_back(v * scale);
+        if (_convex) {
+            auto hull = std::make_unique<btConvexHullShape>();
+            for (const Vec3& v : bullet->vertices) hull->addPoint(ToBt(v), false);
+            hull->recalcLocalAabb();
+            bullet->hull = hull.get();
+            shape = std::move(hull);
+        } else if (_mesh->TriangleCount() > 0) {
+            bullet->indices = _mesh->triangles;
+            static_assert(sizeof(Vec3) == 3 * sizeof(float), "vertex arrays are handed to Bullet as packed floats");
+            bullet->array = std::make_unique<btTriangleIndexVertexArray>(
+                _mesh->TriangleCount(), bullet->indices.data(), static_cast<int>(3 * sizeof(int)),
+                static_cast<int>(bullet->vertices.size()), reinterpret_cast<btScalar*>(bullet->vertices.data()),
+                static_cast<int>(sizeof(Vec3)));
+            auto tree = std::make_unique<btBvhTriangleMeshShape>(bullet->array.get(), true, true);
+            bullet->tree = tree.get();
+            shape = std::move(tree);
+        }
+    }
+    // An empty mesh still needs a shape to stand in the world; it touches nothing.
+    if (!shape) shape = std::make_unique<btEmptyShape>();
+    _bulletMesh = std::move(bullet);
+    return shape;
+}
+
+namespace {
+struct NearestTriangle : btTriangleRaycastCallback {
+    NearestTriangle(const btVector3& from, const btVector3& to) : btTriangleRaycastCallback(from, to, 0) {}
+    btScalar reportHit(const btVector3&, btScalar fraction, int, int triangleIndex) override {
+        if (fraction < bestFraction) {
+            bestFraction = fraction;
+            triangle = triangleIndex;
+        }
+        return fraction;
+    }
+    btScalar bestFraction = 2.0f;
+    int triangle = -1;
+};
+}  // namespace
+
+bool MeshCollider::RaycastLocal(const Vec3& origin, const Vec3& direction, float maxDistance, const Vec3&,
+                                RaycastHit& hit) const {
+    if (!_bulletMesh) return false;
+    if (_bulletMesh->hull) {
+        btCollisionObject probe;
+        probe.setCollisionShape(_bulletMesh->hull);
+        btTransform identity = btTransform::getIdentity();
+        btVector3 from = ToBt(origin), to = ToBt(origin + direction * maxDistance);
+        btCollisionWorld::ClosestRayResultCallback result(from, to);
+        result.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                        btTransform(btQuaternion::getIdentity(), to), &probe, _bulletMesh->hull,
+                                        identity, result);
+        if (!result.hasHit()) return false;
+        hit.distance = result.m_closestHitFraction * maxDistance;
+        hit.point = origin + direction * hit.distance;
+        hit.normal = glm::normalize(FromBt(result.m_hitNormalWorld));
+        return true;
+    }
+    if (!_bulletMesh->tree) return false;
+    btVector3 from = ToBt(origin), to = ToBt(origin + direction * maxDistance);
+    NearestTriangle nearest(from, to);
+    _bulletMesh->tree->performRaycast(&nearest, from, to);
+    if (nearest.triangle < 0) return false;
+    const std::vector<Vec3>& v = _bulletMesh->vertices;
+    const std::vector<int>& ix = _bulletMesh->indices;
+    const Vec3& a = v[ix[3 * nearest.triangle]];
+    const Vec3& b = v[ix[3 * nearest.triangle + 1]];
+    const Vec3& c = v[ix[3 * nearest.triangle + 2]];
+    raymath::RayResult r;
+    Vec3 bary;
+    // The tree finds the triangle; the distance and weights come from an exact test against it
+    // (Bullet's own test accepts points a hair outside the edges).
+    if (!raymath::RayTriangle(origin, direction, maxDistance, a, b, c, r, bary)) {
+        r.t = nearest.bestFraction * maxDistance;
+        Vec3 n = glm::normalize(glm::cross(b - a, c - a));
+        r.normal = glm::dot(n, direction) > 0.0f ? -n : n;
+        bary = raymath::Barycentric(origin + direction * r.t, a, b, c);
+    }
+    hit.distance = r.t;
+    hit.point = origin + direction * r.t;
+    hit.normal = r.normal;
+    hit.triangleIndex = nearest.triangle;
+    hit.barycentricCoordinate = bary;
+    return true;
+}
+
+}  // namespace engine

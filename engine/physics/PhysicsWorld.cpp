@@ -1,0 +1,325 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Errors.h"
+#include "engine/physics/BulletBridge.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/TerrainCollider.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+namespace {
+
+float Combine(MaterialCombine mode, float a, float b) {
+    switch (mode) {
+        case MaterialCombine::Minimum: return std::min(a, b);
+        case MaterialCombine::Multiply: return a * b;
+        case MaterialCombine::Maximum: return std::max(a, b);
+        default: return 0.5f * (a + b);
+    }
+}
+
+// Bullet multiplies the two frictions; colliders here say how theirs combine (the stronger rule of
+// the two wins: average < minimum < multiply < maximum).
+bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                      const btCollisionObjectWrapper* w1, int, int index1) {
+    const Collider* a = ColliderOf(w0->getCollisionObject(), index0);
+    const Collider* b = ColliderOf(w1->getCollisionObject(), index1);
+    if (!a || !b) return false;
+    const PhysicMaterial& ma = a->Material();
+    const PhysicMaterial& mb = b->Material();
+    cp.m_combinedFriction = Combine(std::max(ma.frictionCombine, mb.frictionCombine), ma.dynamicFriction,
+                                    mb.dynamicFriction);
+    cp.m_combinedRestitution =
+        Combine(std::max(ma.bounceCombine, mb.bounceCombine), ma.bounciness, mb.bounciness);
+    return true;
+}
+
+bool IsStaticCollider(const btCollisionObject* o) {
+    return o->getUserIndex() == static_cast<int>(ObjectKind::StaticCollider);
+}
+
+// Broadphase: every pair except two static colliders. Layers are checked in the narrowphase so
+// that a change of the collision matrix acts at the next step.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        if (!a || !b) return false;
+        return !(IsStaticCollider(a) && IsStaticCollider(b));
+    }
+};
+
+// Bullet skips pairs in which neither object is active and pairs of static or kinematic objects;
+// here kinematic bodies meet static colliders too (their touches are reported), and the layer
+// matrix decides.
+class LayerDispatcher : public btCollisionDispatcher {
+public:
+    LayerDispatcher(btCollisionConfiguration* configuration, const PhysicsWorld& world)
+        : btCollisionDispatcher(configuration), _world(world) {}
+
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (a->getActivationState() == DISABLE_SIMULATION || b->getActivationState() == DISABLE_SIMULATION) {
+            return false;
+        }
+        if (IsStaticCollider(a) && IsStaticCollider(b)) return false;
+        if (!a->checkCollideWith(b) || !b->checkCollideWith(a)) return false;
+        return !_world.GetIgnoreLayerCollision(LayerOf(a), LayerOf(b));
+    }
+
+private:
+    const PhysicsWorld& _world;
+};
+
+}  // namespace
+
+Collider* ColliderOf(const btCollisionObject* object, int childIndex) {
+    if (!object) return nullptr;
+    if (IsStaticCollider(object)) return static_cast<Collider*>(object->getUserPointer());
+    if (object->getUserIndex() != static_cast<int>(ObjectKind::Body)) return nullptr;
+    auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+    if (compound->getNumChildShapes() == 0) return nullptr;
+    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) childIndex = 0;
+    return static_cast<Collider*>(compound->getChildShape(childIndex)->getUserPointer());
+}
+
+int LayerOf(const btCollisionObject* object) {
+    if (IsStaticCollider(object)) return static_cast<const Collider*>(object->getUserPointer())->Layer();
+    return static_cast<const RigidBody*>(object->getUserPointer())->Object().Layer();
+}
+
+btTransform ColliderFrame(const Collider& collider) {
+    btTransform unshift(btQuaternion::getIdentity(), ToBt(-collider._shapeOffset));
+    if (collider._staticObject) {
+        return static_cast<const btCollisionObject*>(collider._staticObject)->getWorldTransform() * unshift;
+    }
+    RigidBody* body = collider.AttachedRigidBody();
+    if (body && body->_body && collider._childIndex >= 0 &&
+        collider._childIndex < body->_compound->getNumChildShapes()) {
+        return body->_body->getWorldTransform() * body->_compound->getChildTransform(collider._childIndex) * unshift;
+    }
+    const Transform& t = collider.GetTransform();
+    return ToBt(t.Position(), collider.AxisAligned() ? Identity() : t.Rotation());
+}
+
+PhysicsWorld::Impl::Impl(PhysicsWorld& world, const PhysicsSettings& s) : owner(world), settings(s) {
+    dispatcher = std::make_unique<LayerDispatcher>(&configuration, world);
+    filter = std::make_unique<PairFilter>();
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
+    this->world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), &broadphase, &solver, &configuration);
+    this->world->setGravity(ToBt(s.gravity));
+    btContactSolverInfo& info = this->world->getSolverInfo();
+    info.m_numIterations = s.solverIterations;
+    // Same order every step: no randomised constraint order, a fixed seed for anything that asks.
+    info.m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
+    solver.setRandSeed(0);
+    this->world->getDispatchInfo().m_deterministicOverlappingPairs = true;
+    gContactAddedCallback = &CombineMaterials;
+}
+
+PhysicsWorld::Impl::~Impl() = default;
+
+PhysicsWorld::PhysicsWorld(Runtime& runtime, const PhysicsSettings& settings)
+    : _runtime(runtime), _impl(std::make_unique<Impl>(*this, settings)) {
+    std::fill(std::begin(_collisionMatrix), std::end(_collisionMatrix), 0xFFFFFFFFu);
+    _runtime.AddHook(LoopPhase::PhysicsStep, [this] {
+        if (_autoSimulation) Step(_runtime.GetTime().FixedDeltaTime());
+    });
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Whatever is still registered belongs to scenes that outlived the world; take it out of Bullet
+    // so the world can be torn down, and leave the components detached.
+    for (ConfigurableJoint* joint : std::vector<ConfigurableJoint*>(_joints)) joint->Unbuild();
+    for (RigidBody* body : std::vector<RigidBody*>(_bodies)) {
+        if (body->_body) _impl->world->removeRigidBody(body->_body.get());
+    }
+    for (Collider* collider : std::vector<Collider*>(_colliders)) {
+        if (collider->_staticObject) {
+            auto* object = static_cast<btCollisionObject*>(collider->_staticObject);
+            _impl->world->removeCollisionObject(object);
+            delete object;
+            collider->_staticObject = nullptr;
+        }
+    }
+}
+
+PhysicsWorld& PhysicsWorld::Of(Runtime& runtime) {
+    if (PhysicsWorld* world = runtime.FindService<PhysicsWorld>()) return *world;
+    return runtime.AddService(std::make_unique<PhysicsWorld>(runtime));
+}
+
+Vec3 PhysicsWorld::Gravity() const { return FromBt(_impl->world->getGravity()); }
+
+void PhysicsWorld::SetGravity(const Vec3& gravity) {
+    _impl->settings.gravity = gravity;
+    _impl->world->setGravity(ToBt(gravity));
+    for (RigidBody* body : _bodies) {
+        if (body->_body && !body->_useGravity) body->_body->setGravity(btVector3(0, 0, 0));
+    }
+}
+
+int PhysicsWorld::SolverIterations() const { return _impl->world->getSolverInfo().m_numIterations; }
+
+void PhysicsWorld::SetSolverIterations(int iterations) {
+    _impl->world->getSolverInfo().m_numIterations = std::max(1, iterations);
+}
+
+void PhysicsWorld::Simulate(float seconds) {
+    if (seconds > 0.0f) Step(seconds);
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || b < 0 || a >= LayerMask::kLayerCount || b >= LayerMask::kLayerCount) {
+        throw ArgumentError("Layer numbers must be within 0..31, not " + std::to_string(a) + " and " +
+                            std::to_string(b));
+    }
+    if (ignore) {
+        _collisionMatrix[a] &= ~(1u << b);
+        _collisionMatrix[b] &= ~(1u << a);
+    } else {
+        _collisionMatrix[a] |= 1u << b;
+        _collisionMatrix[b] |= 1u << a;
+    }
+    if (!ignore) return;
+    // Pairs that may no longer touch lose their contact points now; otherwise the solver would go
+    // on using the last ones it had.
+    btOverlappingPairCache* cache = _impl->broadphase.getOverlappingPairCache();
+    btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        auto* o0 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+        auto* o1 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+        if (GetIgnoreLayerCollision(LayerOf(o0), LayerOf(o1))) {
+            cache->cleanOverlappingPair(pairs[i], _impl->dispatcher.get());
+        }
+    }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || b < 0 || a >= LayerMask::kLayerCount || b >= LayerMask::kLayerCount) return false;
+    return (_collisionMatrix[a] & (1u << b)) == 0;
+}
+
+LayerMask PhysicsWorld::CollisionMask(int layer) const {
+    if (layer < 0 || layer >= LayerMask::kLayerCount) return LayerMask::Nothing();
+    return LayerMask(_collisionMatrix[layer]);
+}
+
+void PhysicsWorld::AddCollider(Collider& collider) {
+    _colliders.push_back(&collider);
+    collider._shape->setUserPointer(&collider);
+    collider._shapeOffset = collider.ShapeOffset(collider._shapeScale);
+    RigidBody* body = collider.Object().GetComponentInParent<RigidBody>();
+    if (body) {
+        body->AttachCollider(collider);
+        return;
+    }
+    auto* object = new btCollisionObject();
+    object->setCollisionShape(collider._shape.get());
+    object->setUserPointer(&collider);
+    object->setUserIndex(static_cast<int>(ObjectKind::StaticCollider));
+    object->setWorldTransform(ToBt(collider._lastPosition, collider._lastRotation) *
+                              btTransform(btQuaternion::getIdentity(), ToBt(collider._shapeOffset)));
+    int flags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    if (collider.IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    object->setCollisionFlags(flags);
+    object->setFriction(collider.Material().dynamicFriction);
+    object->setRestitution(collider.Material().bounciness);
+    collider._staticObject = object;
+    _impl->world->addCollisionObject(object, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& collider) {
+    std::erase(_colliders, &collider);
+    if (_impl->delivering) _impl->removedDuringDelivery.insert(collider.InstanceId());
+    if (collider._body) {
+        collider._body->DetachCollider(collider);
+    } else if (collider._staticObject) {
+        auto* object = static_cast<btCollisionObject*>(collider._staticObject);
+        _impl->world->removeCollisionObject(object);
+        delete object;
+        collider._staticObject = nullptr;
+    }
+}
+
+void PhysicsWorld::AddBody(RigidBody& body) {
+    _bodies.push_back(&body);
+    _impl->world->addRigidBody(body._body.get());
+}
+
+void PhysicsWorld::RemoveBody(RigidBody& body) {
+    std::erase(_bodies, &body);
+    _impl->preStepVelocity.erase(body._body.get());
+    _impl->world->removeRigidBody(body._body.get());
+}
+
+void PhysicsWorld::AddJoint(ConfigurableJoint& joint) {
+    if (std::find(_joints.begin(), _joints.end(), &joint) == _joints.end()) _joints.push_back(&joint);
+}
+
+void PhysicsWorld::RemoveJoint(ConfigurableJoint& joint) { std::erase(_joints, &joint); }
+
+void PhysicsWorld::Step(float seconds) {
+    if (_stepping) return;
+    _stepping = true;
+    SyncBeforeStep();
+    for (RigidBody* body : _bodies) {
+        btRigidBody* rb = body->_body.get();
+        if (body->_kinematic) continue;
+        // Drag as a rational decay, v / (1 + c dt): unconditionally stable for any c dt, and
+        // the familiar linear decay for small c dt.
+        btVector3 v = rb->getLinearVelocity() * (1.0f / (1.0f + body->_drag * seconds));
+        btVector3 w = rb->getAngularVelocity() * (1.0f / (1.0f + body->_angularDrag * seconds));
+        float speed = w.length();
+        if (speed > body->_maxAngularVelocity) w *= body->_maxAngularVelocity / speed;
+        rb->setLinearVelocity(v);
+        rb->setAngularVelocity(w);
+    }
+    _impl->preStepVelocity.clear();
+    for (RigidBody* body : _bodies) {
+        btRigidBody* rb = body->_body.get();
+        _impl->preStepVelocity[rb] = {rb->getLinearVelocity(), rb->getAngularVelocity()};
+    }
+    _impl->world->stepSimulation(seconds, 0, seconds);
+    // Kinematic bodies carry the velocity of their last move; it has done its work in the step.
+    SyncAfterStep();
+    ++_stepCount;
+    _stepping = false;
+    CollectContacts();
+    DeliverContacts();
+}
+
+void PhysicsWorld::SyncBeforeStep() {
+    for (Collider* collider : std::vector<Collider*>(_colliders)) {
+        if (auto* terrain = dynamic_cast<TerrainCollider*>(collider)) {
+            if (terrain->_data && terrain->_data->Revision() != terrain->_builtRevision) terrain->ShapeChanged();
+            continue;
+        }
+        if (!collider->_staticObject) continue;
+        const Transform& t = collider->GetTransform();
+        Vec3 position = t.Position();
+        Quat rotation = t.Rotation();
+        if (position == collider->_lastPosition && rotation == collider->_lastRotation) continue;
+        collider->_lastPosition = position;
+        collider->_lastRotation = rotation;
+        auto* object = static_cast<btCollisionObject*>(collider->_staticObject);
+        object->setWorldTransform(ToBt(position, rotation) *
+                                  btTransform(btQuaternion::getIdentity(), ToBt(collider->_shapeOffset)));
+        _impl->world->updateSingleAabb(object);
+    }
+    for (RigidBody* body : _bodies) body->PushPose(false);
+    for (ConfigurableJoint* joint : _joints) {
+        if (joint->_dirty || !joint->_constraint) joint->Build();
+    }
+}
+
+void PhysicsWorld::SyncAfterStep() {
+    for (RigidBody* body : _bodies) body->PullPose();
+}
+
+}  // namespace engine

@@ -1,0 +1,236 @@
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/BulletBridge.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayMath.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/TerrainCollider.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+namespace {
+
+bool Accepts(const QueryFilter& filter, const Collider& collider) {
+    if (!filter.mask.Contains(collider.Layer())) return false;
+    if (collider.IsTrigger() && !filter.hitTriggers) return false;
+    if (filter.ignoreBody && collider.AttachedRigidBody() == filter.ignoreBody) return false;
+    return true;
+}
+
+// How far an unbounded cast needs to look: to the far side of everything in the world.
+float ReachOfWorld(const btBroadphaseInterface& broadphase, const Vec3& origin) {
+    btVector3 lo, hi;
+    broadphase.getBroadphaseAabb(lo, hi);
+    float reach = 0.0f;
+    for (int i = 0; i < 8; ++i) {
+        btVector3 corner((i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(), (i & 4) ? hi.z() : lo.z());
+        reach = std::max(reach, (corner - ToBt(origin)).length());
+    }
+    return reach + 1.0f;
+}
+
+// Visits the collision objects whose bounding boxes the ray crosses, and tests the colliders of
+// each exactly (Bullet's own convex ray test is approximate on large shapes).
+struct ExactRayCallback : btBroadphaseRayCallback {
+    ExactRayCallback(const Vec3& o, const Vec3& d, float length, const QueryFilter& f, RaycastHit* nearestHit,
+                     std::vector<RaycastHit>* allHits)
+        : origin(o), direction(d), maxDistance(length), filter(f), nearest(nearestHit), all(allHits) {
+        btVector3 dir = ToBt(d);
+        m_rayDirectionInverse = btVector3(dir.x() == 0 ? BT_LARGE_FLOAT : 1 / dir.x(),
+                                          dir.y() == 0 ? BT_LARGE_FLOAT : 1 / dir.y(),
+                                          dir.z() == 0 ? BT_LARGE_FLOAT : 1 / dir.z());
+        for (int i = 0; i < 3; ++i) m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+        m_lambda_max = length;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!object) return true;
+        if (object->getUserIndex() == static_cast<int>(ObjectKind::StaticCollider)) {
+            Test(*static_cast<Collider*>(object->getUserPointer()));
+        } else if (object->getUserIndex() == static_cast<int>(ObjectKind::Body)) {
+            auto* body = static_cast<const RigidBody*>(object->getUserPointer());
+            if (body == filter.ignoreBody) return true;
+            for (Collider* collider : body->Colliders()) Test(*collider);
+        }
+        return true;
+    }
+
+    void Test(Collider& collider) {
+        if (!Accepts(filter, collider)) return;
+        float reach = nearest && found ? best : maxDistance;
+        RaycastHit hit;
+        if (!collider.Raycast(origin, direction, hit, reach)) return;
+        if (nearest) {
+            // Equal distances keep the first collider found; the broadphase visits in a fixed order.
+            if (!found || hit.distance < best) {
+                *nearest = hit;
+                best = hit.distance;
+                found = true;
+            }
+        } else {
+            all->push_back(hit);
+            found = true;
+        }
+    }
+
+    Vec3 origin, direction;
+    float maxDistance;
+    const QueryFilter& filter;
+    RaycastHit* nearest;
+    std::vector<RaycastHit>* all;
+    bool found = false;
+    float best = 0.0f;
+};
+
+}  // namespace
+
+bool PhysicsWorld::RaycastInternal(const Vec3& origin, const Vec3& unitDirection, float maxDistance,
+                                   const QueryFilter& filter, RaycastHit* nearest, std::vector<RaycastHit>* all) const {
+    if (!(maxDistance > 0.0f)) return false;
+    float length = std::isfinite(maxDistance) ? maxDistance : ReachOfWorld(_impl->broadphase, origin);
+    ExactRayCallback callback(origin, unitDirection, length, filter, nearest, all);
+    btVector3 from = ToBt(origin), to = ToBt(origin + unitDirection * length);
+    _impl->broadphase.rayTest(from, to, callback);
+    return callback.found;
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                           LayerMask mask) const {
+    QueryFilter filter;
+    filter.mask = mask;
+    return Raycast(origin, direction, hit, maxDistance, filter);
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                           const QueryFilter& filter) const {
+    float length = glm::length(direction);
+    if (!(length > 0.0f)) return false;
+    RaycastHit nearest;
+    if (!RaycastInternal(origin, direction / length, maxDistance, filter, &nearest, nullptr)) return false;
+    hit = nearest;
+    return true;
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask) const {
+    RaycastHit ignored;
+    return Raycast(origin, direction, ignored, maxDistance, mask);
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                 const QueryFilter& filter) const {
+    std::vector<RaycastHit> hits;
+    float length = glm::length(direction);
+    if (!(length > 0.0f)) return hits;
+    RaycastInternal(origin, direction / length, maxDistance, filter, nullptr, &hits);
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return hits;
+}
+
+bool PhysicsWorld::Linecast(const Vec3& from, const Vec3& to, RaycastHit& hit, LayerMask mask) const {
+    Vec3 d = to - from;
+    float length = glm::length(d);
+    if (!(length > 0.0f)) return false;
+    return Raycast(from, d / length, hit, length, mask);
+}
+
+bool PhysicsWorld::Linecast(const Vec3& from, const Vec3& to, LayerMask mask) const {
+    RaycastHit ignored;
+    return Linecast(from, to, ignored, mask);
+}
+
+namespace {
+
+struct SphereSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SphereSweepCallback(const btVector3& from, const btVector3& to, const QueryFilter& f)
+        : ClosestConvexResultCallback(from, to), filter(f) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!object) return false;
+        if (object->getUserIndex() == static_cast<int>(ObjectKind::Body)) {
+            return static_cast<const RigidBody*>(object->getUserPointer()) != filter.ignoreBody;
+        }
+        return object->getUserIndex() == static_cast<int>(ObjectKind::StaticCollider);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        int child = -1;
+        const btCollisionObject* object = result.m_hitCollisionObject;
+        if (object->getUserIndex() == static_cast<int>(ObjectKind::Body) && result.m_localShapeInfo) {
+            child = result.m_localShapeInfo->m_triangleIndex;
+        }
+        Collider* c = ColliderOf(object, child);
+        if (!c || !Accepts(filter, *c)) return m_closestHitFraction;
+        collider = c;
+        shapePart = result.m_localShapeInfo ? result.m_localShapeInfo->m_shapePart : -1;
+        triangle = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+
+    const QueryFilter& filter;
+    Collider* collider = nullptr;
+    int shapePart = -1;
+    int triangle = -1;
+};
+
+// Triangle index and barycentric weights of a sweep's hit on a mesh or terrain collider.
+void FillTriangle(const Collider& collider, int shapePart, int triangle, RaycastHit& hit) {
+    btTransform frame = ColliderFrame(collider);
+    Vec3 local = FromBt(frame.inverse() * ToBt(hit.point));
+    if (auto* mesh = dynamic_cast<const MeshCollider*>(&collider)) {
+        const auto& m = mesh->SharedMesh();
+        if (mesh->Convex() || !m || triangle < 0 || triangle >= m->TriangleCount()) return;
+        Vec3 s = mesh->GetTransform().LossyScale();
+        hit.triangleIndex = triangle;
+        hit.barycentricCoordinate =
+            raymath::Barycentric(local, m->vertices[m->triangles[3 * triangle]] * s,
+                                 m->vertices[m->triangles[3 * triangle + 1]] * s,
+                                 m->vertices[m->triangles[3 * triangle + 2]] * s);
+    } else if (auto* terrain = dynamic_cast<const TerrainCollider*>(&collider)) {
+        const auto& data = terrain->GetTerrainData();
+        if (!data || shapePart < 0 || triangle < 0) return;
+        // Bullet numbers a height-field triangle by part 2 x + k and index z.
+        int x = shapePart / 2, k = shapePart % 2;
+        int index = 2 * (triangle * (data->HeightmapResolution() - 1) + x) + k;
+        Vec3 v0, v1, v2;
+        data->TriangleVertices(index, v0, v1, v2);
+        hit.triangleIndex = index;
+        hit.barycentricCoordinate = raymath::Barycentric(local, v0, v1, v2);
+    }
+}
+
+}  // namespace
+
+bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
+                              float maxDistance, LayerMask mask) const {
+    float length = glm::length(direction);
+    if (!(length > 0.0f) || !(maxDistance > 0.0f) || !(radius > 0.0f)) return false;
+    Vec3 unit = direction / length;
+    float reach = std::isfinite(maxDistance) ? maxDistance : ReachOfWorld(_impl->broadphase, origin);
+    btVector3 from = ToBt(origin), to = ToBt(origin + unit * reach);
+    QueryFilter filter;
+    filter.mask = mask;
+    SphereSweepCallback callback(from, to, filter);
+    btSphereShape sphere(radius);
+    _impl->world->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                  btTransform(btQuaternion::getIdentity(), to), callback);
+    if (!callback.hasHit() || !callback.collider) return false;
+    RaycastHit result;
+    result.collider = callback.collider;
+    result.point = FromBt(callback.m_hitPointWorld);
+    result.normal = glm::normalize(FromBt(callback.m_hitNormalWorld));
+    result.distance = callback.m_closestHitFraction * reach;
+    FillTriangle(*callback.collider, callback.shapePart, callback.triangle, result);
+    hit = result;
+    return true;
+}
+
+}  // namespace engine

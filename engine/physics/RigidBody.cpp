@@ -1,0 +1,485 @@
+#include "engine/physics/RigidBody.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/BulletBridge.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+namespace {
+constexpr float kMinimumMass = 1e-7f;
+constexpr float kMinimumInertia = 1e-9f;
+}  // namespace
+
+RigidBody::RigidBody() = default;
+
+RigidBody::RigidBody(const RigidBody& other)
+    : CopyableComponent<RigidBody>(other),
+      _mass(other._mass),
+      _drag(other._drag),
+      _angularDrag(other._angularDrag),
+      _useGravity(other._useGravity),
+      _kinematic(other._kinematic),
+      _maxAngularVelocity(other._maxAngularVelocity),
+      _constraints(other._constraints),
+      _centerOfMass(other._centerOfMass),
+      _automaticCenterOfMass(other._automaticCenterOfMass),
+      _inertia(other._inertia),
+      _automaticInertia(other._automaticInertia) {}
+
+RigidBody::~RigidBody() = default;
+
+void RigidBody::OnEnable() { AddToWorld(); }
+void RigidBody::OnDisable() { RemoveFromWorld(); }
+
+void RigidBody::OnDestroy() {
+    RemoveFromWorld();
+    // Colliders that outlive their body fall back to the next body up, or become static.
+    for (Collider* collider : std::vector<Collider*>(_colliders)) {
+        collider->RemoveFromWorld();
+        if (collider->IsActiveAndEnabled()) collider->AddToWorld();
+    }
+    _colliders.clear();
+}
+
+btTransform RigidBody::BodyTransform(const Vec3& position, const Quat& rotation) const {
+    return ToBt(position + rotation * _centerOfMass, rotation);
+}
+
+void RigidBody::RelativePose(const Collider& collider, Vec3& position, Quat& rotation) const {
+    if (&collider.Object() == &Object()) {
+        position = Vec3(0.0f);
+        rotation = Identity();
+        return;
+    }
+    const Transform& mine = GetTransform();
+    const Transform& theirs = collider.GetTransform();
+    Quat inverse = Inverse(mine.Rotation());
+    position = inverse * (theirs.Position() - mine.Position());
+    rotation = inverse * theirs.Rotation();
+}
+
+btTransform RigidBody::ChildTransform(const Collider& collider) const {
+    // Object frame -> centre-of-mass frame is a shift by -com; the shape's origin sits at the
+    // collider's offset in its own frame.
+    return btTransform(btQuaternion::getIdentity(), ToBt(-_centerOfMass)) *
+           ToBt(collider._lastPosition, collider._lastRotation) *
+           btTransform(btQuaternion::getIdentity(), ToBt(collider._shapeOffset));
+}
+
+void RigidBody::AddToWorld() {
+    if (_inWorld) return;
+    _world = &PhysicsWorld::Of(GetRuntime());
+    // Colliders below that entered the world before this body did (as static ones, or on a body
+    // further up) move onto it.
+    for (Collider* collider : Object().GetComponentsInChildren<Collider>()) {
+        if (!collider->_inWorld || collider->_body == this) continue;
+        if (collider->Object().GetComponentInParent<RigidBody>() != this) continue;
+        collider->RemoveFromWorld();
+        collider->AddToWorld();
+    }
+    _compound = std::make_unique<btCompoundShape>(true, static_cast<int>(_colliders.size()));
+    btRigidBody::btRigidBodyConstructionInfo info(_mass, nullptr, _compound.get(), btVector3(1, 1, 1));
+    info.m_linearDamping = 0.0f;   // drag is applied by the world, see the class comment
+    info.m_angularDamping = 0.0f;
+    info.m_friction = 0.6f;
+    _body = std::make_unique<btRigidBody>(info);
+    _body->setUserPointer(this);
+    _body->setUserIndex(static_cast<int>(ObjectKind::Body));
+    _body->setActivationState(DISABLE_DEACTIVATION);
+    _body->setSleepingThresholds(0.0f, 0.0f);
+    _inWorld = true;
+    RebuildShape();  // also the mass properties
+    const Transform& t = GetTransform();
+    _lastPosition = t.Position();
+    _lastRotation = t.Rotation();
+    _body->setCenterOfMassTransform(BodyTransform(_lastPosition, _lastRotation));
+    _body->setLinearVelocity(ToBt(_pendingVelocity));
+    _body->setAngularVelocity(ToBt(_pendingAngularVelocity));
+    SetConstraints(_constraints);
+    SetUseGravity(_useGravity);
+    SetKinematic(_kinematic);
+    _world->AddBody(*this);
+    SetUseGravity(_useGravity);  // adding to the world hands the body the world's gravity
+}
+
+void RigidBody::RemoveFromWorld() {
+    if (!_inWorld) return;
+    for (ConfigurableJoint* joint : std::vector<ConfigurableJoint*>(_joints)) joint->Unbuild();
+    _joints.clear();
+    _world->RemoveBody(*this);
+    _pendingVelocity = Vec3(0.0f);
+    _pendingAngularVelocity = Vec3(0.0f);
+    _body.reset();
+    _compound.reset();
+    for (Collider* collider : _colliders) collider->_childIndex = -1;
+    _inWorld = false;
+    _hasMovePosition = _hasMoveRotation = false;
+}
+
+void RigidBody::AttachCollider(Collider& collider) {
+    collider._body = this;
+    RelativePose(collider, collider._lastPosition, collider._lastRotation);
+    _colliders.push_back(&collider);
+    if (_inWorld) RebuildShape();
+}
+
+void RigidBody::DetachCollider(Collider& collider) {
+    std::erase(_colliders, &collider);
+    collider._body = nullptr;
+    collider._childIndex = -1;
+    if (_inWorld) RebuildShape();
+}
+
+void RigidBody::RebuildShape() {
+    while (_compound->getNumChildShapes() > 0) _compound->removeChildShapeByIndex(_compound->getNumChildShapes() - 1);
+    for (size_t i = 0; i < _colliders.size(); ++i) {
+        Collider* collider = _colliders[i];
+        collider->_childIndex = static_cast<int>(i);
+        _compound->addChildShape(ChildTransform(*collider), collider->_shape.get());
+    }
+    UpdateMassProperties();
+    if (_world && _world->_impl && _body->getBroadphaseHandle()) _world->GetImpl().world->updateSingleAabb(_body.get());
+}
+
+void RigidBody::UpdateMassProperties() {
+    // Shares of the mass by volume, centred on the volume-weighted centre of the shapes.
+    float totalVolume = 0.0f;
+    Vec3 weighted(0.0f), plain(0.0f);
+    std::vector<float> volumes;
+    std::vector<Vec3> centres;
+    for (Collider* c : _colliders) {
+        bool solid = !c->_shape->isConcave() && c->_shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE;
+        float volume = solid ? std::max(0.0f, c->Volume()) : 0.0f;
+        Vec3 centre = c->_lastPosition + c->_lastRotation * (c->LocalCenter() * c->_shapeScale);
+        volumes.push_back(volume);
+        centres.push_back(centre);
+        totalVolume += volume;
+        weighted += centre * volume;
+        plain += centre;
+    }
+    Vec3 shapeCentre(0.0f);
+    if (totalVolume > 0.0f) {
+        shapeCentre = weighted / totalVolume;
+    } else if (!_colliders.empty()) {
+        shapeCentre = plain / static_cast<float>(_colliders.size());
+    }
+    if (_automaticCenterOfMass && _centerOfMass != shapeCentre) {
+        Vec3 previous = _centerOfMass;
+        _centerOfMass = shapeCentre;
+        ApplyCenterOfMass(previous);
+    }
+    if (_automaticInertia) {
+        if (totalVolume <= 0.0f) {
+            _inertia = Vec3(_mass / 6.0f);  // a unit cube of this mass
+        } else {
+            // Each shape's own tensor turned into the body's axes, moved to the shared centre by
+            // the parallel-axis rule, summed; the diagonal is kept.
+            glm::mat3 total(0.0f);
+            for (size_t i = 0; i < _colliders.size(); ++i) {
+                if (volumes[i] <= 0.0f) continue;
+                float m = _mass * volumes[i] / totalVolume;
+                btVector3 local;
+                _colliders[i]->_shape->calculateLocalInertia(m, local);
+                glm::mat3 r = glm::mat3_cast(_colliders[i]->_lastRotation);
+                glm::mat3 own = r * glm::mat3(glm::vec3(local.x(), 0, 0), glm::vec3(0, local.y(), 0),
+                                              glm::vec3(0, 0, local.z())) * glm::transpose(r);
+                Vec3 d = centres[i] - shapeCentre;
+                glm::mat3 shift = glm::mat3(glm::dot(d, d)) - glm::outerProduct(d, d);
+                total += own + shift * m;
+            }
+            _inertia = Vec3(total[0][0], total[1][1], total[2][2]);
+        }
+        _inertia = glm::max(_inertia, Vec3(kMinimumInertia));
+    }
+    if (!_body) return;
+    if (_kinematic) {
+        _body->setMassProps(0.0f, btVector3(0, 0, 0));
+        _body->setCollisionFlags((_body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                 btCollisionObject::CF_KINEMATIC_OBJECT);
+    } else {
+        _body->setMassProps(_mass, ToBt(_inertia));
+    }
+    _body->updateInertiaTensor();
+}
+
+void RigidBody::ApplyCenterOfMass(const Vec3& previous) {
+    if (!_body) return;
+    btTransform t = _body->getWorldTransform();
+    btVector3 oldOrigin = t.getOrigin();
+    btVector3 newOrigin = oldOrigin + t.getBasis() * ToBt(_centerOfMass - previous);
+    // The new centre moves as the point of the body it now is: v + w x (c' - c).
+    _body->setLinearVelocity(_body->getLinearVelocity() + _body->getAngularVelocity().cross(newOrigin - oldOrigin));
+    t.setOrigin(newOrigin);
+    _body->setWorldTransform(t);
+    btTransform interpolation = _body->getInterpolationWorldTransform();
+    interpolation.setOrigin(interpolation.getOrigin() + interpolation.getBasis() * ToBt(_centerOfMass - previous));
+    _body->setInterpolationWorldTransform(interpolation);
+    for (size_t i = 0; i < _colliders.size(); ++i) {
+        _compound->updateChildTransform(static_cast<int>(i), ChildTransform(*_colliders[i]), i + 1 == _colliders.size());
+    }
+    if (_body->getBroadphaseHandle()) _world->GetImpl().world->updateSingleAabb(_body.get());
+    for (ConfigurableJoint* joint : _joints) joint->MarkDirty();
+}
+
+void RigidBody::PushPose(bool) {
+    if (!_body) return;
+    _movedThisStep = false;
+    // Colliders on child objects that scene code moved relative to the body.
+    bool childMoved = false;
+    for (size_t i = 0; i < _colliders.size(); ++i) {
+        Collider* c = _colliders[i];
+        if (&c->Object() == &Object()) continue;
+        Vec3 p;
+        Quat q;
+        RelativePose(*c, p, q);
+        if (p == c->_lastPosition && q == c->_lastRotation) continue;
+        c->_lastPosition = p;
+        c->_lastRotation = q;
+        _compound->updateChildTransform(static_cast<int>(i), ChildTransform(*c), false);
+        childMoved = true;
+    }
+    if (childMoved) {
+        _compound->recalculateLocalAabb();
+        if (_automaticCenterOfMass || _automaticInertia) UpdateMassProperties();
+    }
+
+    const Transform& t = GetTransform();
+    Vec3 position = t.Position();
+    Quat rotation = t.Rotation();
+    bool moved = _hasMovePosition || _hasMoveRotation;
+    if (_hasMovePosition) position = _movePosition;
+    if (_hasMoveRotation) rotation = _moveRotation;
+    _hasMovePosition = _hasMoveRotation = false;
+    bool teleported = !moved && (position != _lastPosition || rotation != _lastRotation);
+    if (!moved && !teleported) {
+        if (childMoved) _world->GetImpl().world->updateSingleAabb(_body.get());
+        return;
+    }
+    btTransform target = BodyTransform(position, Normalize(rotation));
+    if (_kinematic) {
+        // Only the current transform moves: Bullet derives the kinematic velocity from the pose it
+        // had after the last step to this one.
+        _body->setWorldTransform(target);
+        _movedThisStep = moved;
+    } else {
+        _body->setCenterOfMassTransform(target);
+        _body->setInterpolationWorldTransform(target);
+    }
+    _body->updateInertiaTensor();
+    _world->GetImpl().world->updateSingleAabb(_body.get());
+    if (!moved) {
+        _lastPosition = position;
+        _lastRotation = rotation;
+    }
+}
+
+void RigidBody::PullPose() {
+    if (!_body) return;
+    if (_kinematic && !_movedThisStep) return;
+    _movedThisStep = false;
+    const btTransform& t = _body->getWorldTransform();
+    Quat rotation = FromBt(t.getRotation());
+    Vec3 position = FromBt(t.getOrigin()) - rotation * _centerOfMass;
+    Transform& transform = GetTransform();
+    transform.SetPositionAndRotation(position, rotation);
+    // Read back what the transform holds (a parent chain rounds), so that only real moves by
+    // scene code count as teleports.
+    _lastPosition = transform.Position();
+    _lastRotation = transform.Rotation();
+}
+
+void RigidBody::SetMass(float kilograms) {
+    _mass = std::max(kilograms, kMinimumMass);
+    if (_body) UpdateMassProperties();
+}
+
+void RigidBody::SetCenterOfMass(const Vec3& local) {
+    Vec3 previous = _centerOfMass;
+    _centerOfMass = local;
+    _automaticCenterOfMass = false;
+    if (_body && previous != local) ApplyCenterOfMass(previous);
+}
+
+void RigidBody::ResetCenterOfMass() {
+    _automaticCenterOfMass = true;
+    if (_body) UpdateMassProperties();
+}
+
+Vec3 RigidBody::WorldCenterOfMass() const {
+    if (_body) return FromBt(_body->getWorldTransform().getOrigin());
+    return GetTransform().Position() + GetTransform().Rotation() * _centerOfMass;
+}
+
+Vec3 RigidBody::InertiaTensor() const { return _inertia; }
+
+void RigidBody::SetInertiaTensor(const Vec3& moments) {
+    _inertia = glm::max(glm::abs(moments), Vec3(kMinimumInertia));
+    _automaticInertia = false;
+    if (_body) UpdateMassProperties();
+}
+
+void RigidBody::ResetInertiaTensor() {
+    _automaticInertia = true;
+    if (_body) UpdateMassProperties();
+}
+
+Vec3 RigidBody::Velocity() const { return _body ? FromBt(_body->getLinearVelocity()) : _pendingVelocity; }
+
+void RigidBody::SetVelocity(const Vec3& velocity) {
+    if (_body) {
+        _body->setLinearVelocity(ToBt(velocity));
+    } else {
+        _pendingVelocity = velocity;
+    }
+}
+
+Vec3 RigidBody::AngularVelocity() const {
+    return _body ? FromBt(_body->getAngularVelocity()) : _pendingAngularVelocity;
+}
+
+void RigidBody::SetAngularVelocity(const Vec3& radiansPerSecond) {
+    if (_body) {
+        _body->setAngularVelocity(ToBt(radiansPerSecond));
+    } else {
+        _pendingAngularVelocity = radiansPerSecond;
+    }
+}
+
+Vec3 RigidBody::GetPointVelocity(const Vec3& worldPoint) const {
+    return Velocity() + glm::cross(AngularVelocity(), worldPoint - WorldCenterOfMass());
+}
+
+Vec3 RigidBody::GetRelativePointVelocity(const Vec3& localPoint) const {
+    return GetPointVelocity(Position() + Rotation() * localPoint);
+}
+
+void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
+    if (!_body || _kinematic) return;
+    btVector3 f = ToBt(force);
+    switch (mode) {
+        case ForceMode::Force: _body->applyCentralForce(f); break;
+        case ForceMode::Acceleration: _body->applyCentralForce(f * _mass); break;
+        case ForceMode::Impulse: _body->applyCentralImpulse(f); break;
+        case ForceMode::VelocityChange: _body->applyCentralImpulse(f * _mass); break;
+    }
+}
+
+void RigidBody::AddRelativeForce(const Vec3& localForce, ForceMode mode) {
+    AddForce(Rotation() * localForce, mode);
+}
+
+void RigidBody::AddForceAtPosition(const Vec3& force, const Vec3& worldPosition, ForceMode mode) {
+    if (!_body || _kinematic) return;
+    btVector3 f = ToBt(force);
+    btVector3 arm = ToBt(worldPosition) - _body->getWorldTransform().getOrigin();
+    switch (mode) {
+        case ForceMode::Force: _body->applyForce(f, arm); break;
+        case ForceMode::Acceleration: _body->applyForce(f * _mass, arm); break;
+        case ForceMode::Impulse: _body->applyImpulse(f, arm); break;
+        case ForceMode::VelocityChange: _body->applyImpulse(f * _mass, arm); break;
+    }
+}
+
+void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
+    if (!_body || _kinematic) return;
+    btVector3 t = ToBt(torque);
+    // Mass-free modes scale by the world inertia tensor, R I R^T.
+    const btMatrix3x3& r = _body->getWorldTransform().getBasis();
+    auto inertiaTimes = [&](const btVector3& a) {
+        btVector3 local = r.transpose() * a;
+        return r * (local * ToBt(_inertia));
+    };
+    switch (mode) {
+        case ForceMode::Force: _body->applyTorque(t); break;
+        case ForceMode::Acceleration: _body->applyTorque(inertiaTimes(t)); break;
+        case ForceMode::Impulse: _body->applyTorqueImpulse(t); break;
+        case ForceMode::VelocityChange:
+            _body->setAngularVelocity(_body->getAngularVelocity() + t * _body->getAngularFactor());
+            break;
+    }
+}
+
+void RigidBody::AddRelativeTorque(const Vec3& localTorque, ForceMode mode) {
+    AddTorque(Rotation() * localTorque, mode);
+}
+
+void RigidBody::SetDrag(float perSecond) { _drag = std::max(0.0f, perSecond); }
+void RigidBody::SetAngularDrag(float perSecond) { _angularDrag = std::max(0.0f, perSecond); }
+
+void RigidBody::SetUseGravity(bool use) {
+    _useGravity = use;
+    if (!_body) return;
+    int flags = _body->getFlags();
+    if (use) {
+        _body->setFlags(flags & ~BT_DISABLE_WORLD_GRAVITY);
+        if (_world) _body->setGravity(ToBt(_world->Gravity()));
+    } else {
+        _body->setFlags(flags | BT_DISABLE_WORLD_GRAVITY);
+        _body->setGravity(btVector3(0, 0, 0));
+    }
+}
+
+void RigidBody::SetConstraints(RigidBodyConstraints constraints) {
+    _constraints = constraints;
+    if (!_body) return;
+    auto has = [&](RigidBodyConstraints c) { return (static_cast<unsigned>(constraints) & static_cast<unsigned>(c)) != 0; };
+    _body->setLinearFactor(btVector3(has(RigidBodyConstraints::FreezePositionX) ? 0.0f : 1.0f,
+                                     has(RigidBodyConstraints::FreezePositionY) ? 0.0f : 1.0f,
+                                     has(RigidBodyConstraints::FreezePositionZ) ? 0.0f : 1.0f));
+    _body->setAngularFactor(btVector3(has(RigidBodyConstraints::FreezeRotationX) ? 0.0f : 1.0f,
+                                      has(RigidBodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
+                                      has(RigidBodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f));
+}
+
+void RigidBody::SetKinematic(bool kinematic) {
+    bool changed = _kinematic != kinematic;
+    _kinematic = kinematic;
+    if (!_body) return;
+    bool inWorld = _body->getBroadphaseHandle() != nullptr;
+    if (inWorld && changed) _world->GetImpl().world->removeRigidBody(_body.get());
+    if (kinematic) {
+        _body->setCollisionFlags(_body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                 btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    } else {
+        _body->setCollisionFlags((_body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                                 btCollisionObject::CF_STATIC_OBJECT)) |
+                                 btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    }
+    UpdateMassProperties();
+    // A kinematic body starts from rest where it is.
+    _body->setInterpolationWorldTransform(_body->getWorldTransform());
+    _body->setActivationState(DISABLE_DEACTIVATION);
+    if (inWorld && changed) {
+        _world->GetImpl().world->addRigidBody(_body.get());
+        SetUseGravity(_useGravity);
+    }
+}
+
+void RigidBody::MovePosition(const Vec3& position) {
+    _movePosition = position;
+    _hasMovePosition = true;
+}
+
+void RigidBody::MoveRotation(const Quat& rotation) {
+    _moveRotation = rotation;
+    _hasMoveRotation = true;
+}
+
+Vec3 RigidBody::Position() const {
+    if (!_body) return GetTransform().Position();
+    const btTransform& t = _body->getWorldTransform();
+    return FromBt(t.getOrigin()) - FromBt(t.getRotation()) * _centerOfMass;
+}
+
+Quat RigidBody::Rotation() const {
+    if (!_body) return GetTransform().Rotation();
+    return FromBt(_body->getWorldTransform().getRotation());
+}
+
+}  // namespace engine

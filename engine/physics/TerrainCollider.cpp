@@ -1,0 +1,145 @@
+#include "engine/physics/TerrainCollider.h"
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/physics/BulletBridge.h"
+#include "engine/physics/RayMath.h"
+
+namespace engine {
+
+TerrainCollider::TerrainCollider() = default;
+TerrainCollider::TerrainCollider(const TerrainCollider& other)
+    : CopyableComponent<TerrainCollider, Collider>(other), _data(other._data) {}
+TerrainCollider::~TerrainCollider() = default;
+
+void TerrainCollider::SetTerrainData(std::shared_ptr<TerrainData> data) {
+    _data = std::move(data);
+    ShapeChanged();
+}
+
+void TerrainCollider::RefreshHeights() { ShapeChanged(); }
+
+float TerrainCollider::Volume() const { return 0.0f; }
+
+Vec3 TerrainCollider::LocalCenter() const {
+    if (!_data) return Vec3(0.0f);
+    return Vec3(_data->Size().x * 0.5f, 0.5f * (_minHeight + _maxHeight), _data->Size().z * 0.5f);
+}
+
+Vec3 TerrainCollider::ShapeOffset(const Vec3&) const {
+    // Bullet centres a height field on the middle of its bounding box.
+    return LocalCenter();
+}
+
+std::unique_ptr<btCollisionShape> TerrainCollider::CreateShape(const Vec3&) {
+    if (!_data) {
+        _metres.clear();
+        _minHeight = _maxHeight = 0.0f;
+        return std::make_unique<btEmptyShape>();
+    }
+    const int n = _data->HeightmapResolution();
+    _metres.resize(static_cast<size_t>(n) * n);
+    const float height = _data->Size().y;
+    const std::vector<float>& normalised = _data->NormalizedHeights();
+    for (size_t i = 0; i < _metres.size(); ++i) _metres[i] = normalised[i] * height;
+    auto [lo, hi] = std::minmax_element(_metres.begin(), _metres.end());
+    _minHeight = *lo;
+    _maxHeight = *hi;
+    // flipQuadEdges splits every cell along (x, z)-(x+1, z+1), the split TerrainData documents.
+    auto shape = std::make_unique<btHeightfieldTerrainShape>(n, n, static_cast<const float*>(_metres.data()),
+                                                             _minHeight, _maxHeight, 1, true);
+    Vec3 scale = _data->HeightmapScale();
+    shape->setLocalScaling(btVector3(scale.x, 1.0f, scale.z));
+    _builtRevision = _data->Revision();
+    return shape;
+}
+
+bool TerrainCollider::RaycastLocal(const Vec3& origin, const Vec3& direction, float maxDistance, const Vec3&,
+                                   RaycastHit& hit) const {
+    if (!_data || _metres.empty()) return false;
+    const int n = _data->HeightmapResolution();
+    const Vec3 size = _data->Size();
+    const Vec3 spacing = _data->HeightmapScale();
+
+    // Clip the ray to the terrain's box; a little slack in y keeps rays grazing a flat field.
+    const float slack = 1e-4f * std::max(1.0f, _maxHeight - _minHeight);
+    Vec3 lo(0.0f, _minHeight - slack, 0.0f), hi(size.x, _maxHeight + slack, size.z);
+    float t0 = 0.0f, t1 = maxDistance;
+    for (int i = 0; i < 3; ++i) {
+        if (direction[i] == 0.0f) {
+            if (origin[i] < lo[i] || origin[i] > hi[i]) return false;
+            continue;
+        }
+        float a = (lo[i] - origin[i]) / direction[i];
+        float b = (hi[i] - origin[i]) / direction[i];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) return false;
+    }
+
+    // Walk the cells under the clipped ray in order (a 2D digital differential analyser); the
+    // first cell with a hit holds the nearest one, since a cell's triangles lie within its column.
+    Vec3 start = origin + direction * t0;
+    auto cellOf = [&](float coordinate, float step) {
+        return std::clamp(static_cast<int>(std::floor(coordinate / step)), 0, n - 2);
+    };
+    int cx = cellOf(start.x, spacing.x);
+    int cz = cellOf(start.z, spacing.z);
+    const int stepX = direction.x > 0.0f ? 1 : (direction.x < 0.0f ? -1 : 0);
+    const int stepZ = direction.z > 0.0f ? 1 : (direction.z < 0.0f ? -1 : 0);
+    const float inf = std::numeric_limits<float>::infinity();
+    auto firstCrossing = [&](int cell, int step, float o, float d, float spacingAxis) {
+        if (step == 0) return inf;
+        float boundary = static_cast<float>(step > 0 ? cell + 1 : cell) * spacingAxis;
+        return (boundary - o) / d;
+    };
+    float tMaxX = firstCrossing(cx, stepX, origin.x, direction.x, spacing.x);
+    float tMaxZ = firstCrossing(cz, stepZ, origin.z, direction.z, spacing.z);
+    const float tDeltaX = stepX == 0 ? inf : spacing.x / std::abs(direction.x);
+    const float tDeltaZ = stepZ == 0 ? inf : spacing.z / std::abs(direction.z);
+
+    const int cellsPerRow = n - 1;
+    for (;;) {
+        int bestTriangle = -1;
+        raymath::RayResult best;
+        best.t = inf;
+        Vec3 bestBary(0.0f);
+        for (int k = 0; k < 2; ++k) {
+            int triangle = 2 * (cz * cellsPerRow + cx) + k;
+            Vec3 v0, v1, v2;
+            _data->TriangleVertices(triangle, v0, v1, v2);
+            raymath::RayResult r;
+            Vec3 bary;
+            if (raymath::RayTriangle(origin, direction, maxDistance, v0, v1, v2, r, bary) && r.t < best.t) {
+                best = r;
+                bestBary = bary;
+                bestTriangle = triangle;
+            }
+        }
+        if (bestTriangle >= 0) {
+            hit.distance = best.t;
+            hit.point = origin + direction * best.t;
+            hit.normal = best.normal;
+            hit.triangleIndex = bestTriangle;
+            hit.barycentricCoordinate = bestBary;
+            return true;
+        }
+        float next = std::min(tMaxX, tMaxZ);
+        if (next > t1) return false;
+        if (tMaxX < tMaxZ) {
+            cx += stepX;
+            tMaxX += tDeltaX;
+        } else {
+            cz += stepZ;
+            tMaxZ += tDeltaZ;
+        }
+        if (cx < 0 || cz < 0 || cx >= cellsPerRow || cz >= cellsPerRow) return false;
+    }
+}
+
+}  // namespace engine
