@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Format.h"
+#include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
 
@@ -23,6 +24,10 @@ std::string Animator::Label() const {
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+    if (_updating) {
+        Log::Warning(Format("{0}: the controller cannot be replaced during the animator's own update", Label()));
+        return;
+    }
     _controller = std::move(controller);
     _layers.clear();
     _warnings.Clear();
@@ -57,16 +62,16 @@ void Animator::Advance(float seconds) {
     if (!_controller) return;
     if (!_bindingsChecked) WarnUnboundBehaviours();
     const double dt = std::isfinite(seconds) && seconds > 0.0f ? static_cast<double>(seconds) : 0.0;
-    // Index loop: a callback may call Play on any layer, never add or remove layers.
-    for (size_t i = 0; i < _layers.size(); ++i) _layers[i].Update(*this, dt, _parameters);
+    _updating = true;
+    for (AnimatorLayerPlayer& layer : _layers) layer.Update(*this, dt, _parameters);
     if (_poseStage) _poseStage(*this);
     _ik.BeginPass();
-    if (_ikCallbacks.empty()) return;
-    for (size_t i = 0; i < _layers.size(); ++i) {
+    for (size_t i = 0; i < _layers.size() && !_ikCallbacks.empty(); ++i) {
         if (!_layers[i].Definition().ikPass) continue;
         const auto callbacks = _ikCallbacks;  // a callback may remove itself
         for (const auto& [id, callback] : callbacks) callback(static_cast<int>(i));
     }
+    _updating = false;
 }
 
 // --- parameters --------------------------------------------------------------------------------------

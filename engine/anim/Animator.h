@@ -48,7 +48,8 @@ public:
     int ExecutionOrder() const override { return kExecutionOrder; }
 
     // Replaces the controller: parameters to their defaults, each layer to its default state at 0.
-    // Behaviours bound by name are instantiated again for the new states.
+    // Behaviours bound by name are instantiated again for the new states. Refused (with a warning)
+    // from inside the animator's own update, whose layers it would pull away.
     void SetController(std::shared_ptr<const AnimatorController> controller);
     const std::shared_ptr<const AnimatorController>& Controller() const { return _controller; }
 
@@ -57,8 +58,8 @@ public:
     float Speed() const { return _speed; }
     void SetSpeed(float speed) { _speed = speed < 0.0f ? 0.0f : speed; }
 
-    // Runs one animator update of `seconds` (already scaled by the animator's speed by the caller's
-    // choice); OnFrame calls it with the frame's delta time times Speed().
+    // One update over `seconds` of animation time. OnFrame passes the frame's delta time (scaled or
+    // real, by UpdateMode) times Speed(); tools and tests may drive it directly instead.
     void Advance(float seconds);
     // Parameters back to their defaults, layers to their default states, IK goals cleared.
     void ResetToDefaults();
@@ -162,6 +163,7 @@ private:
     std::function<void(Animator&)> _poseStage;
     int _nextId = 1;
     bool _bindingsChecked = false;
+    bool _updating = false;
     std::string _objectName;
     mutable OnceWarnings _warnings;
 };

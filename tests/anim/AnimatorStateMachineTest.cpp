@@ -391,3 +391,36 @@ TEST_F(StateMachineFixture, ACopyPlaysTheSameControllerFromItsDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StateMachineFixture, ResetToDefaultsExitsThePlayingStatesAndReentersTheDefaultAtTheNextUpdate) {
+    Animator& a = Make(Format(R"({"parameters": [{0}], "layers": [{"name": "Base", "states": [
+        {"name": "A", "length": 1, "loop": true, "behaviours": ["Rec"], "transitions": [
+            {"to": "B", "conditions": [{"parameter": "Go", "mode": "if"}]}]},
+        {"name": "B", "length": 1, "loop": true, "behaviours": ["Rec"]}]}]})",
+                              kParameterList));
+    std::vector<std::string> log;
+    a.BindStateBehaviour("Rec", [&log](Animator&) { return std::make_shared<RecordingBehaviour>(log); });
+    a.SetBool("Go", true);
+    a.Advance(kDt);
+    a.ResetToDefaults();
+    EXPECT_TRUE(a.IsInState(0, "A"));
+    EXPECT_FALSE(a.GetBool("Go"));
+    a.Advance(kDt);
+    EXPECT_EQ(log, (std::vector<std::string>{"enter:A", "exit:A", "enter:B", "exit:B", "enter:A"}));
+}
+
+TEST_F(StateMachineFixture, ReplacingTheControllerFromInsideItsOwnUpdateIsRefused) {
+    Animator& a = Make(OneTransition(R"({"to": "B", "exitTime": 0.5})"));
+    a.AddEventReceiver("unused", [] {});
+    a.AddIKPassCallback([&a](int) { a.SetController(nullptr); });
+    auto withIK = AnimatorControllerLoader::Parse(R"({"parameters": [], "layers": [
+        {"name": "Body", "ikPass": true, "states": [{"name": "A", "length": 1}]}]})", "ik.json");
+    a.SetController(withIK);
+    a.Advance(kDt);
+    EXPECT_EQ(a.Controller(), withIK);
+    EXPECT_EQ(WarningsContaining("cannot be replaced during the animator's own update"), 1u);
+}
+
+}  // namespace
