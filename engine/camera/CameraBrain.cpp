@@ -28,7 +28,9 @@ void CameraBrain::OnAfterFrame() {
 }
 
 void CameraBrain::StartBlend(VirtualCameraBase& incoming, VirtualCameraBase* outgoing) {
-    bool cut = !outgoing || _settings.defaultBlendTime <= 0.0f || _settings.defaultBlendCurve == BlendCurve::Cut;
+    // The first camera ever shown cuts in; after that a camera that went away is blended from
+    // the pose it left on screen.
+    bool cut = !_hasShown || _settings.defaultBlendTime <= 0.0f || _settings.defaultBlendCurve == BlendCurve::Cut;
     bool wasFrom = _blending && incoming.RegistrationId() == _fromId;
     // Coming back to the camera being blended from keeps its history; any other camera starts
     // from its ideal pose.
@@ -37,8 +39,9 @@ void CameraBrain::StartBlend(VirtualCameraBase& incoming, VirtualCameraBase* out
         _blending = false;
         _fromId = 0;
     } else {
-        if (_blending) {
-            // Interrupting a blend: continue from the pose on screen now, frozen.
+        if (_blending || !outgoing) {
+            // Interrupting a blend, or the live camera went away: continue from the pose on
+            // screen now, frozen.
             _fromId = 0;
             _fromSnapshot = _state;
         } else {
@@ -51,6 +54,7 @@ void CameraBrain::StartBlend(VirtualCameraBase& incoming, VirtualCameraBase* out
         _blendCurve = _settings.defaultBlendCurve;
     }
     _liveId = incoming.RegistrationId();
+    _hasShown = true;
     for (auto& callback : _onActivated) callback(incoming, outgoing);
 }
 

@@ -58,6 +58,7 @@ private:
     CameraBrainSettings _settings;
     CameraState _state;
     uint64_t _liveId = 0;
+    bool _hasShown = false;  // a camera has been shown at least once
     // The blend's source: a camera still being updated, or a frozen pose when that camera went
     // away or the blend started from another blend.
     uint64_t _fromId = 0;

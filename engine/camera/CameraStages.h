@@ -21,14 +21,6 @@ public:
     void Remove(StageSlot slot) { _slots[Index(slot)].reset(); }
 
     CameraStage* Get(StageSlot slot) const { return _slots[Index(slot)].get(); }
-    // The stage in the slot if it is a T, else null.
-    template <class T>
-    T* Get() const {
-        for (const auto& s : _slots) {
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        }
-        return nullptr;
-    }
 
     // Runs the stages from `first` on, in order.
     void Run(ShotState& shot, const StageContext& context, StageSlot first = StageSlot::Body) {

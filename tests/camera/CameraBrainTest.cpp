@@ -140,6 +140,17 @@ TEST_F(BrainTest, OutgoingCameraGoingAwayMidBlendFreezesItsPose) {
     EXPECT_EQ(brain.State().position, Vec3(10, 0, 0));
 }
 
+TEST_F(BrainTest, LiveCameraGoingAwayBlendsFromItsLastPose) {
+    Frames(1);
+    a.SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(brain.ActiveCamera(), &b);
+    EXPECT_TRUE(brain.IsBlending());
+    EXPECT_NEAR(brain.State().position.x, 0.0f, 1e-5f);
+    Frames(5);
+    EXPECT_NEAR(brain.State().position.x, 5.0f, 1e-3f);
+}
+
 TEST_F(BrainTest, ActivationCallbackNamesBothCameras) {
     std::vector<std::pair<VirtualCameraBase*, VirtualCameraBase*>> seen;
     brain.RegisterOnCameraActivated([&](VirtualCameraBase& now, VirtualCameraBase* before) {
