@@ -18,8 +18,9 @@ struct CameraUpdateEnvironment {
 };
 
 // A camera that a brain can show: a priority, the targets it works with, and the pose it computed
-// at its last update. Brains update only the cameras they show (or blend from); a camera that was
-// not updated in the previous frame starts from its ideal pose without damping.
+// at its last update. Brains update only the cameras they show (or blend from). A camera that
+// becomes live, or is enabled again, starts from its ideal pose without damping; one that comes
+// back while it is still being blended from keeps its history.
 class VirtualCameraBase : public Component {
 public:
     int Priority() const { return _priority; }
