@@ -197,15 +197,20 @@ void Animator::Play(const std::string& stateName, int layer, float normalizedTim
         _warnings.Warn("state:" + stateName, Format("{0}: no layer has a state \"{1}\"", Label(), stateName));
         return;
     }
+    auto [l, state] = FindState(layer, stateName);
+    if (l) l->Play(*this, _parameters, state, t);
+}
+
+std::pair<AnimatorLayerPlayer*, int> Animator::FindState(int layer, const std::string& stateName) {
     AnimatorLayerPlayer* l = Layer(layer);
-    if (!l) return;
+    if (!l) return {nullptr, -1};
     const int state = l->Definition().FindState(stateName);
     if (state < 0) {
         _warnings.Warn(Format("state:{0}:{1}", layer, stateName),
                        Format("{0}: layer \"{1}\" has no state \"{2}\"", Label(), l->Definition().name, stateName));
-        return;
+        return {nullptr, -1};
     }
-    l->Play(*this, _parameters, state, t);
+    return {l, state};
 }
 
 // --- events and behaviours ---------------------------------------------------------------------------
@@ -270,15 +275,8 @@ void Animator::WarnUnboundBehaviours() {
 }
 
 void Animator::AddStateBehaviour(int layer, const std::string& stateName, std::shared_ptr<StateBehaviour> behaviour) {
-    AnimatorLayerPlayer* l = Layer(layer);
-    if (!l) return;
-    const int state = l->Definition().FindState(stateName);
-    if (state < 0) {
-        _warnings.Warn(Format("state:{0}:{1}", layer, stateName),
-                       Format("{0}: layer \"{1}\" has no state \"{2}\"", Label(), l->Definition().name, stateName));
-        return;
-    }
-    l->AttachBehaviour(state, std::move(behaviour));
+    auto [l, state] = FindState(layer, stateName);
+    if (l) l->AttachBehaviour(state, std::move(behaviour));
 }
 
 int Animator::AddIKPassCallback(IKPassCallback callback) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
@@ -142,6 +143,8 @@ private:
     void WarnUnboundBehaviours();
     // The index of a parameter of `type`, or -1 after warning once.
     int Checked(const std::string& name, AnimatorParameterType type, const char* operation) const;
+    // The layer and the index of its state, or {null, -1} after warning once.
+    std::pair<AnimatorLayerPlayer*, int> FindState(int layer, const std::string& stateName);
     const AnimatorLayerPlayer* Layer(int layer) const;
     AnimatorLayerPlayer* Layer(int layer);
     std::string Label() const;

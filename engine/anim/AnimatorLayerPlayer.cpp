@@ -130,37 +130,24 @@ bool AnimatorLayerPlayer::Allowed(const AnimatorTransition& t, const AnimatorPar
     return true;
 }
 
-bool AnimatorLayerPlayer::Enter(Animator& animator, const AnimatorParameters& parameters, const Playback& p) {
+bool AnimatorLayerPlayer::Notify(Animator& animator, const AnimatorParameters& parameters, const Playback& p,
+                                 Callback callback) {
     if (_behaviours[p.state].empty()) return true;
     const uint64_t generation = _generation;
     const auto behaviours = _behaviours[p.state];  // a callback may attach more
     for (const auto& b : behaviours) {
-        b->OnStateEnter(animator, Info(p, parameters), _index);
+        ((*b).*callback)(animator, Info(p, parameters), _index);
         if (_generation != generation) return false;
     }
     return true;
+}
+
+bool AnimatorLayerPlayer::Enter(Animator& animator, const AnimatorParameters& parameters, const Playback& p) {
+    return Notify(animator, parameters, p, &StateBehaviour::OnStateEnter);
 }
 
 bool AnimatorLayerPlayer::Exit(Animator& animator, const AnimatorParameters& parameters, const Playback& p) {
-    if (_behaviours[p.state].empty()) return true;
-    const uint64_t generation = _generation;
-    const auto behaviours = _behaviours[p.state];
-    for (const auto& b : behaviours) {
-        b->OnStateExit(animator, Info(p, parameters), _index);
-        if (_generation != generation) return false;
-    }
-    return true;
-}
-
-bool AnimatorLayerPlayer::NotifyUpdate(Animator& animator, const AnimatorParameters& parameters, const Playback& p) {
-    if (_behaviours[p.state].empty()) return true;
-    const uint64_t generation = _generation;
-    const auto behaviours = _behaviours[p.state];
-    for (const auto& b : behaviours) {
-        b->OnStateUpdate(animator, Info(p, parameters), _index);
-        if (_generation != generation) return false;
-    }
-    return true;
+    return Notify(animator, parameters, p, &StateBehaviour::OnStateExit);
 }
 
 void AnimatorLayerPlayer::Restart(Animator& animator, const AnimatorParameters& parameters) {
@@ -213,8 +200,8 @@ void AnimatorLayerPlayer::Update(Animator& animator, double dt, AnimatorParamete
         if (_generation != generation) return;
     }
 
-    if (!NotifyUpdate(animator, parameters, _current)) return;
-    if (_blending && !NotifyUpdate(animator, parameters, _next)) return;
+    if (!Notify(animator, parameters, _current, &StateBehaviour::OnStateUpdate)) return;
+    if (_blending && !Notify(animator, parameters, _next, &StateBehaviour::OnStateUpdate)) return;
 
     if (_blending) {
         _blendElapsed += dt;

@@ -70,10 +70,11 @@ private:
     bool Allowed(const AnimatorTransition& transition, const AnimatorParameters& parameters) const;
     void TryTransitions(Animator& animator, AnimatorParameters& parameters);
     void Start(Animator& animator, AnimatorParameters& parameters, const AnimatorTransition& transition);
+    using Callback = void (StateBehaviour::*)(Animator&, const AnimatorStateInfo&, int);
     // Each returns false when a callback replaced the layer's playback (it called Play).
+    bool Notify(Animator& animator, const AnimatorParameters& parameters, const Playback& playback, Callback callback);
     bool Enter(Animator& animator, const AnimatorParameters& parameters, const Playback& playback);
     bool Exit(Animator& animator, const AnimatorParameters& parameters, const Playback& playback);
-    bool NotifyUpdate(Animator& animator, const AnimatorParameters& parameters, const Playback& playback);
 
     const AnimatorLayer* _layer;
     int _index;
