@@ -30,6 +30,9 @@ enum class AnimatorUpdateMode {
 // frame's parameters): every layer in order runs its state machine (AnimatorLayerPlayer), then the
 // pose stage hook, then the IK pass callbacks for each layer that asks for an IK pass.
 //
+// Disabling the component pauses it: states, parameters and IK goals are kept, and Play still takes
+// effect (a respawn puts a state in place before enabling the animator again).
+//
 // Names that do not exist (parameters, states, layers, event functions, behaviours) are warnings,
 // written once per name, and the call does nothing; nothing here throws while playing.
 class Animator : public CopyableComponent<Animator> {
@@ -42,8 +45,8 @@ public:
 
     Animator() = default;
     explicit Animator(std::shared_ptr<const AnimatorController> controller);
-    // A copy takes the controller and the settings; parameters and states start afresh, and the
-    // receivers, callbacks and behaviour bindings (which point at the original's collaborators) stay.
+    // A copy takes the controller and the settings; parameters and states start afresh. Receivers,
+    // callbacks and behaviour bindings point at the original's collaborators and stay with it.
     Animator(const Animator& other);
 
     int ExecutionOrder() const override { return kExecutionOrder; }
