@@ -1,0 +1,209 @@
+#include "content/park/RidingScenes.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "content/park/FeatureMeshes.h"
+#include "content/park/ParkGenerator.h"
+#include "content/park/RidingGround.h"
+#include "content/park/RidingSurfaces.h"
+#include "engine/core/Errors.h"
+#include "engine/core/Format.h"
+#include "engine/physics/AlphaMap.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/TerrainCollider.h"
+#include "engine/physics/TerrainData.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "game/colliders/CollidersCache.h"
+
+namespace Content {
+
+using engine::Quat;
+using engine::SceneObject;
+using engine::TriangleMesh;
+using engine::Vec3;
+
+namespace {
+
+using MeshPtr = std::shared_ptr<const TriangleMesh>;
+
+SceneObject& MakeGroundRoot(engine::Scene& scene, const SpawnPose& spawn, std::shared_ptr<const ParkLayout> layout) {
+    SceneObject& root = scene.CreateObject("Ground");
+    root.SetLayer(engine::PhysicsLayers::kGround);
+    auto& ground = root.AddComponent<RidingGround>();
+    ground.SetSpawn(spawn);
+    ground.SetLayout(std::move(layout));
+    return root;
+}
+
+SceneObject& AddMeshGround(SceneObject& parent, const std::string& name, const char* tag, MeshPtr mesh,
+                           const Vec3& position, const Quat& rotation) {
+    SceneObject& object = parent.CreateChild(name);
+    object.SetTag(tag);
+    object.SetLayer(engine::PhysicsLayers::kGround);
+    object.transform.SetPositionAndRotation(position, rotation);
+    object.AddComponent<engine::MeshCollider>().SetSharedMesh(std::move(mesh));
+    return object;
+}
+
+void AddStartPose(engine::Scene& scene, const SpawnPose& spawn) {
+    SceneObject& start = scene.CreateObject("StartPose");
+    start.SetTag(RidingTags::kStartPose);
+    start.transform.SetPositionAndRotation(spawn.position, spawn.SurfaceRotation());
+}
+
+// Last, so that its creation (which wraps every collider of the loaded scenes) sees them all.
+void AddCollidersCache(engine::Scene& scene) {
+    SceneObject& object = scene.CreateObject("CollidersCache");
+    object.AddComponent<Scripts::Colliders::CollidersCache>().SurfaceMappings = RidingSurfaceMapping();
+}
+
+std::shared_ptr<engine::TerrainData> MakeTerrainData(const ParkLayout& layout) {
+    auto data = std::make_shared<engine::TerrainData>(layout.resolution, layout.size);
+    data->SetNormalizedHeights(layout.heights);
+    engine::AlphaMap splat(layout.splatResolution, layout.splatResolution);
+    for (int v = 0; v < layout.splatResolution; ++v) {
+        for (int u = 0; u < layout.splatResolution; ++u) {
+            splat.SetPixel(u, v, layout.splat[static_cast<size_t>(v) * layout.splatResolution + u]);
+        }
+    }
+    data->SetAlphamapTexture(0, std::move(splat));
+    data->SetDetailObjectDensity(1.0f);
+    return data;
+}
+
+MeshPtr FlatPlane(const TestGroundSettings& s) {
+    const int cells = std::max(1, static_cast<int>(std::lround(s.flatSize / s.flatCell)));
+    return std::make_shared<const TriangleMesh>(FeatureMeshes::Plane(s.flatSize, s.flatSize, cells, cells));
+}
+
+}  // namespace
+
+std::shared_ptr<const ParkLayout> DefaultParkLayout() {
+    static const std::shared_ptr<const ParkLayout> s_layout = std::make_shared<const ParkLayout>(ParkGenerator::Generate());
+    return s_layout;
+}
+
+void BuildPark(engine::Scene& scene) { BuildPark(scene, DefaultParkLayout()); }
+
+void BuildPark(engine::Scene& scene, std::shared_ptr<const ParkLayout> layout) {
+    if (!layout) throw engine::ArgumentError("BuildPark: no park layout given");
+    const ParkLayout& park = *layout;
+    SpawnPose spawn = park.start;
+    SceneObject& root = MakeGroundRoot(scene, spawn, layout);
+
+    SceneObject& terrain = root.CreateChild("Terrain");
+    terrain.SetLayer(engine::PhysicsLayers::kGround);
+    terrain.transform.SetPosition(park.origin);
+    terrain.AddComponent<engine::TerrainCollider>().SetTerrainData(MakeTerrainData(park));
+
+    SceneObject& features = root.CreateChild("Features");
+    features.SetLayer(engine::PhysicsLayers::kGround);
+    for (const ParkFeature& f : park.features) {
+        AddMeshGround(features, f.name, f.tag.c_str(), f.mesh, f.position, f.rotation);
+    }
+
+    SceneObject& obstacles = scene.CreateObject("Obstacles");
+    int trees = 0, posts = 0;
+    for (const ParkObstacle& o : park.obstacles) {
+        const bool tree = o.kind == ObstacleKind::Tree;
+        SceneObject& object = obstacles.CreateChild(engine::Format("{0} {1}", tree ? "Tree" : "Post", tree ? ++trees : ++posts));
+        object.SetTag(tree ? RidingTags::kTree : RidingTags::kPost);
+        object.SetLayer(engine::PhysicsLayers::kDefault);
+        object.transform.SetPosition(o.position);
+        auto& capsule = object.AddComponent<engine::CapsuleCollider>();
+        capsule.SetDirection(1);
+        capsule.SetRadius(o.radius);
+        capsule.SetHeight(o.height);
+        capsule.SetCenter(Vec3(0.0f, 0.5f * o.height, 0.0f));
+    }
+
+    AddStartPose(scene, spawn);
+    AddCollidersCache(scene);
+}
+
+void BuildFlat(engine::Scene& scene, const TestGroundSettings& settings) {
+    SpawnPose spawn;  // the centre, facing +z
+    SceneObject& root = MakeGroundRoot(scene, spawn, nullptr);
+    AddMeshGround(root, "Flat ground", RidingTags::kDirt, FlatPlane(settings), Vec3(0.0f), engine::Identity());
+    AddStartPose(scene, spawn);
+    AddCollidersCache(scene);
+}
+
+void BuildSlope(engine::Scene& scene, float degrees, const TestGroundSettings& settings) {
+    if (!(degrees >= 0.0f && degrees <= settings.maxSlope)) {
+        throw engine::ArgumentError(
+            engine::Format("A slope scene needs an angle from 0 to {0} degrees, not {1}", settings.maxSlope, degrees));
+    }
+    // A positive turn about +x takes +z downwards: the plane falls along +z, the spawn faces down it.
+    const Quat tilt = engine::Euler(degrees, 0.0f, 0.0f);
+    SpawnPose spawn;
+    spawn.position = tilt * Vec3(0.0f, 0.0f, -0.5f * settings.slopeLength + settings.slopeSpawnFromTop);
+    spawn.groundNormal = tilt * engine::kUp;
+    SceneObject& root = MakeGroundRoot(scene, spawn, nullptr);
+    const int across = std::max(1, static_cast<int>(std::lround(settings.slopeWidth / settings.slopeCell)));
+    const int along = std::max(1, static_cast<int>(std::lround(settings.slopeLength / settings.slopeCell)));
+    AddMeshGround(root, "Slope ground", RidingTags::kDirt,
+                  std::make_shared<const TriangleMesh>(
+                      FeatureMeshes::Plane(settings.slopeWidth, settings.slopeLength, across, along)),
+                  Vec3(0.0f), tilt);
+    AddStartPose(scene, spawn);
+    AddCollidersCache(scene);
+}
+
+void BuildJump(engine::Scene& scene, const TestGroundSettings& settings) {
+    SpawnPose spawn;
+    SceneObject& root = MakeGroundRoot(scene, spawn, nullptr);
+    AddMeshGround(root, "Flat ground", RidingTags::kDirt, FlatPlane(settings), Vec3(0.0f), engine::Identity());
+    float lipZ = 0.0f, knuckleZ = 0.0f;
+    const Profile kicker = FeatureMeshes::KickerProfile(settings.kicker, &lipZ);
+    const Profile landing = FeatureMeshes::LandingProfile(settings.landing, &knuckleZ);
+    AddMeshGround(root, "Kicker", RidingTags::kDirt,
+                  std::make_shared<const TriangleMesh>(FeatureMeshes::Extrude(kicker, settings.kicker.width)),
+                  Vec3(0.0f, 0.0f, settings.lipDistance - lipZ), engine::Identity());
+    AddMeshGround(root, "Landing", RidingTags::kDirt,
+                  std::make_shared<const TriangleMesh>(FeatureMeshes::Extrude(landing, settings.landing.width)),
+                  Vec3(0.0f, 0.0f, settings.lipDistance + settings.landing.gap - knuckleZ), engine::Identity());
+    AddStartPose(scene, spawn);
+    AddCollidersCache(scene);
+}
+
+std::optional<float> ParseSlopeSceneName(const std::string& name) {
+    const std::string prefix = RidingSceneNames::kSlopePrefix;
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    const char* text = name.c_str() + prefix.size();
+    char* end = nullptr;
+    const float degrees = std::strtof(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(degrees)) return std::nullopt;
+    return degrees;
+}
+
+std::string SlopeSceneName(float degrees) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(degrees));
+    return std::string(RidingSceneNames::kSlopePrefix) + text;
+}
+
+void RegisterRidingScenes(engine::SceneManager& scenes) {
+    scenes.Register(RidingSceneNames::kPark, [](engine::Scene& scene) { BuildPark(scene); });
+    scenes.Register(RidingSceneNames::kFlat, [](engine::Scene& scene) { BuildFlat(scene); });
+    scenes.Register(RidingSceneNames::kJump, [](engine::Scene& scene) { BuildJump(scene); });
+}
+
+bool EnsureRidingScene(engine::SceneManager& scenes, const std::string& name) {
+    if (scenes.IsRegistered(name)) return true;
+    const std::optional<float> degrees = ParseSlopeSceneName(name);
+    if (!degrees || !(*degrees >= 0.0f && *degrees <= TestGroundSettings{}.maxSlope)) return false;
+    const float angle = *degrees;
+    scenes.Register(name, [angle](engine::Scene& scene) { BuildSlope(scene, angle); });
+    return true;
+}
+
+SpawnPose SpawnPoseOf(const engine::Scene& scene) { return RidingGround::Of(scene).Spawn(); }
+
+}  // namespace Content

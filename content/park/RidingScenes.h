@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "content/park/FeatureSettings.h"
+#include "content/park/ParkLayout.h"
+#include "content/park/ParkSettings.h"
+#include "content/park/SpawnPose.h"
+
+namespace engine {
+class Scene;
+class SceneManager;
+}  // namespace engine
+
+namespace Content {
+
+// The riding scenes: the park and three test grounds. Every builder makes, as root objects:
+//   "Ground"          RidingGround (spawn pose, park layout); its children carry the colliders of
+//                     everything that is ridden on, all on the "Ground" layer;
+//   "Obstacles"       (park only) trees and posts as static capsules on "Default": the bike and
+//                     rider hit them, the wheels and the landing prediction do not treat them as
+//                     ground;
+//   "StartPose"       tagged "StartPose", at the spawn pose (rotation SpawnPose::SurfaceRotation);
+//   "CollidersCache"  the scene's collider cache with RidingSurfaceMapping(), made last so that
+//                     it wraps every collider above. Objects added after the builder (the bike)
+//                     are cached by the cache's next Rebuild().
+
+struct RidingSceneNames {
+    static constexpr const char* kPark = "Park";
+    static constexpr const char* kFlat = "flat";
+    static constexpr const char* kJump = "jump";
+    static constexpr const char* kSlopePrefix = "slope:";
+};
+
+// Test grounds. Grounds are meshes, never boxes: Bullet's ray test against a large box misses or
+// misplaces hits, and the wheels are ray casts.
+struct TestGroundSettings {
+    float flatSize = 1200.0f;   // side of the level square (m)
+    float flatCell = 24.0f;     // its grid spacing (m)
+    float slopeLength = 1000.0f;// down the fall line (m)
+    float slopeWidth = 120.0f;  // (m)
+    float slopeCell = 10.0f;    // (m)
+    float slopeSpawnFromTop = 50.0f;  // spawn distance below the top edge, along the surface (m)
+    float maxSlope = 75.0f;     // steepest slope a "slope:DEG" scene accepts (degrees)
+    // The jump: flat ground, a kicker whose lip is `lipDistance` ahead of the spawn, its landing
+    // `landing.gap` further on. 1.2 m at 30 degrees: reached at 9 m/s the rider leaves at 7.8 m/s
+    // forward and 4.5 m/s up and lands about a second later on the 20-degree face.
+    float lipDistance = 40.0f;  // (m)
+    KickerSettings kicker;
+    LandingSettings landing;
+};
+
+// The generated park with the default settings, made once and shared (generation takes a
+// noticeable fraction of a second).
+std::shared_ptr<const ParkLayout> DefaultParkLayout();
+
+void BuildPark(engine::Scene& scene);
+void BuildPark(engine::Scene& scene, std::shared_ptr<const ParkLayout> layout);
+void BuildFlat(engine::Scene& scene, const TestGroundSettings& settings = {});
+// Throws ArgumentError for an angle outside 0 .. settings.maxSlope.
+void BuildSlope(engine::Scene& scene, float degrees, const TestGroundSettings& settings = {});
+void BuildJump(engine::Scene& scene, const TestGroundSettings& settings = {});
+
+// "slope:12.5" -> 12.5; nothing for another name or an unreadable number.
+std::optional<float> ParseSlopeSceneName(const std::string& name);
+std::string SlopeSceneName(float degrees);
+
+// Registers "Park", "flat" and "jump" (in that order, so "Park" has the lowest build index among
+// them).
+void RegisterRidingScenes(engine::SceneManager& scenes);
+// Makes sure a riding scene of that name can be loaded: true when it is registered already or is a
+// valid "slope:DEG" name (registered now); false otherwise.
+bool EnsureRidingScene(engine::SceneManager& scenes, const std::string& name);
+
+// The spawn pose of a built riding scene (NotFoundError when the scene has no riding ground).
+SpawnPose SpawnPoseOf(const engine::Scene& scene);
+
+}  // namespace Content
