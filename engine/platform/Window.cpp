@@ -93,6 +93,8 @@ const char* Window::GlslVersionLine() const { return _gles ? "#version 300 es" :
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(_window); }
 
+void Window::MakeCurrent() { SDL_GL_MakeCurrent(_window, _context); }
+
 void Window::SetVsync(bool on) {
     if (on) {
         // Adaptive first: a late frame tears instead of waiting a whole refresh.

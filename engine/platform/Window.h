@@ -53,6 +53,8 @@ public:
     const char* GlslVersionLine() const;
 
     void SwapBuffers();
+    // Makes this window's context current on the calling thread (after another was used).
+    void MakeCurrent();
     void SetVsync(bool on);
     bool Vsync() const { return _vsync; }
 

@@ -32,14 +32,4 @@ void Camera::OnDisable() {
     if (auto* r = GetRuntime().FindService<Renderer>()) r->Remove(this);
 }
 
-Vec3 Light::Direction() const { return GetTransform().Forward(); }
-
-void Light::OnEnable() {
-    if (auto* r = GetRuntime().FindService<Renderer>()) r->Add(this);
-}
-
-void Light::OnDisable() {
-    if (auto* r = GetRuntime().FindService<Renderer>()) r->Remove(this);
-}
-
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "engine/render/MeshRenderer.h"
 
-#include "engine/core/Errors.h"
-#include "engine/core/Format.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
@@ -13,60 +11,6 @@ void MeshRenderer::OnEnable() {
 }
 
 void MeshRenderer::OnDisable() {
-    if (auto* r = GetRuntime().FindService<Renderer>()) r->Remove(this);
-}
-
-void InstancedRenderer::SetInstances(std::vector<Mat4> matrices, std::vector<Color> colors) {
-    _matrices = std::move(matrices);
-    _colors = std::move(colors);
-    _colors.resize(_matrices.size(), Color{});
-    ++_revision;
-}
-
-void InstancedRenderer::AddInstance(const Mat4& matrix, const Color& color) {
-    _matrices.push_back(matrix);
-    _colors.push_back(color);
-    ++_revision;
-}
-
-void InstancedRenderer::OnEnable() {
-    if (auto* r = GetRuntime().FindService<Renderer>()) r->Add(this);
-}
-
-void InstancedRenderer::OnDisable() {
-    if (auto* r = GetRuntime().FindService<Renderer>()) r->Remove(this);
-}
-
-void LineRenderer::SetPosition(int index, const Vec3& p) {
-    if (index < 0 || index >= PositionCount()) {
-        throw IndexOutOfRangeError(Format("Line position {0} is outside the {1} positions of {2}", index,
-                                          PositionCount(), Object().Name()));
-    }
-    _positions[static_cast<size_t>(index)] = p;
-}
-
-Vec3 LineRenderer::GetPosition(int index) const {
-    if (index < 0 || index >= PositionCount()) {
-        throw IndexOutOfRangeError(Format("Line position {0} is outside the {1} positions of {2}", index,
-                                          PositionCount(), Object().Name()));
-    }
-    return _positions[static_cast<size_t>(index)];
-}
-
-std::vector<Vec3> LineRenderer::WorldPositions() const {
-    if (useWorldSpace) return _positions;
-    std::vector<Vec3> out;
-    out.reserve(_positions.size());
-    const Transform& t = GetTransform();
-    for (const Vec3& p : _positions) out.push_back(t.TransformPoint(p));
-    return out;
-}
-
-void LineRenderer::OnEnable() {
-    if (auto* r = GetRuntime().FindService<Renderer>()) r->Add(this);
-}
-
-void LineRenderer::OnDisable() {
     if (auto* r = GetRuntime().FindService<Renderer>()) r->Remove(this);
 }
 

@@ -35,6 +35,8 @@ void RenderFixture::TearDownTestSuite() { s_window.reset(); }
 
 void RenderFixture::SetUp() {
     if (!s_window) GTEST_SKIP() << "no GL window here: " << s_skipReason;
+    s_window->MakeCurrent();
+    Shader::SetVersionLine(s_window->GlslVersionLine());
     _runtime = std::make_unique<Runtime>();
     RendererSettings settings;
     settings.cloudCoverage = 2.0f;  // no clouds

@@ -1,0 +1,44 @@
+#include "engine/render/LineRenderer.h"
+
+#include "engine/core/Errors.h"
+#include "engine/core/Format.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+void LineRenderer::SetPosition(int index, const Vec3& p) {
+    if (index < 0 || index >= PositionCount()) {
+        throw IndexOutOfRangeError(Format("Line position {0} is outside the {1} positions of {2}", index,
+                                          PositionCount(), Object().Name()));
+    }
+    _positions[static_cast<size_t>(index)] = p;
+}
+
+Vec3 LineRenderer::GetPosition(int index) const {
+    if (index < 0 || index >= PositionCount()) {
+        throw IndexOutOfRangeError(Format("Line position {0} is outside the {1} positions of {2}", index,
+                                          PositionCount(), Object().Name()));
+    }
+    return _positions[static_cast<size_t>(index)];
+}
+
+std::vector<Vec3> LineRenderer::WorldPositions() const {
+    if (useWorldSpace) return _positions;
+    std::vector<Vec3> out;
+    out.reserve(_positions.size());
+    const Transform& t = GetTransform();
+    for (const Vec3& p : _positions) out.push_back(t.TransformPoint(p));
+    return out;
+}
+
+void LineRenderer::OnEnable() {
+    if (auto* r = GetRuntime().FindService<Renderer>()) r->Add(this);
+}
+
+void LineRenderer::OnDisable() {
+    if (auto* r = GetRuntime().FindService<Renderer>()) r->Remove(this);
+}
+
+}  // namespace engine
