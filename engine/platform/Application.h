@@ -79,7 +79,7 @@ public:
     int ScreenWidth() const { return _window->PixelWidth(); }
     int ScreenHeight() const { return _window->PixelHeight(); }
     float ScreenDensity() const { return _window->Density(); }
-    ScreenOrientation Orientation() const { return _window->Orientation(); }
+    DisplayOrientation Orientation() const { return _window->Orientation(); }
 
 private:
     void HandleOwn(const SDL_Event& event);

@@ -146,19 +146,19 @@ float Window::Density() const {
     return ddpi > 0.0f ? ddpi : 0.0f;
 }
 
-ScreenOrientation Window::Orientation() const {
+DisplayOrientation Window::Orientation() const {
     int display = SDL_GetWindowDisplayIndex(_window);
     switch (display < 0 ? SDL_ORIENTATION_UNKNOWN : SDL_GetDisplayOrientation(display)) {
-        case SDL_ORIENTATION_LANDSCAPE: return ScreenOrientation::Landscape;
-        case SDL_ORIENTATION_LANDSCAPE_FLIPPED: return ScreenOrientation::LandscapeFlipped;
-        case SDL_ORIENTATION_PORTRAIT: return ScreenOrientation::Portrait;
-        case SDL_ORIENTATION_PORTRAIT_FLIPPED: return ScreenOrientation::PortraitFlipped;
+        case SDL_ORIENTATION_LANDSCAPE: return DisplayOrientation::Landscape;
+        case SDL_ORIENTATION_LANDSCAPE_FLIPPED: return DisplayOrientation::LandscapeFlipped;
+        case SDL_ORIENTATION_PORTRAIT: return DisplayOrientation::Portrait;
+        case SDL_ORIENTATION_PORTRAIT_FLIPPED: return DisplayOrientation::PortraitFlipped;
         default: break;
     }
     // Desktop displays rarely report one; the window's shape is what the UI lays out for.
     int w = Width(), h = Height();
-    if (w <= 0 || h <= 0) return ScreenOrientation::Unknown;
-    return w >= h ? ScreenOrientation::Landscape : ScreenOrientation::Portrait;
+    if (w <= 0 || h <= 0) return DisplayOrientation::Unknown;
+    return w >= h ? DisplayOrientation::Landscape : DisplayOrientation::Portrait;
 }
 
 int Window::RefreshRate() const {

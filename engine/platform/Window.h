@@ -15,7 +15,7 @@ public:
     using Error::Error;
 };
 
-enum class ScreenOrientation { Unknown, Landscape, LandscapeFlipped, Portrait, PortraitFlipped };
+enum class DisplayOrientation { Unknown, Landscape, LandscapeFlipped, Portrait, PortraitFlipped };
 
 struct WindowSettings {
     std::string title = "Loamline";
@@ -70,7 +70,7 @@ public:
     int PixelHeight() const;
     // Display density in dots per inch; 0 when the system does not say.
     float Density() const;
-    ScreenOrientation Orientation() const;
+    DisplayOrientation Orientation() const;
     // The display's refresh rate in Hz; 0 when unknown.
     int RefreshRate() const;
 

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <epoxy/gl.h>
+
+#ifdef LOAMLINE_HAS_IMGUI
+#include "engine/platform/DebugOverlay.h"
+#endif
 
 #include <string>
 
@@ -89,9 +94,35 @@ TEST_F(ApplicationWindowTest, ScreenFactsAndTheFrameRateTarget) {
     EXPECT_GT(_app->ScreenWidth(), 0);
     EXPECT_GT(_app->ScreenHeight(), 0);
     EXPECT_GE(_app->ScreenDensity(), 0.0f);
-    EXPECT_EQ(_app->Orientation(), engine::ScreenOrientation::Landscape);
+    EXPECT_EQ(_app->Orientation(), engine::DisplayOrientation::Landscape);
     _app->SetTargetFrameRate(90);
     EXPECT_EQ(_app->TargetFrameRate(), 90);
 }
+
+#ifdef LOAMLINE_HAS_IMGUI
+TEST_F(ApplicationWindowTest, TheOverlayDrawsAStatsPanelOverTheFrame) {
+    engine::DebugOverlay overlay(*_app);
+    ASSERT_TRUE(overlay.Enabled());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, _app->ScreenWidth(), _app->ScreenHeight());
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    // ImGui needs a frame or two to measure its panel before it draws it where asked.
+    for (int i = 0; i < 3; ++i) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        _app->PumpEvents();
+        overlay.BeginFrame();
+        overlay.ShowStats("draws 10\nfps 60");
+        overlay.EndFrame();
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    uint8_t corner[4] = {}, away[4] = {};
+    glReadBuffer(GL_BACK);
+    int h = _app->ScreenHeight();
+    glReadPixels(12, h - 12, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner);  // inside the panel
+    glReadPixels(_app->ScreenWidth() - 4, 4, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, away);
+    EXPECT_LT(corner[0], 200);
+    EXPECT_EQ(away[0], 255);
+}
+#endif
 
 }  // namespace

@@ -35,4 +35,30 @@ TEST_F(RenderFixture, SkyAboveTerrainBelowAndTheBoxWhereTheProjectionPutsIt) {
     EXPECT_FALSE(IsRed(beside));
 }
 
+TEST_F(RenderFixture, AttachedToTheRuntimeItDrawsEveryFrameAndSeesMovedObjects) {
+    BuildBasicScene();
+    SceneObject& box = AddBox(Vec3(-3.0f, 1.0f, 5.0f), Color{0.8f, 0.1f, 0.1f, 1.0f});
+    _renderer->Attach(*_runtime);
+    _runtime->Frame(1.0 / 60.0);
+    Image before = _renderer->ReadOutputPixels();
+    EXPECT_TRUE(IsRed(PixelAtWorld(before, Vec3(-3.0f, 1.0f, 4.0f))));
+    EXPECT_GT(_renderer->LastFrameStats().drawCalls, 0);
+    box.transform.SetPosition(Vec3(3.0f, 1.0f, 5.0f));
+    _runtime->Frame(1.0 / 60.0);
+    Image after = _renderer->ReadOutputPixels();
+    EXPECT_FALSE(IsRed(PixelAtWorld(after, Vec3(-3.0f, 1.0f, 4.0f))));
+    EXPECT_TRUE(IsRed(PixelAtWorld(after, Vec3(3.0f, 1.0f, 4.0f))));
+}
+
+TEST_F(RenderFixture, ObjectsBehindTheCameraAreCulled) {
+    BuildBasicScene();
+    AddBox(Vec3(0.0f, 1.0f, 5.0f), Color{0.8f, 0.1f, 0.1f, 1.0f});
+    RenderFrame();
+    int withBoxInView = _renderer->LastFrameStats().drawCalls;
+    AddBox(Vec3(0.0f, 1.0f, -40.0f), Color{0.8f, 0.1f, 0.1f, 1.0f});
+    RenderFrame();
+    // The box behind adds its shadow-map draw only.
+    EXPECT_EQ(_renderer->LastFrameStats().drawCalls, withBoxInView + 1);
+}
+
 }  // namespace loamline_test
