@@ -11,6 +11,7 @@
 #include "engine/input/InputActionAsset.h"
 #include "engine/input/InputDevice.h"
 #include "engine/input/InputRegistry.h"
+#include "engine/input/ScreenOrientation.h"
 #include "engine/scene/Runtime.h"
 
 namespace engine {
@@ -20,8 +21,6 @@ struct InputCapabilities {
     bool hasGyroscope = false;
     bool hasGravitySensor = false;
 };
-
-enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
 
 // The input-action system: devices and their state, the queue of timestamped device events, the
 // registry of layouts, processors, interactions and composites, and the action sets whose
