@@ -1,0 +1,200 @@
+#include "game/vehicle/Bike.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Errors.h"
+#include "engine/core/Format.h"
+#include "engine/input/InputAction.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/vehicle/SimWheel.h"
+#include "game/colliders/CollidersCache.h"
+#include "game/input/BikeInputProvider.h"
+#include "game/utilities/Utils.h"
+#include "game/vehicle/Crank.h"
+#include "game/vehicle/steering/Steer.h"
+
+namespace Scripts::Vehicle {
+
+using engine::Vec3;
+
+const engine::Quat Bike::s_pedalsOffsetRot = engine::Euler(-90.0f, 0.0f, 180.0f);
+
+namespace {
+
+engine::SceneObject& FindTagged(engine::Runtime& runtime, const char* tag, const char* what) {
+    engine::SceneObject* o = runtime.Scenes().FindWithTag(tag);
+    if (!o) throw engine::NullReferenceError(engine::Format("Bike: no object tagged \"{0}\" for the {1}", tag, what));
+    return *o;
+}
+
+template <class T>
+T& Require(T* component, const char* what) {
+    if (!component) throw engine::MissingComponentError(engine::Format("Bike: the {0} is missing", what));
+    return *component;
+}
+
+}  // namespace
+
+Bike::~Bike() = default;
+
+Vec3 Bike::ArodynamicData::calcForce(const Vec3& velocity, bool preload) const {
+    const Vec3 n = engine::Normalized(velocity);
+    const float cd = preload ? PreloadCd : IdleCd;
+    const float s = preload ? PreloadS : IdleS;
+    return n * engine::SqrMagnitude(velocity) * (cd * s) * Rho * -0.5f;
+}
+
+float Bike::MaxSteer() const { return _steer->MaxSteerAngle(); }
+
+bool Bike::IsStill() const { return engine::Magnitude(Main->Velocity()) < STILLTHRESHOLD; }
+
+Vec3 Bike::Gravity() const { return engine::PhysicsWorld::Of(GetRuntime()).Gravity(); }
+
+void Bike::OnCreate() {
+    _casterAngleRad = CasterAngle * engine::kPi / 180.0f;
+    SetUpParts();
+    GetBrakeLeversData();
+    _airRotationLimits = Vec3(PitchScaleNoFlip + PitchScale, YawScaleNoPreload + YawScale, 0.0f);
+}
+
+void Bike::SetUpParts() {
+    engine::Runtime& runtime = GetRuntime();
+    Main = &Require(Object().GetComponent<engine::RigidBody>(), "rigid body on the bike's object");
+    FrontWheel = &Require(FindTagged(runtime, "FrontWheelCollider", "front wheel").GetComponent<engine::SimWheel>(),
+                          "SimWheel of the front wheel");
+    RearWheel = &Require(FindTagged(runtime, "RearWheelCollider", "rear wheel").GetComponent<engine::SimWheel>(),
+                         "SimWheel of the rear wheel");
+    wheelsStatus = std::make_unique<WheelsStatus>(*FrontWheel, *RearWheel, sideSlipThreshold);
+    tricksManager = std::make_unique<TricksManager>(*this);
+    _leftBrakeLever = &FindTagged(runtime, "LeftBrakeLever", "front brake lever");
+    _rightBrakeLever = &FindTagged(runtime, "RightBrakeLever", "rear brake lever");
+    _crank = &Require(Object().GetComponentInChildren<Crank>(), "Crank below the bike");
+    PedalL = &FindTagged(runtime, "LeftPedal", "left pedal");
+    PedalR = &FindTagged(runtime, "RightPedal", "right pedal");
+    ShifterAnimator = &Require(FindTagged(runtime, "Shifter", "shifter").GetComponent<engine::Animator>(),
+                               "Animator of the shifter");
+    RiderAnimator = &Require(FindTagged(runtime, "Rider", "rider").GetComponent<engine::Animator>(),
+                             "Animator of the rider");
+    _leanAxisTransform = &Utilities::Utils::CreateObjectInScene("RotationReference", Object().GetScene());
+    frontBrakeController = std::make_unique<BrakeController>(*FrontWheel, *RearWheel, MaxFrontBrake);
+    rearBrakeController = std::make_unique<BrakeController>(*RearWheel, *FrontWheel, MaxRearBrake);
+    const float dt = runtime.GetTime().FixedDeltaTime();
+    landing = std::make_unique<TrajectoryPredictor>(*Main, 4.0f * dt, 1000.0f, wheelsStatus->collisionLayer);
+    _steer = &Require(Object().GetComponentInChildren<Steering::Steer>(), "Steer below the bike");
+}
+
+void Bike::OnStart() {
+    _collidersCache = &Colliders::CollidersCache::Instance();
+
+    // Lowest tyre point at full droop, as a height above the bike's origin.
+    const engine::Transform& front = FrontWheel->GetTransform();
+    const engine::Transform& self = GetTransform();
+    const Vec3 q = front.Position() - front.Up() * FrontWheel->SpringMaxLength() - self.Up() * FrontWheel->Radius();
+    _heightFromGround = std::fabs(self.InverseTransformPoint(q).y);
+
+    Input = &Require(Object().GetComponent<::Scripts::Input::BikeInputProvider>(), "BikeInputProvider on the bike's object");
+    if (engine::InputAction* trick = Input->GroundTrick) {
+        _groundTrickSubscription = trick->OnPerformed().Add([this](const engine::InputActionContext&) { OnGroundTrick(); });
+    }
+    tricksManager->Start();
+}
+
+void Bike::OnDestroy() {
+    if (Input && Input->GroundTrick && _groundTrickSubscription) Input->GroundTrick->OnPerformed().Remove(_groundTrickSubscription);
+    if (_leanAxisTransform && !_leanAxisTransform->IsDestroyed()) GetRuntime().Destroy(*_leanAxisTransform);
+}
+
+void Bike::Crash() {
+    SetEnabled(false);
+    StopAllRoutines();
+    ShifterAnimator->SetEnabled(false);
+}
+
+void Bike::Restore() {
+    // Held only until the next step sets the brakes from the input again.
+    const float hold = std::numeric_limits<float>::max();
+    FrontWheel->SetBrakeTorque(hold);
+    RearWheel->SetBrakeTorque(hold);
+    tricksManager->Reset();
+    CurrentGear = 0;
+    ShifterAnimator->Play("ShifterStatic", 0, 0.0f);
+    ShifterAnimator->SetEnabled(true);
+    SetEnabled(true);
+}
+
+void Bike::OnPhysicsStep() {
+    const float dt = GetTime().FixedDeltaTime();
+    (void)dt;
+
+    // 1. Drag: crouched while the jump action is held.
+    const bool preload = Input->JumpAction && Input->JumpAction->Phase() == engine::InputActionPhase::Started;
+    Main->AddForce(Aerodynamic.calcForce(Main->Velocity(), preload), engine::ForceMode::Force);
+
+    // 2.
+    _localVelocity = GetTransform().InverseTransformVector(Main->Velocity());
+
+    // 3. May raise the status change, whose handlers (tricks, rider) run inside.
+    wheelsStatus->update();
+
+    // 4.
+    if (wheelsStatus->isBothAir()) landing->calculate(Aerodynamic.calcForce(Main->Velocity()));
+
+    // 5-6.
+    _steer->UpdateSteer();
+    SteerAngle = _steer->Value();
+    LeanBlock();
+
+    // 7.
+    tricksManager->Update();
+    UpdateTrickPreload();
+
+    // 8. The take-off step is the first all-airborne step after a grounded one.
+    if (wheelsStatus->isBothAir()) {
+        if (IsGrounded(wheelsStatus->prevStatus)) {
+            _airTimeAtTakeoff = landing->time();
+            airTargetVectorsAtTO = GetTakeoffTargetAxes();
+        }
+        airTargetVectors = GetAirTargetAxes(airTargetVectorsAtTO);
+    }
+
+    // 9-11.
+    ApplyRotations();
+    UpdateGearsAndRearWheel();
+    SetWheelsBrakeAndRollingDrag();
+
+    // 12-13.
+    _pitchAngleManual = PitchAgainstGround(*RearWheel);
+    _pitchAngleStoppie = PitchAgainstGround(*FrontWheel);
+
+    // 14.
+    if (wheelsStatus->isGrounded()) {
+        _isFlyingBackwards = false;
+    } else {
+        const engine::Transform& t = GetTransform();
+        const Vec3 along = engine::ProjectOnPlane(airTargetVectors.Forward(), t.Up());
+        _isFlyingBackwards = engine::Dot(t.Forward(), along) < 0.0f;
+    }
+}
+
+Vec3 Bike::HitForward(const engine::SimWheel& wheel) {
+    return engine::Normalized(engine::Cross(wheel.GetTransform().Right(), wheel.ContactNormal()));
+}
+
+float Bike::PitchAgainstGround(const engine::SimWheel& wheel) const {
+    // Nose above the ground line reads negative, below it positive.
+    const engine::Transform& t = GetTransform();
+    const Vec3 f = engine::Normalized(engine::ProjectOnPlane(HitForward(wheel), t.Right()));
+    return engine::SignedAngle(f, t.Forward(), t.Right());
+}
+
+void Bike::OnFrame() {
+    UpdateCrankRotation();
+    UpdateBrakeLevers();
+}
+
+}  // namespace Scripts::Vehicle

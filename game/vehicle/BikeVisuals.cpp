@@ -1,0 +1,100 @@
+// Crank, pedals and brake levers, every frame.
+
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
+#include "engine/scene/SceneObject.h"
+#include "game/input/BikeInputProvider.h"
+#include "game/vehicle/Bike.h"
+#include "game/vehicle/Crank.h"
+
+namespace Scripts::Vehicle {
+
+using engine::Quat;
+
+namespace {
+// Swing of each lever at full travel (degrees).
+constexpr float kLeverSwing = 25.0f;
+}  // namespace
+
+void Bike::GetBrakeLeversData() {
+    _leftBrakeLeverStartRotation = _leftBrakeLever->transform.LocalEulerAngles().x;
+    _rightBrakeLeverStartRotation = _rightBrakeLever->transform.LocalEulerAngles().y;
+}
+
+void Bike::UpdateCrankRotation() {
+    const float dt = GetTime().DeltaTime();
+    const Quat base = GetTransform().Rotation() * s_pedalsOffsetRot;
+    const TrickType type = tricksManager->Type;
+
+    if (wheelsStatus->isGrounded()) {
+        if (IsStill()) {
+            // Parked with the rider's front foot forward.
+            _crank->RotateTo(RiderAnimator->GetBool("SeatedLeftRight") ? 0.0f : 180.0f);
+        } else if (HasAny(type, TrickType::FAKIE)) {
+            _crank->RotateToRpm(_fixedGearCrankRpm);
+        } else if (Input->Pedal() <= 0.0f) {
+            _crank->RotateTo(0.0f);
+        } else {
+            _crank->RotateToRpm(std::clamp(Input->Pedal(), 0.0f, 1.0f) * _fixedGearCrankRpm);
+        }
+        PedalL->transform.SetRotation(base);
+        PedalR->transform.SetRotation(base);
+        return;
+    }
+
+    const Quat tilted = base * engine::AngleAxis(-45.0f, engine::kRight);
+    const Quat level = engine::Slerp(tilted, base, std::clamp(Input->Pitch() + 1.0f, 0.0f, 1.0f));
+    float crankAngle = 0.0f;
+    if (HasAny(type, TrickType::BACKFLIP)) {
+        Quat leftGoal, rightGoal;
+        if (HasAny(type, TrickType::LEFTSPIN)) {
+            crankAngle = 180.0f;
+            leftGoal = level;
+            rightGoal = base;
+        } else {
+            crankAngle = 0.0f;
+            leftGoal = HasAny(type, TrickType::RIGHTSPIN) ? base : level;
+            rightGoal = level;
+        }
+        PedalL->transform.SetRotation(engine::Slerp(PedalL->transform.Rotation(), leftGoal, 10.0f * dt));
+        PedalR->transform.SetRotation(engine::Slerp(PedalR->transform.Rotation(), rightGoal, 10.0f * dt));
+    } else {
+        PedalL->transform.SetRotation(base);
+        PedalR->transform.SetRotation(base);
+        if (HasAny(type, TrickType::LEFTSPIN)) {
+            crankAngle = 0.0f;
+        } else if (HasAny(type, TrickType::RIGHTSPIN)) {
+            crankAngle = 180.0f;
+        } else {
+            crankAngle = Input->Whip() > 0.0f ? 180.0f : 0.0f;
+        }
+    }
+    _crank->RotateTo(crankAngle);
+}
+
+void Bike::UpdateBrakeLevers() {
+    const float dt = GetTime().DeltaTime();
+    float rearGoal;
+    if (Input->IsWheelLocked) {
+        FrontBrakePerc = engine::MoveTowards(FrontBrakePerc, 0.0f, dt * FrontBrakeSmoothness);
+        rearGoal = 1.0f;
+    } else {
+        FrontBrakePerc = engine::MoveTowards(FrontBrakePerc, _frontBrakeInput / MaxFrontBrake, dt * FrontBrakeSmoothness);
+        rearGoal = _rearBrakeInput / MaxRearBrake;
+    }
+    RearBrakePerc = engine::MoveTowards(RearBrakePerc, rearGoal, dt * RearBrakeSmoothness);
+
+    // The two levers are modelled differently: the front swings on its x Euler angle, the rear on
+    // its y, with opposite signs.
+    engine::Transform& front = _leftBrakeLever->transform;
+    const float frontDelta =
+        engine::DeltaAngle(front.LocalEulerAngles().x, _leftBrakeLeverStartRotation + FrontBrakePerc * kLeverSwing);
+    front.Rotate(-engine::kRight, frontDelta, false);
+    engine::Transform& rear = _rightBrakeLever->transform;
+    const float rearDelta =
+        engine::DeltaAngle(rear.LocalEulerAngles().y, _rightBrakeLeverStartRotation + RearBrakePerc * -kLeverSwing);
+    rear.Rotate(-engine::kRight, rearDelta, false);
+}
+
+}  // namespace Scripts::Vehicle

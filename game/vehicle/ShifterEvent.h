@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+
+namespace Scripts::Vehicle {
+
+class Bike;
+
+// On the animated shifter: the shift animations call AddGear and SubtGear through their events.
+// Nothing else changes the gear (apart from the bike's restore).
+class ShifterEvent : public engine::Component {
+public:
+    void AddGear();
+    void SubtGear();
+
+    Bike* BikeScript = nullptr;  // set by the scene
+
+protected:
+    // Registers the two event receivers on the animator of this object.
+    void OnCreate() override;
+    void OnDestroy() override;
+
+private:
+    int _addReceiver = 0;
+    int _subtReceiver = 0;
+};
+
+}  // namespace Scripts::Vehicle

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace engine {
+class RigidBody;
+}
+
+namespace Scripts::Vehicle {
+
+// Where and when a body in free flight meets the ground: a ballistic walk with a constant drag
+// force, line-cast segment by segment against a layer mask, stopping at the first hit.
+class TrajectoryPredictor {
+public:
+    TrajectoryPredictor(engine::RigidBody& body, float timeStep, float maxSteps, engine::LayerMask mask);
+    TrajectoryPredictor(engine::RigidBody& body, float timeStep, float maxSteps);
+
+    // Walks from the body's current position and velocity with `drag` (N) held constant.
+    void calculate(const engine::Vec3& drag);
+
+    const engine::RaycastHit& hit() const { return m_hit; }
+    float distance() const { return m_distance; }
+    // Seconds to the landing point. Can be 0 or slightly negative when the hit lies in the first
+    // segment and the body slows inside it; readers that divide by it floor it themselves.
+    float time() const { return m_time; }
+    engine::Vec3 normal() const { return m_hit.normal; }
+    engine::Vec3 point() const { return m_hit.point; }
+    engine::Vec3 velocity() const { return m_velocity; }
+    // Segments cast by the last calculate.
+    int stepsTaken() const { return _stepsTaken; }
+
+    engine::LayerMask collisionMask;
+    engine::RigidBody* body;
+    float timeStep;
+    float maxSteps;
+
+private:
+    engine::RaycastHit m_hit;
+    float m_distance = 0.0f;
+    float m_time = 0.0f;
+    engine::Vec3 m_velocity{0.0f};
+    int _stepsTaken = 0;
+};
+
+}  // namespace Scripts::Vehicle

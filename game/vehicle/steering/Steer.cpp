@@ -1,0 +1,101 @@
+#include "game/vehicle/steering/Steer.h"
+
+#include <cmath>
+
+#include "engine/core/Errors.h"
+#include "engine/core/Format.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/SceneObject.h"
+#include "game/input/BikeInputProvider.h"
+#include "game/vehicle/Bike.h"
+#include "game/vehicle/TricksManager.h"
+#include "game/vehicle/WheelsStatus.h"
+
+namespace Scripts::Vehicle::Steering {
+
+using engine::Vec3;
+
+void Steer::OnStart() {
+    _bike = Object().GetComponentInParent<Bike>();
+    if (!_bike) {
+        throw engine::NullReferenceError(engine::Format("A {0} component must be attached to a parent Scenelet", "Bike"));
+    }
+    _maxLeanAngleRad = _bike->MaxLeanAngle * engine::kPi / 180.0f;
+    _casterAngleRad = _bike->CasterAngle * engine::kPi / 180.0f;
+    _tricks = _bike->tricksManager.get();
+    _wheels = _bike->wheelsStatus.get();
+
+    engine::Runtime& runtime = GetRuntime();
+    auto make = [&](Mode::Type type, std::function<bool()> condition, std::function<float()> getter) {
+        _modes[static_cast<int>(type)] =
+            std::make_unique<Mode>(runtime, type, std::move(condition), std::move(getter), _transitionDuration, _transitionEase);
+    };
+    make(Mode::Type::SPIN,
+         [this] { return _wheels->isBothAir() && HasAny(_tricks->Type, TrickType::LEFTSPIN | TrickType::RIGHTSPIN); },
+         [this] { return SpinSteer(); });
+    make(Mode::Type::VELOCITYALIGNED,
+         [this] {
+             if (_wheels->isBothAir()) return _tricks->IsWhip();
+             return _wheels->isRearDrifting() && !_tricks->IsFakie() && !_bike->IsStill();
+         },
+         [this] { return VelocityAlignedSteer(); });
+    make(Mode::Type::VELOCITYCLAMPED,
+         [this] {
+             if (_wheels->isBothAir()) return _bike->AirTimeAtTakeoff() <= _bike->AirTimeThreshold;
+             if (_wheels->isRearDrifting()) return false;
+             if (_tricks->IsFakie()) return true;
+             return !_bike->IsStill();
+         },
+         [this] { return ClampedSteerValue(); });
+    make(Mode::Type::FULL,
+         [this] {
+             return _wheels->isBothAir() && _bike->AirTimeAtTakeoff() > _bike->AirTimeThreshold &&
+                    !HasAny(_tricks->Type, TrickType::WHIP | TrickType::LEFTSPIN | TrickType::RIGHTSPIN);
+         },
+         [this] { return _bike->Input->Steer() * _maxSteerAngle; });
+}
+
+float Steer::SpinSteer() const {
+    const float w = _bike->Input->Whip() * _maxSteerAngle;
+    if (_tricks->IsRightSpin()) return engine::Clamp(w, -_maxSpinCounterSteer, _maxSteerAngle);
+    if (_tricks->IsLeftSpin()) return engine::Clamp(w, -_maxSteerAngle, _maxSpinCounterSteer);
+    return 0.0f;
+}
+
+float Steer::VelocityAlignedSteer() const {
+    if (_bike->IsStill()) return 0.0f;
+    const engine::Transform& t = _bike->GetTransform();
+    const Vec3 v = engine::ProjectOnPlane(engine::Normalized(_bike->Main->Velocity()), t.Up());
+    return engine::Clamp(engine::SignedAngle(t.Forward(), v, t.Up()), -_maxSteerAngle, _maxSteerAngle);
+}
+
+float Steer::ClampedSteerLimit(float maxLeanAngleRad, float wheelBase, float casterAngleRad, float gravity, float speed) {
+    // Steady turn: tan(lean) = v² / (g R) with R = wheelBase / (steer · cos(caster)) for a small
+    // steering angle, solved for the steer whose lean is the largest allowed.
+    return std::tan(maxLeanAngleRad) * wheelBase * std::cos(maxLeanAngleRad) * gravity /
+           (std::cos(casterAngleRad) * (speed * speed)) * (180.0f / engine::kPi);
+}
+
+float Steer::ClampedSteerValue() const {
+    const float g = engine::Magnitude(engine::PhysicsWorld::Of(_bike->GetRuntime()).Gravity());
+    const float limit =
+        ClampedSteerLimit(_maxLeanAngleRad, _bike->WheelBase, _casterAngleRad, g, engine::Magnitude(_bike->Main->Velocity()));
+    return engine::Clamp(_maxSteerAngle, 0.0f, limit) * _bike->Input->Steer();
+}
+
+void Steer::UpdateSteer() {
+    // The base mode's value with the weight it had before this step's checks.
+    _clampedSteer = _modes[static_cast<int>(s_baseSteerMode)]->Value();
+    _value = 0.0f;
+    for (auto& mode : _modes) {
+        mode->CheckCondition();
+        _value += mode->Value() * mode->Weight();
+    }
+    _value = engine::Clamp(_value, -_maxSteerAngle, _maxSteerAngle);
+    engine::Transform& t = GetTransform();
+    const float delta = engine::DeltaAngle(t.LocalEulerAngles().y, _value);
+    t.Rotate(engine::kUp, delta, false);
+}
+
+}  // namespace Scripts::Vehicle::Steering
