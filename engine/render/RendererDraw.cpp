@@ -206,7 +206,7 @@ void Renderer::DrawInstanced(InstancedRenderer& r, bool shadowPass) {
 
 void Renderer::PrepareTerrain(TerrainRenderer& t) {
     TerrainRenderer::Gpu& gpu = t.GpuState();
-    const TerrainData& data = t.Data();
+    const TerrainRenderData& data = t.Data();
     gpu.mesh = std::make_shared<Mesh>(MeshBuilder::Heightfield(data.heightResolution, data.size, data.heights), "terrain");
     if (data.alphaResolution > 0 && data.alphaMap.size() >= static_cast<size_t>(data.alphaResolution * data.alphaResolution * 4)) {
         gpu.splat = Texture::FromPixels("splat map", data.alphaResolution, data.alphaResolution, data.alphaMap.data(),

@@ -16,7 +16,7 @@ TerrainRenderer::~TerrainRenderer() {
     if (_gpu.grassInstances) glDeleteBuffers(1, &_gpu.grassInstances);
 }
 
-void TerrainRenderer::SetData(TerrainData data) {
+void TerrainRenderer::SetData(TerrainRenderData data) {
     _data = std::move(data);
     _grass.Build(_data, grass);
     _gpuDirty = true;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/render/TerrainData.h"
+#include "engine/render/GrassField.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -25,8 +25,8 @@ public:
     GrassSettings grass;
     bool drawGrass = true;
 
-    void SetData(TerrainData data);
-    const TerrainData& Data() const { return _data; }
+    void SetData(TerrainRenderData data);
+    const TerrainRenderData& Data() const { return _data; }
     // Grass density 0..1: the share of the scattered tufts that is drawn.
     void SetDetailObjectDensity(float density);
     float DetailObjectDensity() const { return _detailDensity; }
@@ -56,7 +56,7 @@ protected:
     void OnDisable() override;
 
 private:
-    TerrainData _data;
+    TerrainRenderData _data;
     GrassField _grass;
     float _detailDensity = 1.0f;
     Gpu _gpu;

@@ -58,7 +58,7 @@ TEST(GlesShaders, EveryBuiltinShaderCompilesAsEs300) {
             SceneObject& ground = scene.CreateObject("Terrain");
             ground.transform.SetPosition(Vec3(-100, 0, -100));
             auto& t = ground.AddComponent<TerrainRenderer>();
-            t.SetData(TerrainData::Flat(Vec3(200, 10, 200)));
+            t.SetData(TerrainRenderData::Flat(Vec3(200, 10, 200)));
             SceneObject& cam = scene.CreateObject("Camera");
             cam.transform.SetPosition(Vec3(0, 2, 0));
             cam.AddComponent<Camera>();

@@ -29,7 +29,7 @@ TEST(RenderComponents, LiveWithoutARenderer) {
         o.AddComponent<Light>();
         o.AddComponent<LineRenderer>().SetPositions({Vec3(0), Vec3(1)});
         o.AddComponent<InstancedRenderer>().AddInstance(Mat4(1.0f));
-        o.AddComponent<TerrainRenderer>().SetData(TerrainData::Flat(Vec3(10)));
+        o.AddComponent<TerrainRenderer>().SetData(TerrainRenderData::Flat(Vec3(10)));
     }
     for (int i = 0; i < 3; ++i) runtime.Frame(0.02);
     SceneObject* o = scene.Roots().front();
@@ -83,7 +83,7 @@ TEST(RenderComponents, InstancesGetAColourEachAndTheRevisionMoves) {
 
 TEST(RenderComponents, GrassDensityIsClampedAndDrawsAShare) {
     TerrainRenderer t;
-    TerrainData d = TerrainData::Flat(Vec3(32, 1, 32));
+    TerrainRenderData d = TerrainRenderData::Flat(Vec3(32, 1, 32));
     d.detailResolution = 4;
     d.detailDensity.assign(16, 1.0f);
     t.SetData(d);

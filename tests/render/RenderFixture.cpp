@@ -64,7 +64,7 @@ void RenderFixture::BuildBasicScene() {
     ground.transform.SetPosition(Vec3(-100.0f, 0.0f, -100.0f));
     auto& terrain = ground.AddComponent<TerrainRenderer>();
     terrain.drawGrass = false;
-    terrain.SetData(TerrainData::Flat(Vec3(200.0f, 10.0f, 200.0f)));
+    terrain.SetData(TerrainRenderData::Flat(Vec3(200.0f, 10.0f, 200.0f)));
 
     SceneObject& cam = _scene->CreateObject("Camera");
     cam.transform.SetPosition(Vec3(0.0f, 2.0f, -10.0f));

@@ -16,8 +16,8 @@ using namespace engine;
 namespace {
 
 // Rolling hills with a dirt trail along z, rock on the steep parts, grass off the trail.
-TerrainData HillyTerrain() {
-    TerrainData t;
+TerrainRenderData HillyTerrain() {
+    TerrainRenderData t;
     t.size = Vec3(240.0f, 30.0f, 240.0f);
     t.heightResolution = 129;
     t.heights.resize(129 * 129);

@@ -4,29 +4,9 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/TerrainRenderData.h"
 
 namespace engine {
-
-// A terrain's shape and paint, in the terrain's own space: x and z from 0 to size.x and size.z,
-// heights from 0 to size.y.
-struct TerrainData {
-    Vec3 size{100.0f, 20.0f, 100.0f};  // (m)
-    int heightResolution = 0;          // samples per side
-    std::vector<float> heights;        // 0..1, row z-major: heights[z * resolution + x]
-    int alphaResolution = 0;           // splat map texels per side
-    std::vector<uint8_t> alphaMap;     // RGBA weights of the four ground layers per texel
-    int detailResolution = 0;          // detail-density cells per side
-    std::vector<float> detailDensity;  // 0..1 grass density per cell
-
-    // Bilinear height (m) at a local point; clamped to the edges.
-    float SampleHeight(float x, float z) const;
-    // Detail density of the cell under a local point.
-    float SampleDetail(float x, float z) const;
-    // Layer weights (0..1, summing to 1 where painted) at a local point, nearest texel.
-    Vec4 SampleAlpha(float x, float z) const;
-    // A flat terrain of one layer and no grass, for tests and empty scenes.
-    static TerrainData Flat(const Vec3& size, int resolution = 33);
-};
 
 struct GrassSettings {
     float tuftsPerSquareMetre = 4.0f;   // at detail density 1 and full grass density
@@ -58,7 +38,7 @@ struct GrassTuft {
 // of every cell without scattering again.
 class GrassField {
 public:
-    void Build(const TerrainData& terrain, const GrassSettings& settings, float cellSize = 8.0f);
+    void Build(const TerrainRenderData& terrain, const GrassSettings& settings, float cellSize = 8.0f);
     size_t TuftCount() const { return _count; }
     size_t CellCount() const { return _cells.size(); }
     // Appends the tufts within `radius` of `centre` (terrain space, horizontal distance, whole

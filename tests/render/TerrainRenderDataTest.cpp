@@ -1,4 +1,4 @@
-#include "engine/render/TerrainData.h"
+#include "engine/render/GrassField.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +13,25 @@ namespace {
 
 using namespace engine;
 
-TerrainData Meadow(float density) {
-    TerrainData t = TerrainData::Flat(Vec3(64, 10, 64), 17);
+TerrainRenderData Meadow(float density) {
+    TerrainRenderData t = TerrainRenderData::Flat(Vec3(64, 10, 64), 17);
     t.detailResolution = 16;
     t.detailDensity.assign(16 * 16, density);
     return t;
 }
 
-TEST(TerrainData, HeightsInterpolateBilinearlyAndClampAtTheEdges) {
-    TerrainData t;
+TEST(TerrainRenderData, HeightsFollowTheTrianglesAndClampAtTheEdges) {
+    TerrainRenderData t;
     t.size = Vec3(10, 4, 10);
     t.heightResolution = 2;
     t.heights = {0.0f, 1.0f, 0.5f, 0.5f};
     EXPECT_FLOAT_EQ(t.SampleHeight(0, 0), 0.0f);
     EXPECT_FLOAT_EQ(t.SampleHeight(10, 0), 4.0f);
     EXPECT_FLOAT_EQ(t.SampleHeight(5, 0), 2.0f);
-    EXPECT_FLOAT_EQ(t.SampleHeight(5, 5), 2.0f);       // mean of the four corners
+    // The centre lies on the diagonal from (0, 0) to (10, 10): halfway between 0 and 0.5.
+    EXPECT_FLOAT_EQ(t.SampleHeight(5, 5), 1.0f);
+    // Either side of the diagonal uses its own triangle: (7.5, 2.5) is on 00-10-11.
+    EXPECT_FLOAT_EQ(t.SampleHeight(7.5f, 2.5f), (0.0f + 0.75f * 1.0f + 0.25f * (0.5f - 1.0f)) * 4.0f);
     EXPECT_FLOAT_EQ(t.SampleHeight(-50, 0), 0.0f);
     EXPECT_FLOAT_EQ(t.SampleHeight(50, 0), 4.0f);
 }
@@ -59,7 +62,7 @@ TEST(GrassField, SameSeedSameGrassAndOtherSeedOtherGrass) {
 }
 
 TEST(GrassField, TuftsStayOnTheTerrainAndOnTheGround) {
-    TerrainData t = Meadow(1.0f);
+    TerrainRenderData t = Meadow(1.0f);
     for (size_t i = 0; i < t.heights.size(); ++i) t.heights[i] = static_cast<float>(i % 17) / 16.0f;
     GrassField f;
     f.Build(t, GrassSettings{});
