@@ -209,16 +209,18 @@ TriangleMesh FeatureMeshes::RockGarden(const RockGardenSettings& s, uint64_t see
         r.z = random.Range(r.radius, s.length - r.radius);
         rocks.push_back(r);
     }
-    // Each rock is a squashed dome, height * sqrt(1 - (d / r)^2); the patch is their upper envelope,
-    // faded to the ground within half a metre of the border so the edges meet the trail.
+    // Each rock is a bump height * (1 - (d / r)^2)^2, which meets the ground with zero slope; the
+    // bumps are summed and the sum bounded by maxHeight through tanh, so overlapping rocks merge
+    // without kinks (the surface and its normals stay smooth everywhere). Within half a metre of
+    // the border the patch fades to the ground so its edges meet the trail.
     auto height = [&](float x, float z) {
-        float h = 0.0f;
+        float sum = 0.0f;
         for (const Rock& r : rocks) {
             const float d2 = ((x - r.x) * (x - r.x) + (z - r.z) * (z - r.z)) / (r.radius * r.radius);
-            if (d2 < 1.0f) h = std::max(h, r.height * std::sqrt(1.0f - d2));
+            if (d2 < 1.0f) sum += r.height * (1.0f - d2) * (1.0f - d2);
         }
         const float edge = std::min({x + 0.5f * s.width, 0.5f * s.width - x, z, s.length - z});
-        return h * Smoothstep(0.0f, 0.5f, edge);
+        return s.maxHeight * std::tanh(sum / s.maxHeight) * Smoothstep(0.0f, 0.5f, edge);
     };
 
     TriangleMesh mesh;
@@ -259,19 +261,6 @@ float FeatureMeshes::ProfileHeight(const Profile& profile, float z) {
         found = true;
     }
     return best;
-}
-
-void FeatureMeshes::FlatNormals(TriangleMesh& mesh) {
-    mesh.normals.assign(mesh.vertices.size(), Vec3(0.0f));
-    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
-        const int a = mesh.triangles[t], b = mesh.triangles[t + 1], c = mesh.triangles[t + 2];
-        // Clockwise from outside in a left-handed frame: (b - a) x (c - a) points outwards.
-        const Vec3 n = engine::Cross(mesh.vertices[b] - mesh.vertices[a], mesh.vertices[c] - mesh.vertices[a]);
-        mesh.normals[a] += n;
-        mesh.normals[b] += n;
-        mesh.normals[c] += n;
-    }
-    for (Vec3& n : mesh.normals) n = engine::Normalized(n);
 }
 
 }  // namespace Content

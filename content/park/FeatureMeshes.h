@@ -65,8 +65,6 @@ public:
 
     // Height of a profile at z (linear between points; 0 outside). For tests and placement.
     static float ProfileHeight(const Profile& profile, float z);
-    // Area-weighted normals in the same winding, for meshes whose normals are not authored.
-    static void FlatNormals(engine::TriangleMesh& mesh);
 };
 
 }  // namespace Content

@@ -11,7 +11,7 @@ struct KickerSettings {
     float lipAngle = 30.0f;     // slope of the riding surface at the lip (degrees)
     float width = 3.0f;         // across the riding direction (m)
     float backAngle = 50.0f;    // slope of the back face behind the lip (degrees)
-    int arcSegments = 16;       // segments of the circular transition (keeps each under 2 degrees)
+    int arcSegments = 24;       // segments of the transition: the last chord lies 0.6 degrees under the lip angle
 };
 
 struct LandingSettings {
@@ -52,10 +52,10 @@ struct BridgeSettings {
 struct RockGardenSettings {
     float length = 14.0f;        // along the trail (m)
     float width = 4.0f;          // (m)
-    float cell = 0.25f;          // grid spacing of the surface (m)
+    float cell = 0.15f;          // grid spacing of the surface (m)
     int rocks = 26;              // number of rocks
-    float minRadius = 0.35f;     // footprint radius of a rock (m)
-    float maxRadius = 0.9f;      // (m)
+    float minRadius = 0.45f;     // footprint radius of a rock (m)
+    float maxRadius = 1.0f;      // (m)
     float minHeight = 0.12f;     // how far a rock stands out of the ground (m)
     float maxHeight = 0.4f;      // (m)
 };
