@@ -7,13 +7,13 @@ Vec3 ContactBody::PointVelocity(const Vec3& point) const {
 }
 
 void ContactBody::ApplyImpulse(const Vec3& impulse, const Vec3& point) {
-    velocity += impulse * inverseMass;
-    angularVelocity += inverseInertiaWorld * Cross(point - centerOfMass, impulse);
+    velocity += impulse * linearFactor * inverseMass;
+    angularVelocity += angularFactor * (inverseInertiaWorld * (angularFactor * Cross(point - centerOfMass, impulse)));
 }
 
 float ContactBody::InverseMassAt(const Vec3& point, const Vec3& direction) const {
-    Vec3 arm = Cross(point - centerOfMass, direction);
-    return inverseMass + Dot(arm, inverseInertiaWorld * arm);
+    Vec3 arm = angularFactor * Cross(point - centerOfMass, direction);
+    return Dot(direction * direction, linearFactor) * inverseMass + Dot(arm, inverseInertiaWorld * arm);
 }
 
 }  // namespace engine

@@ -16,12 +16,16 @@ struct ContactBody {
     Vec3 centerOfMass{0.0f};          // world position of the centre of mass (m)
     Vec3 velocity{0.0f};              // of the centre of mass (m/s)
     Vec3 angularVelocity{0.0f};       // (rad/s)
+    // 1 where the body may move along / turn about a world axis, 0 where it is held (frozen axes).
+    Vec3 linearFactor{1.0f};
+    Vec3 angularFactor{1.0f};
 
     Vec3 PointVelocity(const Vec3& point) const;
     // An impulse (N·s) through a world point: changes both velocities.
     void ApplyImpulse(const Vec3& impulse, const Vec3& point);
     // 1 / the mass that the body presents to an impulse along the unit `direction` at `point`:
-    // 1/m + (r × d) · I⁻¹ (r × d), with r the lever arm from the centre of mass.
+    // d·(F_lin d)/m + (r × d) · F_ang I⁻¹ F_ang (r × d), with r the lever arm from the centre of mass
+    // and F the axis factors.
     float InverseMassAt(const Vec3& point, const Vec3& direction) const;
 };
 

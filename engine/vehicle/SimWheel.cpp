@@ -9,6 +9,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/vehicle/SimWheelGroups.h"
 #include "engine/vehicle/TyreSolver.h"
 
 namespace engine {
@@ -51,7 +52,22 @@ void SimWheel::SetForwardFriction(const SimWheelFriction& friction) {
     _spin = (friction.speed + friction.slip * reference) / _settings.radius;
 }
 
+// --- lifecycle -----------------------------------------------------------------------------------
+
 void SimWheel::OnCreate() { FindBody(); }
+
+void SimWheel::OnEnable() {
+    if (_body && !_registered) {
+        SimWheelGroups::Of(GetRuntime()).Add(*this, *_body);
+        _registered = true;
+    }
+}
+
+void SimWheel::OnDisable() {
+    if (_body && _registered) SimWheelGroups::Of(GetRuntime()).Remove(*this, *_body);
+    _registered = false;
+    _prepared = false;
+}
 
 void SimWheel::OnStart() {
     if (!_body) FindBody();
@@ -59,23 +75,22 @@ void SimWheel::OnStart() {
         throw MissingComponentError(Format("The wheel {0} needs a RigidBody on its object or an ancestor",
                                            Object().Name()));
     }
+    OnEnable();
 }
 
 void SimWheel::OnPhysicsStep() { Step(GetTime().FixedDeltaTime()); }
 
 void SimWheel::FindBody() {
     _body = Object().GetComponentInParent<RigidBody>();
-    _wheelsOnBody = 0;
     if (_body) _world = &PhysicsWorld::Of(GetRuntime());
 }
 
-float SimWheel::SprungMass() {
+// --- body ----------------------------------------------------------------------------------------
+
+float SimWheel::SprungMass() const {
     if (_settings.sprungMass > 0.0f) return _settings.sprungMass;
-    if (_wheelsOnBody <= 0) {
-        _wheelsOnBody = static_cast<int>(_body->Object().GetComponentsInChildren<SimWheel>(true).size());
-        _wheelsOnBody = std::max(_wheelsOnBody, 1);
-    }
-    return _body->Mass() / static_cast<float>(_wheelsOnBody);
+    size_t wheels = SimWheelGroups::Of(GetRuntime()).WheelsOn(*_body).size();
+    return _body->Mass() / static_cast<float>(std::max<size_t>(wheels, 1));
 }
 
 ContactBody SimWheel::ReadBody() const {
@@ -89,6 +104,14 @@ ContactBody SimWheel::ReadBody() const {
     body.centerOfMass = _body->WorldCenterOfMass();
     body.velocity = _body->Velocity();
     body.angularVelocity = _body->AngularVelocity();
+    // Frozen axes are world axes, as the solver holds them.
+    auto free = [&](RigidBodyConstraints flag) {
+        return (static_cast<unsigned>(_body->Constraints()) & static_cast<unsigned>(flag)) != 0 ? 0.0f : 1.0f;
+    };
+    body.linearFactor = Vec3(free(RigidBodyConstraints::FreezePositionX), free(RigidBodyConstraints::FreezePositionY),
+                             free(RigidBodyConstraints::FreezePositionZ));
+    body.angularFactor = Vec3(free(RigidBodyConstraints::FreezeRotationX), free(RigidBodyConstraints::FreezeRotationY),
+                              free(RigidBodyConstraints::FreezeRotationZ));
     return body;
 }
 
@@ -97,100 +120,151 @@ void SimWheel::WriteBody(const ContactBody& body) {
     _body->SetAngularVelocity(body.angularVelocity);
 }
 
-void SimWheel::Airborne(float dt) {
-    _grounded = false;
-    _bottomedOut = false;
-    _load = 0.0f;
-    _compression = 0.0f;
-    _springForce = 0.0f;
-    _damperForce = 0.0f;
-    _forward.force = 0.0f;
-    _side.force = 0.0f;
-    const float inertia = _settings.SpinInertia();
-    _spin = IntegrateFreeSpin(_spin, inertia, _motorTorque, _brakeTorque + _rollingResistanceTorque, dt);
+// --- step ----------------------------------------------------------------------------------------
+
+bool SimWheel::CanStep(float dt) const {
+    return _selfSimulation && _body && _world && _body->InWorld() && _world->AutoSimulation() && dt > 0.0f;
 }
 
 void SimWheel::Step(float dt) {
-    if (!_selfSimulation || !_body || !_world || !_body->InWorld()) return;
-    if (!_world->AutoSimulation() || !(dt > 0.0f)) return;
+    if (!CanStep(dt)) return;
+    const int64_t step = GetTime().StepCount();
+    if (!PreparedFor(step)) {
+        const ContactBody start = ReadBody();
+        CastSuspension(start, dt, step);
+        const auto& group = SimWheelGroups::Of(GetRuntime()).WheelsOn(*_body);
+        for (SimWheel* wheel : group) {
+            if (wheel != this && wheel->CanStep(dt) && !wheel->PreparedFor(step)) wheel->CastSuspension(start, dt, step);
+        }
+        if (!_body->IsKinematic()) {
+            ContactBody pushed = start;
+            auto push = [&](SimWheel& wheel) {
+                if (!wheel._impulsePending) return;
+                pushed.ApplyImpulse(wheel._contact.normal * wheel._normalImpulse, wheel._contact.point);
+                wheel._impulsePending = false;
+            };
+            push(*this);
+            for (SimWheel* wheel : group) {
+                if (wheel != this) push(*wheel);
+            }
+            WriteBody(pushed);
+        }
+    }
+    SolveTyre(dt);
+    _prepared = false;
+}
+
+void SimWheel::Airborne() {
+    _grounded = false;
+    _bottomedOut = false;
+    _groundBody = nullptr;
+    _load = 0.0f;
+    _normalImpulse = 0.0f;
+    _compression = 0.0f;
+    _springForce = 0.0f;
+    _damperForce = 0.0f;
+}
+
+void SimWheel::CastSuspension(const ContactBody& start, float dt, int64_t step) {
+    _prepared = true;
+    _preparedStep = step;
+    _impulsePending = false;
 
     const Transform& t = GetTransform();
-    const Vec3 mount = t.Position();
     const Vec3 up = t.Up();
-    const Vec3 down = -up;
-    const float r = _settings.radius;
     const float travel = _settings.springMaxLength;
-
     QueryFilter filter;
     filter.mask = _settings.rayMask;
     filter.ignoreBody = _body;
     RaycastHit hit;
-    bool hitSomething = _world->Raycast(mount, down, hit, travel + r, filter);
-    float axisCosine = hitSomething ? Dot(up, hit.normal) : 0.0f;
+    const bool hitSomething = _world->Raycast(t.Position(), -up, hit, travel + _settings.radius, filter);
+    const float axisCosine = hitSomething ? Dot(up, hit.normal) : 0.0f;
     if (!hitSomething || axisCosine <= 0.0f) {
-        Airborne(dt);
+        Airborne();
         return;
     }
 
     _grounded = true;
     _contact = ToSimWheelContact(hit);
-    const float rawCompression = travel + r - hit.distance;
+    _groundBody = hit.Rigidbody();
+    const float rawCompression = travel + _settings.radius - hit.distance;
     _bottomedOut = rawCompression >= travel;
     _compression = std::clamp(rawCompression, 0.0f, travel);
 
-    const Vec3 n = hit.normal;
-    const Vec3 p = hit.point;
-    const Vec3 gravity = _body->UseGravity() ? _world->Gravity() : Vec3(0.0f);
-    RigidBody* groundBody = hit.Rigidbody();
-    auto relativeVelocity = [&](const ContactBody& body) {
-        Vec3 v = body.PointVelocity(p);
-        return groundBody ? v - groundBody->GetPointVelocity(p) : v;
-    };
-
-    ContactBody body = ReadBody();
-    const bool pushes = !_body->IsKinematic();
-
-    // Suspension. On a ground plane the strut length along the axis is h / cos φ (h the mount's height
-    // above the plane, φ the angle between axis and normal), so the compression rate is the normal
-    // approach speed over cos φ: smooth across triangle edges, where differencing the cast length
-    // would kick the damper.
-    const float approach = -Dot(relativeVelocity(body), n);
+    // On a ground plane the strut length along the axis is h / cos φ (h the mount's height above the
+    // plane, φ the angle between axis and normal), so the compression rate is the normal approach
+    // speed over cos φ: smooth across triangle edges, where differencing the cast length would kick
+    // the damper.
+    const Vec3& n = hit.normal;
+    const Vec3& p = hit.point;
+    Vec3 velocity = start.PointVelocity(p);
+    if (_groundBody) velocity -= _groundBody->GetPointVelocity(p);
+    const float approach = -Dot(velocity, n);
     const float compressionRate = approach / std::max(axisCosine, kMinAxisCosine);
     const float sprung = SprungMass();
     _springForce = _settings.SpringRate(sprung) * _compression;
     _damperForce = _settings.DamperRate(sprung) * compressionRate;
-    float normalImpulse = std::max(_springForce + _damperForce, 0.0f) * dt;
-    const float normalInverseMass = body.InverseMassAt(p, n);
+    _normalImpulse = std::max(_springForce + _damperForce, 0.0f) * dt;
+    const float normalInverseMass = start.InverseMassAt(p, n);
     if (_bottomedOut && normalInverseMass > 0.0f) {
         // A bottomed-out strut is solid: the ground stops the approach, gravity's share over this
         // step included.
-        float approachAtEnd = approach - Dot(gravity, n) * dt;
-        normalImpulse = std::max(normalImpulse, approachAtEnd / normalInverseMass);
+        const Vec3 gravity = _body->UseGravity() ? _world->Gravity() : Vec3(0.0f);
+        const float approachAtEnd = approach - Dot(gravity, n) * dt;
+        _normalImpulse = std::max(_normalImpulse, approachAtEnd / normalInverseMass);
     }
-    _load = normalImpulse / dt;
-    if (pushes) body.ApplyImpulse(n * normalImpulse, p);
+    _load = _normalImpulse / dt;
+    _impulsePending = _normalImpulse > 0.0f;
 
-    // Tyre.
+    // The patch speeds the game reads are those of the step's start, before any wheel has pushed.
     const Vec3 forward = Normalized(Cross(AxleDirection(), n));
+    _forward.speed = Dot(velocity, forward);
+    _side.speed = Dot(velocity, Cross(n, forward));
+}
+
+void SimWheel::SolveTyre(float dt) {
+    const float r = _settings.radius;
     const float inertia = _settings.SpinInertia();
     const float holdTorque = std::max(_brakeTorque, 0.0f) + std::max(_rollingResistanceTorque, 0.0f);
+    if (!_grounded) {
+        _forward.force = 0.0f;
+        _side.force = 0.0f;
+        _spin = IntegrateFreeSpin(_spin, inertia, _motorTorque, holdTorque, dt);
+        return;
+    }
+
+    const Vec3& n = _contact.normal;
+    const Vec3& p = _contact.point;
+    const Vec3 forward = Normalized(Cross(AxleDirection(), n));
     if (SqrMagnitude(forward) == 0.0f) {
         // Axle along the normal: the wheel lies flat on the ground and has no rolling direction.
-        _spin = IntegrateFreeSpin(_spin, inertia, _motorTorque, holdTorque, dt);
         _forward.force = _side.force = 0.0f;
-        if (pushes) WriteBody(body);
+        _spin = IntegrateFreeSpin(_spin, inertia, _motorTorque, holdTorque, dt);
         return;
     }
     const Vec3 side = Cross(n, forward);
-    const Vec3 patch = relativeVelocity(body);
+
+    ContactBody body = ReadBody();
+    Vec3 patch = body.PointVelocity(p);
+    if (_groundBody) patch -= _groundBody->GetPointVelocity(p);
+    const float forwardSpeed = Dot(patch, forward);
+    const float sideSpeed = Dot(patch, side);
 
     TyreContactInput in;
     in.dt = dt;
-    in.normalImpulse = normalImpulse;
-    in.forwardVelocity = Dot(patch, forward) + Dot(gravity, forward) * dt;
-    in.sideVelocity = Dot(patch, side) + Dot(gravity, side) * dt;
+    in.normalImpulse = _normalImpulse;
     in.forwardInverseMass = body.InverseMassAt(p, forward);
     in.sideInverseMass = body.InverseMassAt(p, side);
+    if (_body->IsKinematic() || !(in.forwardInverseMass > 0.0f) || !(in.sideInverseMass > 0.0f)) {
+        // Nothing to push: the tyre rolls with the ground.
+        _spin = forwardSpeed / r;
+        _forward.force = _side.force = 0.0f;
+        _forward.slip = _side.slip = 0.0f;
+        return;
+    }
+    const Vec3 gravity = _body->UseGravity() ? _world->Gravity() : Vec3(0.0f);
+    in.forwardVelocity = forwardSpeed + Dot(gravity, forward) * dt;
+    in.sideVelocity = sideSpeed + Dot(gravity, side) * dt;
     in.radius = r;
     in.inertia = inertia;
     in.spin = _spin;
@@ -201,24 +275,14 @@ void SimWheel::Step(float dt) {
     in.gripFactor = _frictionProvider ? _frictionProvider(_contact) : _frictionFactor;
     in.slipSpeedFloor = _settings.slipSpeedFloor;
 
-    _forward.speed = Dot(patch, forward);
-    _side.speed = Dot(patch, side);
-    if (!pushes || !(in.forwardInverseMass > 0.0f) || !(in.sideInverseMass > 0.0f)) {
-        // Nothing to push: the tyre rolls with the ground.
-        _spin = _forward.speed / r;
-        _forward.force = _side.force = 0.0f;
-        _forward.slip = _side.slip = 0.0f;
-        return;
-    }
-
-    TyreContactResult out = SolveTyreContact(in);
+    const TyreContactResult out = SolveTyreContact(in);
     body.ApplyImpulse(forward * out.forwardImpulse + side * out.sideImpulse, p);
+    WriteBody(body);
     _spin = out.spin;
     _forward.force = out.forwardImpulse / dt;
     _forward.slip = out.forwardSlip;
     _side.force = out.sideImpulse / dt;
     _side.slip = out.sideSlip;
-    WriteBody(body);
 }
 
 }  // namespace engine

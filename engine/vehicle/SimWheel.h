@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "engine/core/Math.h"
@@ -30,15 +31,17 @@ struct SimWheelFriction {
 //
 // Order. Every physics step, after the game's own OnPhysicsStep work (which sets torques and the
 // body's angular velocity; ExecutionOrder puts every wheel after it) and before the world
-// integrates the step, each enabled wheel in creation order:
-//   1. casts its suspension; in the air it only spins its wheel (motor, brake, rolling resistance);
-//   2. applies the spring and damper as an impulse along the ground normal at the contact point
-//      (a bottomed-out strut is solid: the impulse is raised to stop the approach);
-//   3. solves the tyre (TyreSolver) for the velocity the patch will have at the end of the step,
-//      gravity included, and applies the friction impulse at the contact point.
-// Impulses change the body's velocities at once, so a later wheel sees an earlier one's work.
-// Nothing runs while the self-simulation switch is off, the body is kinematic (the cast still
-// updates the contact), or the world is not stepping on its own.
+// integrates the step, the wheels run in creation order. The first wheel of a body to run does the
+// suspension of all the body's wheels (SimWheelGroups), in the order they were enabled:
+//   1. each casts its suspension; a wheel in the air only spins (motor, brake, rolling resistance);
+//   2. each works out its spring and damper from the body's velocity at the start of the step (a
+//      bottomed-out strut is solid: its impulse is raised to stop the approach);
+//   3. the impulses are applied along the ground normals at the contact points.
+// Then each wheel in its own turn solves its tyre (TyreSolver) for the velocity the patch will have
+// at the end of the step, gravity included, and applies the friction impulse at the contact point.
+// Impulses change the body's velocities at once, so a later tyre sees an earlier one's work.
+// Nothing runs while the self-simulation switch is off or the world is not stepping on its own; on
+// a kinematic body the cast still updates the contact but nothing is pushed.
 //
 // Sign conventions: spin and rpm are positive when the wheel rolls forward; motor torque positive
 // drives forward; brake and rolling-resistance torques are magnitudes that only ever slow the spin.
@@ -121,15 +124,22 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnStart() override;
     void OnPhysicsStep() override;
 
 private:
     void FindBody();
-    float SprungMass();
+    bool CanStep(float dt) const;
+    bool PreparedFor(int64_t step) const { return _prepared && _preparedStep == step; }
+    // The suspension half of the step, against the body's velocity at the start of the step.
+    void CastSuspension(const ContactBody& start, float dt, int64_t step);
+    void SolveTyre(float dt);
+    float SprungMass() const;
     ContactBody ReadBody() const;
     void WriteBody(const ContactBody& body);
-    void Airborne(float dt);
+    void Airborne();
 
     SimWheelSettings _settings;
     bool _selfSimulation = true;
@@ -142,7 +152,14 @@ private:
 
     RigidBody* _body = nullptr;
     PhysicsWorld* _world = nullptr;
-    int _wheelsOnBody = 0;  // counted once, for the automatic sprung mass
+    bool _registered = false;
+
+    // Between the two halves of a step.
+    bool _prepared = false;
+    bool _impulsePending = false;
+    int64_t _preparedStep = -1;
+    float _normalImpulse = 0.0f;        // N·s
+    RigidBody* _groundBody = nullptr;   // the body under the tyre, null for static ground
 
     bool _grounded = false;
     bool _bottomedOut = false;
