@@ -13,8 +13,17 @@ Application::Application(const ApplicationSettings& settings)
     : _window(std::make_unique<Window>(settings.window)),
       _limiter(settings.targetFps),
       _data(DataFolder::Resolve(settings.dataFolder)),
-      _clockStart(SDL_GetPerformanceCounter()) {
+      _clockStart(SDL_GetPerformanceCounter()),
+      _wantVsync(settings.window.vsync) {
     SDL_InitSubSystem(SDL_INIT_EVENTS);
+    SetTargetFrameRate(settings.targetFps);
+}
+
+void Application::SetTargetFrameRate(int fps) {
+    _limiter.SetTarget(fps);
+    if (!_wantVsync) return;
+    int refresh = _window->RefreshRate();
+    _window->SetVsync(fps <= 0 || refresh <= 0 || fps <= refresh);
 }
 
 Application::~Application() {

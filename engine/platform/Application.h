@@ -61,7 +61,9 @@ public:
 
     // Swaps the buffers and waits out the rest of the frame for the target rate.
     void Present();
-    void SetTargetFrameRate(int fps) { _limiter.SetTarget(fps); }
+    // Vsync stays on while the target is at or below the display's refresh rate; above it (120 on
+    // a 60 Hz screen) vsync would cap the rate, so it goes off and the limiter alone paces.
+    void SetTargetFrameRate(int fps);
     int TargetFrameRate() const { return _limiter.Target(); }
     // Seconds on a monotonic clock since the app started.
     double Now() const;
@@ -100,6 +102,7 @@ private:
     std::vector<Entry<SaveHandler>> _saveHandlers;
     ListenerId _nextId = 1;
     uint64_t _clockStart = 0;
+    bool _wantVsync = true;
     bool _paused = false;
     bool _quitRequested = false;
 };

@@ -27,7 +27,7 @@ public:
     std::shared_ptr<Texture> GetTexture(const std::string& name) const;
     bool HasTexture(const std::string& name) const { return _textures.count(name) != 0; }
 
-    // Bumped on every change, so an unchanged program is not re-sent its uniforms.
+    // Bumped on every change (passes and tests can tell whether a value moved).
     uint64_t Version() const { return _version; }
 
     // Sends the scalar values this program declares. Textures are bound by Material::Apply,
