@@ -1,0 +1,160 @@
+#include "content/bike/BikePrefab.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorControllerLoader.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/vehicle/SimWheel.h"
+#include "game/input/BikeInputProvider.h"
+#include "game/vehicle/Bike.h"
+#include "game/vehicle/ComManager.h"
+#include "game/vehicle/Crank.h"
+#include "game/vehicle/ShifterEvent.h"
+#include "game/vehicle/WheelSurfaceDetector.h"
+#include "game/vehicle/steering/Steer.h"
+
+namespace Content {
+
+using engine::SceneObject;
+using engine::Vec3;
+using Scripts::Vehicle::Bike;
+
+BikeAnimators BikeAnimators::Load(const std::filesystem::path& folder) {
+    BikeAnimators a;
+    a.shifter = engine::AnimatorControllerLoader::LoadFile(folder / "Shifter.json");
+    a.rider = engine::AnimatorControllerLoader::LoadFile(folder / "Rider.json");
+    return a;
+}
+
+int BikeFrameLayer() { return engine::PhysicsLayers::Instance().Add("BikeFrame"); }
+
+namespace {
+
+SceneObject& Child(SceneObject& parent, const char* name, const Vec3& position, const engine::Quat& rotation,
+                   const char* tag = nullptr) {
+    SceneObject& o = parent.CreateChild(name);
+    o.transform.SetLocalPosition(position);
+    o.transform.SetLocalRotation(rotation);
+    o.SetLayer(parent.Layer());
+    if (tag) o.SetTag(tag);
+    return o;
+}
+
+void AddWheel(SceneObject& o, const BikeTuning& tuning) {
+    auto& wheel = o.AddComponent<engine::SimWheel>(tuning.wheel);
+    auto& detector = o.AddComponent<Scripts::Vehicle::WheelSurfaceDetector>();
+    // Grip is the weighted mean of the surfaces under the tyre. The detector's weights are those
+    // of the last step's contact; all zero (airborne, or ground the cache does not know) rides
+    // as unpainted ground.
+    const auto grip = tuning.surfaceGrip;
+    wheel.SetFrictionFactorProvider([&detector, grip](const engine::SimWheelContact&) {
+        const auto& w = detector.Weights();
+        float sum = 0.0f, weighted = 0.0f;
+        for (size_t i = 0; i < w.size(); ++i) {
+            sum += w[i];
+            weighted += w[i] * grip[i];
+        }
+        return sum > 0.0f ? weighted / sum : grip[0];
+    });
+}
+
+}  // namespace
+
+SceneObject& BuildBike(engine::Scene& scene, const Vec3& surfacePoint, const engine::Quat& rotation,
+                       const BikeAnimators& animators, const BikeTuning& t) {
+    engine::ActivationBatch batch(scene.GetRuntime());
+    const engine::Quat identity = engine::Identity();
+
+    // Root at axle height with the suspension at sag: the axles sit one tyre radius above the
+    // ground, the wheel mounts (top of travel) the travel less the sag above the axles.
+    const float omega = 2.0f * engine::kPi * t.wheel.springHz;
+    const float sag = 9.81f / (omega * omega);
+    const float mountHeight = t.wheel.springMaxLength - sag;
+    const float halfBase = 0.5f * t.wheelBase;
+
+    SceneObject& root = scene.CreateObject("Bike");
+    root.SetTag("Bike");
+    root.SetLayer(BikeFrameLayer());
+    root.transform.SetPositionAndRotation(surfacePoint + rotation * Vec3(0.0f, t.wheel.radius, 0.0f), rotation);
+
+    // Frame and rider's lower body as one box: keeps the bike off the ground when it falls over.
+    // The body's mass, inertia and centre of mass are set, not taken from it.
+    auto& frame = root.AddComponent<engine::BoxCollider>();
+    frame.SetSize(Vec3(0.12f, 0.35f, 0.95f));
+    frame.SetCenter(Vec3(0.0f, 0.25f, 0.0f));
+    auto& body = root.AddComponent<engine::RigidBody>();
+    body.SetMass(t.mass);
+    body.SetInertiaTensor(t.inertia);
+    body.SetAngularDrag(0.0f);
+    body.SetCenterOfMass(t.comPosition);
+
+    root.AddComponent<Scripts::Input::BikeInputProvider>();
+    Bike& bike = root.AddComponent<Bike>();
+    bike.flipPreload = Scripts::Vehicle::Preload(t.flipPreloadScale, t.flipPreloadSpeed);
+    bike.spinPreload = Scripts::Vehicle::Preload(t.spinPreloadScale, t.spinPreloadSpeed);
+    bike.Aerodynamic = {t.idleCd, t.idleS, t.preloadCd, t.preloadS, t.rho};
+    bike.MaxLeanAngle = t.maxLeanAngle;
+    bike.RingTeeth = t.ringTeeth;
+    bike.MaxFrontBrake = t.maxFrontBrake;
+    bike.MaxRearBrake = t.maxRearBrake;
+    bike.LeanPID = Scripts::Utilities::PID(t.leanKp, t.leanKi, t.leanKd);
+    bike.Torque = t.torque;
+    bike.Gears = t.gears;
+    bike.WheelBase = t.wheelBase;
+    bike.CasterAngle = t.casterAngle;
+    bike.YawScale = t.yawScale;
+    bike.YawScaleNoPreload = t.yawScaleNoPreload;
+    bike.PitchScale = t.pitchScale;
+    bike.PitchScaleNoFlip = t.pitchScaleNoFlip;
+    bike.sideSlipThreshold = t.sideSlipThreshold;
+    bike.FrontBrakeSmoothness = t.frontBrakeSmoothness;
+    bike.RearBrakeSmoothness = t.rearBrakeSmoothness;
+    bike._noFlipPitch = t.noFlipPitch;
+    bike.maxWhipYaw = t.maxWhipYaw;
+    bike.maxWhipLean = t.maxWhipLean;
+    bike._whipPitch = t.whipPitch;
+
+    auto& com = root.AddComponent<Scripts::Vehicle::ComManager>();
+    com.ComPosition = t.comPosition;
+    com.FrameCOMPosition = t.frameComPosition;
+    com.LongitudinalLimit = t.longitudinalLimit;
+
+    SceneObject& rear = Child(root, "RearWheel", Vec3(0.0f, mountHeight, -halfBase), identity, "RearWheelCollider");
+    AddWheel(rear, t);
+
+    // The steering axis is raked back by the caster angle; the front wheel's own frame is turned
+    // back upright, so its suspension runs vertically when the bar is straight and the wheel
+    // cambers into the turn as the bar turns about the raked axis.
+    SceneObject& headTube =
+        Child(root, "HeadTube", Vec3(0.0f, mountHeight, halfBase), engine::Euler(-t.casterAngle, 0.0f, 0.0f));
+    SceneObject& steering = Child(headTube, "Steering", Vec3(0.0f), identity);
+    auto& steer = steering.AddComponent<Scripts::Vehicle::Steering::Steer>();
+    steer._maxSteerAngle = t.maxSteerAngle;
+    SceneObject& front =
+        Child(steering, "FrontWheel", Vec3(0.0f), engine::Euler(t.casterAngle, 0.0f, 0.0f), "FrontWheelCollider");
+    AddWheel(front, t);
+
+    // The levers' rest orientations match how the bike turns them: the front lever swings on its
+    // x Euler angle, the rear on its y, each turned about its own left axis.
+    Child(steering, "LeftBrakeLever", Vec3(-0.3f, 0.55f, -0.05f), engine::Euler(0.0f, 0.0f, 180.0f), "LeftBrakeLever");
+    Child(steering, "RightBrakeLever", Vec3(0.3f, 0.55f, -0.05f), engine::Euler(0.0f, 0.0f, -90.0f), "RightBrakeLever");
+    SceneObject& shifter = Child(steering, "Shifter", Vec3(0.25f, 0.53f, -0.06f), identity, "Shifter");
+    shifter.AddComponent<engine::Animator>(animators.shifter);
+    shifter.AddComponent<Scripts::Vehicle::ShifterEvent>().BikeScript = &bike;
+
+    // Bottom bracket 0.33 m above the ground, 170 mm crank arms.
+    SceneObject& crank = Child(root, "Crank", Vec3(0.0f, 0.33f - t.wheel.radius, -0.05f), identity);
+    crank.AddComponent<Scripts::Vehicle::Crank>();
+    Child(crank, "LeftPedal", Vec3(-0.1f, 0.17f, 0.0f), identity, "LeftPedal");
+    Child(crank, "RightPedal", Vec3(0.1f, -0.17f, 0.0f), identity, "RightPedal");
+
+    SceneObject& rider = Child(root, "Rider", Vec3(0.0f), identity, "Rider");
+    rider.AddComponent<engine::Animator>(animators.rider);
+    return root;
+}
+
+}  // namespace Content

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "content/bike/BikeTuning.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+class AnimatorController;
+class Scene;
+class SceneObject;
+}  // namespace engine
+
+namespace Content {
+
+// The animator controllers the prefab puts on the shifter and the rider placeholder.
+struct BikeAnimators {
+    std::shared_ptr<const engine::AnimatorController> shifter;
+    std::shared_ptr<const engine::AnimatorController> rider;
+
+    // "Shifter.json" and "Rider.json" from the folder; DataError naming the file when one is missing
+    // or malformed.
+    static BikeAnimators Load(const std::filesystem::path& folder);
+};
+
+// The layer of the bike's own colliders. Not "Ground", so the wheels' suspension casts and the
+// landing prediction never hit the bike itself.
+int BikeFrameLayer();
+
+// Builds the bike into `scene` with its tyres resting on the surface point `surfacePoint` (the
+// bike adds its ride height along the rotation's up) and returns its root object, tagged "Bike":
+//
+//   Bike          RigidBody, frame BoxCollider, BikeInputProvider, Bike, ComManager
+//     RearWheel     "RearWheelCollider": SimWheel, WheelSurfaceDetector
+//     HeadTube      raked back by the caster angle
+//       Steering      Steer
+//         FrontWheel    "FrontWheelCollider": SimWheel, WheelSurfaceDetector
+//         LeftBrakeLever, RightBrakeLever
+//         Shifter       "Shifter": Animator, ShifterEvent
+//     Crank         Crank
+//       LeftPedal, RightPedal
+//     Rider         "Rider": Animator (a placeholder for the rider figure)
+//
+// Everything is made in one activation batch, so the bike's set-up finds all its parts. The scene
+// needs a collider cache before the bike starts.
+engine::SceneObject& BuildBike(engine::Scene& scene, const engine::Vec3& surfacePoint, const engine::Quat& rotation,
+                               const BikeAnimators& animators, const BikeTuning& tuning = DefaultBikeTuning());
+
+}  // namespace Content

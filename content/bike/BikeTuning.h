@@ -1,0 +1,105 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/vehicle/SimWheelSettings.h"
+#include "game/colliders/SurfaceType.h"
+#include "game/utilities/Limit.h"
+#include "game/vehicle/KeyedCurve.h"
+
+namespace Content {
+
+// Every tuning value of the bike prefab in one place: a 29-inch trail bike (15 kg) with its rider
+// (85 kg) as one rigid body. Geometry is in the bike's root frame: origin midway between the axles
+// at axle height with the suspension at sag, x right, y up, z forward.
+struct BikeTuning {
+    // --- body ---------------------------------------------------------------------------------
+    float mass = 100.0f;  // bike 15 kg + rider 85 kg, carried by one body (kg)
+    // Principal moments about the centre of mass (kg·m²): pitch, yaw, roll. The rider's legs,
+    // torso and head spread about ±0.5 m above and below the combined centre give roll and pitch
+    // near 14-15; yaw only sees the fore-aft spread of wheels and frame and the rider's narrow hips.
+    engine::Vec3 inertia{15.0f, 5.0f, 14.0f};
+    // Combined centre of mass at rest (m): 1.05 m above the ground (0.69 above the axles), 45 % of
+    // the wheelbase ahead of the rear axle, as a seated rider loads a trail bike about 45/55.
+    engine::Vec3 comPosition{0.0f, 0.69f, -0.06f};
+    // Bare frame's centre of mass (m): near the bottom bracket, a little behind the middle.
+    engine::Vec3 frameComPosition{0.0f, 0.1f, -0.05f};
+    // How far the rider moves the weight fore and aft (m): behind the saddle in a manual, over the
+    // bars in a stoppie.
+    Scripts::Utilities::Limit longitudinalLimit{-0.35f, 0.25f};
+    float wheelBase = 1.18562f;  // axle to axle (m); a medium 29-inch trail frame
+    float casterAngle = 25.0f;   // head tube 65° from the ground = 25° from vertical (degrees)
+
+    // --- wheels -------------------------------------------------------------------------------
+    // 29-inch tyre (0.36 m), 160 mm travel. 2.3 Hz gives g / (2π f)² = 47 mm static sag, 29 % of the
+    // travel; damping ratio 0.5 keeps a landing from bouncing twice. Grip curves peak at 1 and are
+    // scaled per surface by the friction factor below.
+    engine::SimWheelSettings wheel = [] {
+        engine::SimWheelSettings w;
+        w.radius = 0.36f;
+        w.mass = 2.0f;  // wheel and tyre (kg): spin inertia only
+        w.springMaxLength = 0.16f;
+        w.springHz = 2.3f;
+        w.dampingRatio = 0.5f;
+        w.forwardFriction = {1.0f, 0.8f, 0.5f};
+        w.sidewaysFriction = {1.0f, 0.75f, 0.5f};
+        return w;
+    }();
+    // Peak tyre grip per surface (friction coefficient, indexed by SurfaceType): unpainted ground
+    // rides as dirt 0.6, grass 0.45, rock 0.8, wood 0.65 (knobbly tyres on dry trail surfaces).
+    std::array<float, 5> surfaceGrip{0.6f, 0.6f, 0.45f, 0.8f, 0.65f};
+
+    // --- drive train --------------------------------------------------------------------------
+    float ringTeeth = 32.0f;  // chainring (teeth)
+    // 12-speed cassette, easiest to hardest (teeth).
+    std::vector<int> gears{52, 42, 36, 32, 28, 24, 21, 18, 16, 14, 12, 10};
+    // Crank torque by crank speed (N·m by rpm): a rider's 170 N·m standing start falling with
+    // cadence, 60 N·m by 80 rpm. The bike reads it no faster than 80 rpm, so in top gear (32/10) a
+    // sprint gets 60 / 3.2 = 18.75 N·m at the wheel, 52 N at the tyre, which the drag of 0.6 m² and
+    // rolling resistance balance near 11-12 m/s.
+    Scripts::Vehicle::KeyedCurve torque{{{0.0f, 170.0f}, {40.0f, 139.0f}, {80.0f, 60.0f}}};
+    float maxFrontBrake = 250.0f;  // 180 mm rotor, four-piston caliper (N·m)
+    float maxRearBrake = 150.0f;   // rear, lighter (N·m)
+    float frontBrakeSmoothness = 5.0f;  // lever travel per second: 0.2 s to full (1/s)
+    float rearBrakeSmoothness = 5.0f;
+
+    // --- drag ---------------------------------------------------------------------------------
+    float idleCd = 1.1f;    // upright rider on a trail bike (1); Cd·S = 0.6 m²
+    float idleS = 0.55f;    // (m²)
+    float preloadCd = 0.9f; // crouched (1); Cd·S = 0.4 m²
+    float preloadS = 0.45f; // (m²)
+    float rho = 1.2f;       // air at 20 °C, sea level (kg/m³)
+
+    // --- lean and steering --------------------------------------------------------------------
+    // Lean error (degrees) to roll rate (rad/s). The rate is set directly, so the loop is first
+    // order with a time constant 1 / (57.3 Kp) = 0.17 s; a small integral removes the offset the
+    // step's own gravity torque leaves.
+    float leanKp = 0.1f;
+    float leanKi = 0.02f;
+    float leanKd = 0.0f;
+    float maxLeanAngle = 20.0f;       // degrees
+    float sideSlipThreshold = 0.25f;  // slip (side speed / rolling speed) above which a wheel drifts
+    float maxSteerAngle = 60.0f;      // degrees
+
+    // --- air control --------------------------------------------------------------------------
+    float pitchScale = 2.5f;         // air pitch rate per unit of stick (rad/s)
+    float pitchScaleNoFlip = 2.5f;   // with pitchScale, the 5 rad/s cap of the pitch correction
+    float yawScale = 3.0f;           // air yaw rate per unit of whip (rad/s)
+    float yawScaleNoPreload = 2.0f;  // air yaw per unit of input without a spin (rad/s)
+    Scripts::Utilities::Limit noFlipPitch{-30.0f, 30.0f};  // landing target tilt under the stick (degrees)
+    float maxWhipYaw = 60.0f;        // degrees
+    float maxWhipLean = 30.0f;       // degrees
+    Scripts::Utilities::Limit whipPitch{-20.0f, 20.0f};  // degrees
+    // Preloads (rad/s at full stick, change per second): a full flip or spin in about a second of
+    // air, charged in half a second of crouch.
+    float flipPreloadScale = 6.5f;
+    float flipPreloadSpeed = 13.0f;
+    float spinPreloadScale = 6.5f;
+    float spinPreloadSpeed = 13.0f;
+};
+
+const BikeTuning& DefaultBikeTuning();
+
+}  // namespace Content
