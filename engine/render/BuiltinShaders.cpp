@@ -100,11 +100,15 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(
+// What kMeshVertex hands to the fragment shaders of meshes.
+const char* kMeshVaryings = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+)";
+
+const char* kLitFragment = R"(
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
 layout(location = 0) out vec4 oColor;
@@ -116,10 +120,6 @@ void main() {
 )";
 
 const char* kUnlitFragment = R"(
-in vec3 vWorldPos;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
 layout(location = 0) out vec4 oColor;
@@ -129,10 +129,6 @@ void main() {
 )";
 
 const char* kTerrainFragment = R"(
-in vec3 vWorldPos;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
 uniform sampler2D _Splat;
 uniform sampler2D _Layer0;
 uniform sampler2D _Layer1;
@@ -278,11 +274,12 @@ void main() {
 std::vector<BuiltinShader> Build() {
     std::string block = kFrameBlock;
     std::string lit = block + kLighting;
+    std::string meshLit = lit + kMeshVaryings;
     // The fullscreen shaders that read the block (the sky) get it; the plain copies do not need it.
     return {
-        {"Lit", block + kMeshVertex, lit + kLitFragment},
-        {"Unlit", block + kMeshVertex, block + kUnlitFragment},
-        {"Terrain", block + kMeshVertex, lit + kTerrainFragment},
+        {"Lit", block + kMeshVertex, meshLit + kLitFragment},
+        {"Unlit", block + kMeshVertex, block + kMeshVaryings + kUnlitFragment},
+        {"Terrain", block + kMeshVertex, meshLit + kTerrainFragment},
         {"Grass", block + kGrassVertex, lit + kGrassFragment},
         {"Sky", block + kFullscreenVertex, lit + kSkyFragment},
         {"ShadowCaster", block + kMeshVertex, kShadowFragment},

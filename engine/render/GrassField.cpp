@@ -3,21 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Hash.h"
+
 namespace engine {
 
 namespace {
 
-uint32_t Mix(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
-
 float Unit(uint32_t& state) {
-    state = Mix(state + 0x9e3779b9U);
+    state = MixBits(state + 0x9e3779b9U);
     return static_cast<float>(state & 0xffffffU) / 16777216.0f;
 }
 
@@ -41,7 +34,7 @@ void GrassField::Build(const TerrainRenderData& terrain, const GrassSettings& se
     float detailX = terrain.size.x / static_cast<float>(n), detailZ = terrain.size.z / static_cast<float>(n);
     float perDetailCell = settings.tuftsPerSquareMetre * detailX * detailZ;
     auto cap = static_cast<size_t>(std::max(settings.maxTufts, 0));
-    uint32_t state = Mix(settings.seed * 7919u + 1u);
+    uint32_t state = MixBits(settings.seed * 7919u + 1u);
     std::vector<std::vector<uint32_t>> keys(_cells.size());
     for (int z = 0; z < n && _count < cap; ++z) {
         for (int x = 0; x < n && _count < cap; ++x) {
@@ -64,7 +57,7 @@ void GrassField::Build(const TerrainRenderData& terrain, const GrassSettings& se
                 int cz = std::clamp(static_cast<int>(pz / _cellSize), 0, cellsZ - 1);
                 auto c = static_cast<size_t>(cz * cellsX + cx);
                 _cells[c].tufts.push_back(t);
-                keys[c].push_back(Mix(state ^ 0x5bd1e995U));
+                keys[c].push_back(MixBits(state ^ 0x5bd1e995U));
                 ++_count;
             }
         }

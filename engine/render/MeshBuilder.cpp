@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Hash.h"
+
 namespace engine {
 
 namespace {
@@ -18,14 +20,7 @@ uint32_t AddVertex(MeshData& m, const Vec3& p, const Vec3& n, const Vec2& uv, co
 }
 
 // Deterministic 0..1 values for builders that scatter (no global random state).
-float Hash01(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return static_cast<float>(x & 0xffffffU) / 16777216.0f;
-}
+float Hash01(uint32_t x) { return static_cast<float>(MixBits(x) & 0xffffffU) / 16777216.0f; }
 
 }  // namespace
 

@@ -43,6 +43,16 @@ Image Tint(int size, const std::vector<float>& a, const std::vector<float>& b, c
     return img;
 }
 
+Image Grey(int size, const std::vector<float>& values) {
+    Image img{size, size, std::vector<uint8_t>(static_cast<size_t>(size * size * 4))};
+    for (size_t i = 0; i < values.size(); ++i) {
+        uint8_t v = ToByte(values[i]);
+        img.rgba[i * 4 + 0] = img.rgba[i * 4 + 1] = img.rgba[i * 4 + 2] = v;
+        img.rgba[i * 4 + 3] = 255;
+    }
+    return img;
+}
+
 }  // namespace
 
 Color Image::Pixel(int x, int y) const {
@@ -97,27 +107,9 @@ Image ProceduralTextures::Ground(GroundLayer layer, int size, uint32_t seed) {
     return {};
 }
 
-Image ProceduralTextures::Clouds(int size, uint32_t seed) {
-    auto n = TileableNoise(size, 4, 6, seed);
-    Image img{size, size, std::vector<uint8_t>(static_cast<size_t>(size * size * 4))};
-    for (size_t i = 0; i < n.size(); ++i) {
-        uint8_t v = ToByte(n[i]);
-        img.rgba[i * 4 + 0] = img.rgba[i * 4 + 1] = img.rgba[i * 4 + 2] = v;
-        img.rgba[i * 4 + 3] = 255;
-    }
-    return img;
-}
+Image ProceduralTextures::Clouds(int size, uint32_t seed) { return Grey(size, TileableNoise(size, 4, 6, seed)); }
 
-Image ProceduralTextures::MacroVariation(int size, uint32_t seed) {
-    auto n = TileableNoise(size, 3, 4, seed);
-    Image img{size, size, std::vector<uint8_t>(static_cast<size_t>(size * size * 4))};
-    for (size_t i = 0; i < n.size(); ++i) {
-        uint8_t v = ToByte(n[i]);
-        img.rgba[i * 4 + 0] = img.rgba[i * 4 + 1] = img.rgba[i * 4 + 2] = v;
-        img.rgba[i * 4 + 3] = 255;
-    }
-    return img;
-}
+Image ProceduralTextures::MacroVariation(int size, uint32_t seed) { return Grey(size, TileableNoise(size, 3, 4, seed)); }
 
 std::shared_ptr<Texture> ProceduralTextures::Upload(const char* name, const Image& image) {
     return Texture::FromPixels(name, image.width, image.height, image.rgba.data(), TextureFilter::Trilinear,
