@@ -63,8 +63,12 @@ void SdlInputBackend::OpenSensors() {
         }
     }
     _system.SetCapabilities(capabilities);
-    // The device exists only where the hardware does, so a desktop offers no tilt at all.
-    if (_accelerometer) _gravity = &_system.AddDevice("GravitySensor");
+    // The device exists only where the hardware does, so a desktop offers no tilt at all. It starts
+    // off: the tilt control layout turns it on while it is shown.
+    if (_accelerometer) {
+        _gravity = &_system.AddDevice("GravitySensor");
+        _system.DisableDevice(*_gravity);
+    }
 }
 
 void SdlInputBackend::OpenController(int deviceIndex) {

@@ -16,17 +16,19 @@ engine::InputValue MapToSquareProcessor::Process(const engine::InputValue& value
 }
 
 engine::Vec2 MapToSquareProcessor::Map(engine::Vec2 value) {
-    const float x = value.x;
-    const float y = value.y;
     // On the axes the mapping is the identity (and the general formula would divide by zero).
-    if (x == 0.0f || y == 0.0f) return value;
+    if (value.x == 0.0f || value.y == 0.0f) return value;
+    // Double precision inside: near the diagonal r (r - 4x²y²) is a difference of nearly equal
+    // terms, and the square root magnifies their rounding.
+    const double x = value.x;
+    const double y = value.y;
     // The FG-squircular inverse: u = t / y, v = t / x with t² = (r - sqrt(r (r - 4x²y²))) / 2 and
     // t signed like x·y. The max() guards keep rounding from taking a root of a tiny negative.
-    const float r = x * x + y * y;
-    const float q = r - std::sqrt(std::max(0.0f, r * (r - 4.0f * x * x * y * y)));
-    const float sigma = x * y >= 0.0f ? 1.0f : -1.0f;
-    const float t = std::sqrt(std::max(q, 0.0f)) * sigma / SQRT2;
-    return {t / y, t / x};
+    const double r = x * x + y * y;
+    const double q = r - std::sqrt(std::max(0.0, r * (r - 4.0 * x * x * y * y)));
+    const double sigma = x * y >= 0.0 ? 1.0 : -1.0;
+    const double t = std::sqrt(std::max(q, 0.0)) * sigma / static_cast<double>(SQRT2);
+    return {static_cast<float>(t / y), static_cast<float>(t / x)};
 }
 
 }  // namespace Scripts::Input::Processors
