@@ -156,6 +156,7 @@ void SimWheel::Step(float dt) {
 
 void SimWheel::Airborne() {
     _grounded = false;
+    _anchored = false;
     _bottomedOut = false;
     _groundBody = nullptr;
     _load = 0.0f;
@@ -275,6 +276,28 @@ void SimWheel::SolveTyre(float dt) {
     in.gripFactor = _frictionProvider ? _frictionProvider(_contact) : _frictionFactor;
     in.slipSpeedFloor = _settings.slipSpeedFloor;
 
+    // Anchor of a standing tyre (see the class comment): the error is fed to the solve as extra
+    // velocity, so that aiming at zero velocity pulls the patch back by kAnchorFeedback of it.
+    constexpr float kAnchorFeedback = 0.2f;
+    const bool still = std::fabs(_forward.speed) < kAnchorSpeed && std::fabs(_side.speed) < kAnchorSpeed;
+    if (!still || _groundBody) _anchored = false;
+    if (still && !_groundBody) {
+        Vec3 error = _anchored ? p - _anchor : Vec3(0.0f);
+        if (!_anchored || SqrMagnitude(error) > kAnchorReach * kAnchorReach) {
+            _anchor = p;
+            _anchored = true;
+            error = Vec3(0.0f);
+        }
+        float along = Dot(error, forward);
+        if (!_locked) {
+            // A turning wheel may roll: the anchor comes along.
+            _anchor += forward * along;
+            along = 0.0f;
+        }
+        in.forwardVelocity += along * kAnchorFeedback / dt;
+        in.sideVelocity += Dot(error, side) * kAnchorFeedback / dt;
+    }
+
     const TyreContactResult out = SolveTyreContact(in);
     body.ApplyImpulse(forward * out.forwardImpulse + side * out.sideImpulse, p);
     WriteBody(body);
@@ -283,6 +306,8 @@ void SimWheel::SolveTyre(float dt) {
     _forward.slip = out.forwardSlip;
     _side.force = out.sideImpulse / dt;
     _side.slip = out.sideSlip;
+    _locked = out.locked;
+    if (out.sliding) _anchored = false;
 }
 
 }  // namespace engine

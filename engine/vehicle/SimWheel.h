@@ -40,6 +40,14 @@ struct SimWheelFriction {
 // Then each wheel in its own turn solves its tyre (TyreSolver) for the velocity the patch will have
 // at the end of the step, gravity included, and applies the friction impulse at the contact point.
 // Impulses change the body's velocities at once, so a later tyre sees an earlier one's work.
+//
+// Standing still. One pass over the tyres per step leaves a small velocity behind whenever one
+// tyre's push turns the body under another (a body parked across a slope, say), and a velocity
+// that is left over every step is creep. So a tyre whose patch moves slower than kAnchorSpeed holds
+// an anchor on the ground and aims at the velocity that closes a fifth of its distance from it per
+// step: sideways always, along the rolling direction only while its brake holds the wheel still.
+// The anchor lets go as soon as the tyre moves, slides, leaves the ground or is moved by more than
+// kAnchorReach (a respawn).
 // Nothing runs while the self-simulation switch is off or the world is not stepping on its own; on
 // a kinematic body the cast still updates the contact but nothing is pushed.
 //
@@ -49,6 +57,8 @@ class SimWheel : public CopyableComponent<SimWheel> {
 public:
     // After the game's components, which run at order 0.
     static constexpr int kExecutionOrder = 1000;
+    static constexpr float kAnchorSpeed = 0.1f;  // m/s
+    static constexpr float kAnchorReach = 0.05f; // m
 
     SimWheel() = default;
     explicit SimWheel(const SimWheelSettings& settings) : _settings(settings) {}
@@ -110,7 +120,10 @@ public:
 
     // Off: the wheel neither steps nor pushes its body; every value stays as it is (or as written).
     bool SelfSimulation() const { return _selfSimulation; }
-    void SetSelfSimulation(bool on) { _selfSimulation = on; }
+    void SetSelfSimulation(bool on) {
+        _selfSimulation = on;
+        _anchored = false;
+    }
 
     // Grip multiplier for the ground under the tyre (1 = the curves as set). A provider, when set,
     // is asked every grounded step with the step's contact and wins over the fixed factor.
@@ -160,6 +173,11 @@ private:
     int64_t _preparedStep = -1;
     float _normalImpulse = 0.0f;        // N·s
     RigidBody* _groundBody = nullptr;   // the body under the tyre, null for static ground
+
+    // Where a tyre that stands (almost) still holds on to the ground; see SolveTyre.
+    bool _anchored = false;
+    bool _locked = false;  // the hold torque kept the wheel still in the last step
+    Vec3 _anchor{0.0f};
 
     bool _grounded = false;
     bool _bottomedOut = false;

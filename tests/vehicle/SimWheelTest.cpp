@@ -110,16 +110,24 @@ TEST(SimWheel, BrakedBodyStopsOnASlopeAndDoesNotCreep) {
     EXPECT_EQ(rig.rear->Rpm(), 0.0f);
 }
 
+// Along the fall line the brakes hold; across it only the tyres' side grip does, and one tyre's
+// push turns the body under the other, which is where a tyre model creeps if it is going to.
 TEST(SimWheel, ParkedWithBrakesOnFifteenDegreesStaysPut) {
-    RigOptions options;
-    options.slopeDegrees = 15.0f;
-    WheelRig rig(options);
-    rig.front->SetBrakeTorque(200.0f);
-    rig.rear->SetBrakeTorque(200.0f);
-    rig.Run(2.0f);
-    const Vec3 start = rig.Position();
-    rig.Run(10.0f);
-    EXPECT_LT(Distance(rig.Position(), start), 0.001f);
+    struct Case {
+        float along, across;
+    };
+    for (Case c : {Case{15.0f, 0.0f}, Case{0.0f, 15.0f}, Case{10.0f, 10.0f}}) {
+        RigOptions options;
+        options.slopeDegrees = c.along;
+        options.crossSlopeDegrees = c.across;
+        WheelRig rig(options);
+        rig.front->SetBrakeTorque(200.0f);
+        rig.rear->SetBrakeTorque(200.0f);
+        rig.Run(2.0f);
+        const Vec3 start = rig.Position();
+        rig.Run(10.0f);
+        EXPECT_LT(Distance(rig.Position(), start), 0.001f) << c.along << " along, " << c.across << " across";
+    }
 }
 
 TEST(SimWheel, SelfSimulationOffPushesNothing) {

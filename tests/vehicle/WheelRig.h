@@ -20,6 +20,7 @@ namespace wheelrig {
 
 struct RigOptions {
     float slopeDegrees = 0.0f;  // the ground falls towards +z by this angle
+    float crossSlopeDegrees = 0.0f;  // and tilts sideways by this one (about z)
     float bodyMass = 80.0f;     // kg
     float wheelBase = 1.2f;     // m between the two wheel mounts
     float mountHeight = -0.1f;  // wheel mounts below the body's origin (m, body frame)
@@ -39,7 +40,7 @@ public:
         world = &PhysicsWorld::Of(runtime);
         scene = &runtime.Scenes().CreateScene("WheelRig");
         ActivationBatch batch(runtime);
-        const Quat tilt = Euler(options.slopeDegrees, 0.0f, 0.0f);
+        const Quat tilt = Tilt();
 
         ground = &scene->CreateObject("Ground");
         ground->SetLayer(PhysicsLayers::kGround);
@@ -78,8 +79,9 @@ public:
     engine::Vec3 Position() const { return body->Position(); }
     engine::Vec3 Velocity() const { return body->Velocity(); }
     // Unit vector down the slope along the ground, and the ground normal.
-    engine::Vec3 DownSlope() const { return engine::Euler(options.slopeDegrees, 0.0f, 0.0f) * engine::kForward; }
-    engine::Vec3 GroundNormal() const { return engine::Euler(options.slopeDegrees, 0.0f, 0.0f) * engine::kUp; }
+    engine::Quat Tilt() const { return engine::Euler(options.slopeDegrees, 0.0f, options.crossSlopeDegrees); }
+    engine::Vec3 DownSlope() const { return Tilt() * engine::kForward; }
+    engine::Vec3 GroundNormal() const { return Tilt() * engine::kUp; }
 
     RigOptions options;
     engine::Runtime runtime{kStep};
