@@ -51,6 +51,8 @@ void Collider::AddToWorld() {
     _world = &PhysicsWorld::Of(GetRuntime());
     _shapeScale = AxisAligned() ? Vec3(1.0f) : GetTransform().LossyScale();
     _shape = CreateShape(_shapeScale);
+    // A collider type without a shape of its own still stands in the world; it touches nothing.
+    if (!_shape) _shape = std::make_unique<btEmptyShape>();
     _lastPosition = GetTransform().Position();
     _lastRotation = AxisAligned() ? Identity() : GetTransform().Rotation();
     _inWorld = true;

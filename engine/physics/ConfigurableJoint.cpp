@@ -12,6 +12,7 @@ namespace engine {
 
 namespace {
 constexpr int kAngular = 3;  // Bullet numbers the axes 0..2 linear, 3..5 angular
+constexpr int kJointSolverIterations = 40;
 
 // Levels up from `from` to the first ancestor that also holds `to`, then child indices down.
 bool PathBetween(const SceneObject& from, const SceneObject& to, int& up, std::vector<int>& down) {
@@ -234,8 +235,10 @@ bool ConfigurableJoint::Build() {
         btTransform bodyB = _connectedBody->BodyTransform(other.Position(), other.Rotation());
         (void)objectB;
         btTransform frameB = bodyB.inverse() * world;
-        _constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*_body->_body, *_connectedBody->_body, frameA,
-                                                                      frameB, RO_XYZ);
+        // The connected side is Bullet's body A, this body B, as in the world case below: the
+        // joint's coordinates are then always this body's frame relative to the connected one.
+        _constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*_connectedBody->_body, *_body->_body, frameB,
+                                                                      frameA, RO_XYZ);
         _builtConnected = _connectedBody;
         _connectedBody->_joints.push_back(this);
     } else {
@@ -244,6 +247,9 @@ bool ConfigurableJoint::Build() {
         _builtConnected = nullptr;
     }
     _body->_joints.push_back(this);
+    // A joint whose bodies differ a lot in inertia (a small body on a long arm) converges slowly;
+    // the solver runs at least this many passes in a step that has a joint.
+    _constraint->setOverrideNumSolverIterations(kJointSolverIterations);
     ApplyLimits();
     ApplyDrives();
     _world->GetImpl().world->addConstraint(_constraint.get(), !_enableCollision);
@@ -262,6 +268,9 @@ void ConfigurableJoint::Unbuild() {
 
 void ConfigurableJoint::ApplyLimits() {
     if (!_constraint) return;
+    // Bullet corrects a locked or limited axis by a fifth of its error per step by default, which
+    // lets a swinging pendulum stretch by centimetres; correct most of it in one step instead.
+    for (int i = 0; i < 6; ++i) _constraint->setParam(BT_CONSTRAINT_STOP_ERP, 0.9f, i);
     for (int i = 0; i < 3; ++i) {
         switch (_linearMotion[i]) {
             case JointMotion::Locked: _constraint->setLimit(i, 0.0f, 0.0f); break;

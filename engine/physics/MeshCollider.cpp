@@ -5,6 +5,7 @@
 
 #include "engine/physics/BulletBridge.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include "engine/physics/RayMath.h"
 #include "engine/scene/SceneObject.h"
@@ -16,6 +17,7 @@ struct MeshCollider::BulletMesh {
     std::vector<Vec3> vertices;  // scaled into the collider object's frame
     std::vector<int> indices;
     std::unique_ptr<btTriangleIndexVertexArray> array;
+    btTriangleInfoMap edgeInfo;  // smooths contacts across the triangles' inner edges
     btBvhTriangleMeshShape* tree = nullptr;
     btConvexHullShape* hull = nullptr;
 };
@@ -89,6 +91,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vec3& scale) {
                 static_cast<int>(bullet->vertices.size()), reinterpret_cast<btScalar*>(bullet->vertices.data()),
                 static_cast<int>(sizeof(Vec3)));
             auto tree = std::make_unique<btBvhTriangleMeshShape>(bullet->array.get(), true, true);
+            btGenerateInternalEdgeInfo(tree.get(), &bullet->edgeInfo);
             bullet->tree = tree.get();
             shape = std::move(tree);
         }

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,8 +28,14 @@ float Combine(MaterialCombine mode, float a, float b) {
 
 // Bullet multiplies the two frictions; colliders here say how theirs combine (the stronger rule of
 // the two wins: average < minimum < multiply < maximum).
-bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                      const btCollisionObjectWrapper* w1, int, int index1) {
+bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
+                      const btCollisionObjectWrapper* w1, int part1, int index1) {
+    // A contact on a mesh or terrain triangle takes the normal of the surface, not of an inner edge.
+    if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
+        btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
+    } else if (w0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
+        btAdjustInternalEdgeContacts(cp, w0, w1, part0, index0);
+    }
     const Collider* a = ColliderOf(w0->getCollisionObject(), index0);
     const Collider* b = ColliderOf(w1->getCollisionObject(), index1);
     if (!a || !b) return false;

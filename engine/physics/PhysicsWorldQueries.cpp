@@ -1,5 +1,3 @@
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -170,19 +168,17 @@ struct SphereSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
         Collider* c = ColliderOf(object, child);
         if (!c || !Accepts(filter, *c)) return m_closestHitFraction;
         collider = c;
-        shapePart = result.m_localShapeInfo ? result.m_localShapeInfo->m_shapePart : -1;
         triangle = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
         return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
     }
 
     const QueryFilter& filter;
     Collider* collider = nullptr;
-    int shapePart = -1;
     int triangle = -1;
 };
 
 // Triangle index and barycentric weights of a sweep's hit on a mesh or terrain collider.
-void FillTriangle(const Collider& collider, int shapePart, int triangle, RaycastHit& hit) {
+void FillTriangle(const Collider& collider, int triangle, RaycastHit& hit) {
     btTransform frame = ColliderFrame(collider);
     Vec3 local = FromBt(frame.inverse() * ToBt(hit.point));
     if (auto* mesh = dynamic_cast<const MeshCollider*>(&collider)) {
@@ -196,10 +192,8 @@ void FillTriangle(const Collider& collider, int shapePart, int triangle, Raycast
                                  m->vertices[m->triangles[3 * triangle + 2]] * s);
     } else if (auto* terrain = dynamic_cast<const TerrainCollider*>(&collider)) {
         const auto& data = terrain->GetTerrainData();
-        if (!data || shapePart < 0 || triangle < 0) return;
-        // Bullet numbers a height-field triangle by part 2 x + k and index z.
-        int x = shapePart / 2, k = shapePart % 2;
-        int index = 2 * (triangle * (data->HeightmapResolution() - 1) + x) + k;
+        if (!data || triangle < 0 || triangle >= data->TriangleCount()) return;
+        int index = triangle;  // the shape lists the terrain's triangles in its own order
         Vec3 v0, v1, v2;
         data->TriangleVertices(index, v0, v1, v2);
         hit.triangleIndex = index;
@@ -228,7 +222,7 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
     result.point = FromBt(callback.m_hitPointWorld);
     result.normal = glm::normalize(FromBt(callback.m_hitNormalWorld));
     result.distance = callback.m_closestHitFraction * reach;
-    FillTriangle(*callback.collider, callback.shapePart, callback.triangle, result);
+    FillTriangle(*callback.collider, callback.triangle, result);
     hit = result;
     return true;
 }

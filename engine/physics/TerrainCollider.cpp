@@ -1,6 +1,7 @@
 #include "engine/physics/TerrainCollider.h"
 
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,30 +31,48 @@ Vec3 TerrainCollider::LocalCenter() const {
     return Vec3(_data->Size().x * 0.5f, 0.5f * (_minHeight + _maxHeight), _data->Size().z * 0.5f);
 }
 
-Vec3 TerrainCollider::ShapeOffset(const Vec3&) const {
-    // Bullet centres a height field on the middle of its bounding box.
-    return LocalCenter();
-}
+Vec3 TerrainCollider::ShapeOffset(const Vec3&) const { return Vec3(0.0f); }
 
 std::unique_ptr<btCollisionShape> TerrainCollider::CreateShape(const Vec3&) {
+    _array.reset();
     if (!_data) {
         _metres.clear();
+        _indices.clear();
         _minHeight = _maxHeight = 0.0f;
         return std::make_unique<btEmptyShape>();
     }
     const int n = _data->HeightmapResolution();
-    _metres.resize(static_cast<size_t>(n) * n);
-    const float height = _data->Size().y;
-    const std::vector<float>& normalised = _data->NormalizedHeights();
-    for (size_t i = 0; i < _metres.size(); ++i) _metres[i] = normalised[i] * height;
-    auto [lo, hi] = std::minmax_element(_metres.begin(), _metres.end());
-    _minHeight = *lo;
-    _maxHeight = *hi;
-    // flipQuadEdges splits every cell along (x, z)-(x+1, z+1), the split TerrainData documents.
-    auto shape = std::make_unique<btHeightfieldTerrainShape>(n, n, static_cast<const float*>(_metres.data()),
-                                                             _minHeight, _maxHeight, 1, true);
-    Vec3 scale = _data->HeightmapScale();
-    shape->setLocalScaling(btVector3(scale.x, 1.0f, scale.z));
+    const Vec3 spacing = _data->HeightmapScale();
+    _metres.resize(static_cast<size_t>(n) * n * 3);
+    _minHeight = std::numeric_limits<float>::max();
+    _maxHeight = -std::numeric_limits<float>::max();
+    for (int z = 0; z < n; ++z) {
+        for (int x = 0; x < n; ++x) {
+            float h = _data->GetHeight(x, z);
+            float* v = &_metres[(static_cast<size_t>(z) * n + x) * 3];
+            v[0] = static_cast<float>(x) * spacing.x;
+            v[1] = h;
+            v[2] = static_cast<float>(z) * spacing.z;
+            _minHeight = std::min(_minHeight, h);
+            _maxHeight = std::max(_maxHeight, h);
+        }
+    }
+    // The triangles in TerrainData's order, so Bullet's triangle index is the terrain's.
+    const int cells = n - 1;
+    _indices.resize(static_cast<size_t>(cells) * cells * 6);
+    size_t k = 0;
+    for (int z = 0; z < cells; ++z) {
+        for (int x = 0; x < cells; ++x) {
+            int a = z * n + x, b = (z + 1) * n + x, c = (z + 1) * n + x + 1, d = z * n + x + 1;
+            for (int i : {a, b, c, a, c, d}) _indices[k++] = i;
+        }
+    }
+    _array = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(_indices.size() / 3), _indices.data(),
+                                                          static_cast<int>(3 * sizeof(int)), n * n, _metres.data(),
+                                                          static_cast<int>(3 * sizeof(float)));
+    auto shape = std::make_unique<btBvhTriangleMeshShape>(_array.get(), true, true);
+    _edgeInfo = std::make_unique<btTriangleInfoMap>();
+    btGenerateInternalEdgeInfo(shape.get(), _edgeInfo.get());
     _builtRevision = _data->Revision();
     return shape;
 }

@@ -5,11 +5,18 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/TerrainData.h"
 
+struct btTriangleInfoMap;
+class btTriangleIndexVertexArray;
+
 namespace engine {
 
 // The collider of a terrain: its height field, from the object's position (the terrain's corner)
 // to position + size. Terrains are static and axis-aligned; the object's rotation and scale are
 // ignored. Ray hits carry the triangle index and barycentric coordinate (see TerrainData).
+//
+// The collision shape is a triangle tree of the height field's own triangles rather than Bullet's
+// height-field shape: contacts across the inner edges of a height field came out tilted, kicking a
+// ball that lands on flat ground sideways, while a triangle tree's edges can be smoothed.
 class TerrainCollider : public CopyableComponent<TerrainCollider, Collider> {
 public:
     TerrainCollider();
@@ -35,10 +42,13 @@ private:
     friend class PhysicsWorld;
 
     std::shared_ptr<TerrainData> _data;
-    std::vector<float> _metres;  // heights in metres, the array the shape reads
+    std::vector<float> _metres;  // vertex positions (x, y, z per sample, m), the array the shape reads
+    std::vector<int> _indices;   // three per triangle, in TerrainData's triangle order
+    std::unique_ptr<btTriangleIndexVertexArray> _array;
     int _builtRevision = -1;
     float _minHeight = 0.0f;  // lowest and highest sample of the built shape (m)
     float _maxHeight = 0.0f;
+    std::unique_ptr<btTriangleInfoMap> _edgeInfo;  // smooths contacts across the triangles' inner edges
 };
 
 }  // namespace engine
