@@ -295,10 +295,7 @@ void InputAction::Feed(InteractionSlot& slot, double time, bool timerExpired) {
     const InputControl* source = nullptr;
     context._value = Evaluate(binding, source);
     context._control = source;
-    InputInteractionContext* outer = _feeding;
-    _feeding = &context;
     slot.interaction->Process(context);
-    _feeding = outer;
 }
 
 void InputAction::Report(InputActionPhase phase, double time, const InteractionSlot* slot) {

@@ -124,8 +124,6 @@ private:
     int _activeBinding = -1;
     InteractionSlot* _owner = nullptr;
     double _startTime = 0.0;
-    // The context of the Process call under way, so its operations can act on the right slot.
-    InputInteractionContext* _feeding = nullptr;
     InputActionEvent _started;
     InputActionEvent _performed;
     InputActionEvent _canceled;

@@ -1,6 +1,8 @@
 #include "engine/input/InputDefinition.h"
 
 #include <fstream>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -48,13 +50,14 @@ public:
         return *it;
     }
 
-    void CheckPath(const std::string& path, const std::string& element) const {
+    void CheckPath(const std::string& path, const std::string& element) {
         InputPath parsed;
         if (!InputPath::Parse(path, parsed)) Fail(element, Format("\"{0}\" is not a control path", path));
         const DeviceLayout* layout = _system.Registry().FindLayout(parsed.layout);
         if (!layout) Fail(element, Format("no device layout is registered as \"{0}\"", parsed.layout));
-        InputDevice probe(_system, 0, *layout, {}, true);
-        if (!probe.FindControl(parsed.controls)) {
+        std::unique_ptr<InputDevice>& probe = _probes[layout->name];
+        if (!probe) probe = std::make_unique<InputDevice>(_system, 0, *layout, std::string(), true);
+        if (!probe->FindControl(parsed.controls)) {
             Fail(element, Format("layout \"{0}\" has no control \"{1}\"", parsed.layout, path));
         }
     }
@@ -154,6 +157,8 @@ public:
 private:
     InputSystem& _system;
     std::string _source;
+    // One unattached device per layout, to check control paths against.
+    std::map<std::string, std::unique_ptr<InputDevice>> _probes;
 };
 
 }  // namespace

@@ -18,10 +18,14 @@ InputSystem::~InputSystem() {
     for (InputActionAsset* asset : _assets) asset->_system = nullptr;
 }
 
-InputSystem& InputSystem::Install(Runtime& runtime) {
+InputSystem& InputSystem::Install(Runtime& runtime, Clock clock) {
     InputSystem& system = runtime.AddService(std::make_unique<InputSystem>());
     Runtime* owner = &runtime;
-    system.SetClock([owner] { return owner->GetTime().RealTime(); });
+    if (clock == Clock::GameTime) {
+        system.SetClock([owner] { return owner->GetTime().GameTime(); });
+    } else {
+        system.SetClock([owner] { return owner->GetTime().RealTime(); });
+    }
     runtime.AddHook(LoopPhase::Input, [&system] { system.Update(system.ClockTime()); });
     return system;
 }

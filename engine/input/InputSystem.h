@@ -44,8 +44,13 @@ public:
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
 
+    // Which of the runtime's clocks input time follows. Real time suits live devices, whose
+    // events are stamped as they happen; game time suits scripted rides, whose "t" counts the
+    // scene's own seconds.
+    enum class Clock { RealTime, GameTime };
+
     // Adds a system to the runtime as a service and delivers its events in LoopPhase::Input.
-    static InputSystem& Install(Runtime& runtime);
+    static InputSystem& Install(Runtime& runtime, Clock clock = Clock::RealTime);
 
     InputRegistry& Registry() { return _registry; }
     const InputRegistry& Registry() const { return _registry; }
