@@ -29,6 +29,19 @@ void AddTriangle(TriangleMesh& mesh, const Vec3& a, const Vec3& b, const Vec3& c
     mesh.triangles.insert(mesh.triangles.end(), {base, base + 1, base + 2});
 }
 
+// Two triangles per cell of a row-major (cellsX + 1) x (cellsZ + 1) vertex grid laid along +x
+// then +z: (a, b, c) and (c, b, d) with b above a in z and c beside it in x wind clockwise seen
+// from +y.
+void GridTriangles(TriangleMesh& mesh, int cellsX, int cellsZ) {
+    const int row = cellsX + 1;
+    for (int z = 0; z < cellsZ; ++z) {
+        for (int x = 0; x < cellsX; ++x) {
+            const int a = z * row + x, b = a + row, c = a + 1, d = b + 1;
+            mesh.triangles.insert(mesh.triangles.end(), {a, b, c, c, b, d});
+        }
+    }
+}
+
 float Smoothstep(float edge0, float edge1, float v) {
     const float t = engine::Clamp01((v - edge0) / (edge1 - edge0));
     return t * t * (3.0f - 2.0f * t);
@@ -136,13 +149,7 @@ TriangleMesh FeatureMeshes::Plane(float sizeX, float sizeZ, int cellsX, int cell
             mesh.normals.emplace_back(0.0f, 1.0f, 0.0f);
         }
     }
-    const int row = cellsX + 1;
-    for (int z = 0; z < cellsZ; ++z) {
-        for (int x = 0; x < cellsX; ++x) {
-            const int a = z * row + x, b = a + row, c = a + 1, d = b + 1;
-            mesh.triangles.insert(mesh.triangles.end(), {a, b, c, c, b, d});
-        }
-    }
+    GridTriangles(mesh, cellsX, cellsZ);
     return mesh;
 }
 
@@ -240,13 +247,7 @@ TriangleMesh FeatureMeshes::RockGarden(const RockGardenSettings& s, uint64_t see
             mesh.normals.push_back(glm::normalize(Vec3(-gx, 1.0f, -gz)));
         }
     }
-    const int row = cellsX + 1;
-    for (int iz = 0; iz < cellsZ; ++iz) {
-        for (int ix = 0; ix < cellsX; ++ix) {
-            const int a = iz * row + ix, b = a + row, c = a + 1, d = b + 1;
-            mesh.triangles.insert(mesh.triangles.end(), {a, b, c, c, b, d});
-        }
-    }
+    GridTriangles(mesh, cellsX, cellsZ);
     return mesh;
 }
 

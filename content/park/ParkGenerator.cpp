@@ -74,10 +74,13 @@ public:
     }
 
 private:
-    // The untouched hillside: a tilted plane falling towards -z with rolling hills and small bumps.
+    // The untouched hillside: a tilted plane falling towards -z with rolling hills and small bumps,
+    // turned up along the border.
     float Hillside(float x, float z) const {
         const float fromLowEdge = z - _layout.origin.z;
-        return _s.floorHeight + _s.fall * fromLowEdge +
+        const float half = 0.5f * _s.size;
+        const float rim = _s.rimHeight * Smoothstep(half - _s.rimWidth, half, std::max(std::fabs(x), std::fabs(z)));
+        return _s.floorHeight + _s.fall * fromLowEdge + rim +
                _s.hillAmplitude * _hills.Fractal(x / _s.hillWavelength, z / _s.hillWavelength, 3) +
                _s.roughAmplitude * _rough.Fractal(x / _s.roughWavelength, z / _s.roughWavelength, 2);
     }

@@ -25,6 +25,9 @@ struct ParkSettings {
     float hillWavelength = 110.0f; // (m)
     float roughAmplitude = 0.35f;  // small bumps off the trail, peak (m)
     float roughWavelength = 9.0f;  // (m)
+    float rimHeight = 4.0f;        // the ground rises this much towards the terrain's border, so a
+                                   // rider who leaves the trail is turned back before the edge (m)
+    float rimWidth = 16.0f;        // over this distance inside the border (m)
 
     engine::Vec2 plateauCentre{0.0f, 168.0f};  // plan (x, z) of the start
     float plateauRadius = 16.0f;   // flat within (m)
@@ -34,7 +37,7 @@ struct ParkSettings {
     // rounded into turns.
     // Legs run about 35 degrees off the fall line, so the turns deflect about 100-110 degrees.
     std::vector<engine::Vec2> waypoints{{0.0f, 168.0f},  {0.0f, 142.0f},   {-45.0f, 100.0f}, {50.0f, 32.0f},
-                                        {-50.0f, -36.0f}, {50.0f, -104.0f}, {-20.0f, -155.0f}, {10.0f, -188.0f}};
+                                        {-50.0f, -36.0f}, {50.0f, -104.0f}, {-20.0f, -150.0f}, {10.0f, -176.0f}};
     float waypointJitter = 5.0f;   // largest random shift of the waypoints after the second (m)
     float turnRadius = 15.0f;      // centre-line radius of every turn (m)
     float trailWidth = 4.0f;       // riding surface (m)

@@ -143,7 +143,7 @@ int TrailIndex::Nearest(float x, float z) const {
             for (int i : _buckets[static_cast<size_t>(bz) * _countX + bx]) {
                 const float dx = _points[i].position.x - x, dz = _points[i].position.z - z;
                 const float d2 = dx * dx + dz * dz;
-                if (d2 < bestD2 || (d2 == bestD2 && best >= 0 && i < best)) {
+                if (d2 < bestD2) {
                     bestD2 = d2;
                     best = i;
                 }

@@ -54,6 +54,18 @@ TEST(ParkLayout, TerrainIsAboutFourHundredMetresSquareWithAFineHeightField) {
     EXPECT_LT(*hi, 1.0f);
 }
 
+TEST(ParkLayout, GroundRisesTowardsTheBorder) {
+    const ParkLayout& park = Park();
+    const float edge = 0.5f * park.size.x - 0.5f;
+    for (float along = -150.0f; along <= 150.0f; along += 50.0f) {
+        // Each of the four borders against a point 20 m inside it.
+        EXPECT_GT(park.TerrainHeight(along, edge), park.TerrainHeight(along, edge - 20.0f)) << along;
+        EXPECT_GT(park.TerrainHeight(along, -edge), park.TerrainHeight(along, -edge + 20.0f)) << along;
+        EXPECT_GT(park.TerrainHeight(edge, along), park.TerrainHeight(edge - 20.0f, along)) << along;
+        EXPECT_GT(park.TerrainHeight(-edge, along), park.TerrainHeight(-edge + 20.0f, along)) << along;
+    }
+}
+
 TEST(ParkLayout, SpawnStandsOnAFlatPlateauFacingDownTheTrail) {
     const ParkLayout& park = Park();
     const Vec3 start = park.start.position;

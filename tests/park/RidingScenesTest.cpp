@@ -12,6 +12,8 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/TerrainCollider.h"
 #include "engine/scene/Runtime.h"
 #include "engine/vehicle/SimWheelContact.h"
@@ -90,6 +92,37 @@ TEST(RidingScenes, StartPoseObjectMatchesTheSpawnPose) {
         EXPECT_NEAR(hit.distance, 2.0f, 0.01f) << name;
         EXPECT_LT(engine::Angle(hit.normal, spawn.groundNormal), 0.5f) << name;
     }
+}
+
+// A ball the size of a wheel dropped just above the spawn of each scene.
+engine::RigidBody& DropBall(Riding& r, float radius) {
+    const SpawnPose spawn = SpawnPoseOf(*r.scene);
+    engine::SceneObject& ball = r.scene->CreateObject("Ball");
+    ball.transform.SetPosition(spawn.position + spawn.groundNormal * (radius + 0.05f));
+    ball.AddComponent<engine::SphereCollider>().SetRadius(radius);
+    auto& body = ball.AddComponent<engine::RigidBody>();
+    body.SetMass(10.0f);
+    return body;
+}
+
+TEST(RidingScenes, ABallDroppedAtTheSpawnRestsOnLevelGroundAndRollsDownTheSlope) {
+    for (const std::string name : {"Park", "flat", "jump"}) {
+        Riding r(name);
+        engine::RigidBody& ball = DropBall(r, 0.35f);
+        const Vec3 start = SpawnPoseOf(*r.scene).position;
+        for (int i = 0; i < 100; ++i) r.runtime.Frame(0.02);
+        const Vec3 p = ball.GetTransform().Position();
+        EXPECT_LT(glm::length(Vec3(p.x - start.x, 0.0f, p.z - start.z)), 0.05f) << name;
+        EXPECT_NEAR(p.y - start.y, 0.35f, 0.02f) << name << ": resting on the ground, not in it";
+        EXPECT_LT(engine::Magnitude(ball.Velocity()), 0.05f) << name;
+    }
+    Riding r("slope:10");
+    engine::RigidBody& ball = DropBall(r, 0.35f);
+    const Vec3 start = ball.GetTransform().Position();
+    for (int i = 0; i < 100; ++i) r.runtime.Frame(0.02);
+    const Vec3 moved = ball.GetTransform().Position() - start;
+    EXPECT_GT(moved.z, 2.0f) << "rolls down the fall line, ahead of the spawn heading";
+    EXPECT_LT(std::fabs(moved.x), 0.01f * moved.z);
 }
 
 TEST(FlatScene, LevelGroundAtLeastAKilometreAcrossWithTheSpawnAtItsCentre) {
