@@ -46,6 +46,20 @@ TEST(SdlInputBackendTest, ScancodesPressAndReleaseKeysWithEventTimes) {
     EXPECT_EQ(Read(backend.Keyboard(), "downArrow"), 1.0f);
 }
 
+TEST(SdlInputBackendTest, LosingTheFocusReleasesHeldKeys) {
+    BackendRig rig;
+    engine::SdlInputBackend backend(rig.system, false);
+    backend.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_UP, 100));
+    rig.system.Update(0.2);
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    focus.window.timestamp = 300;
+    EXPECT_FALSE(backend.HandleEvent(focus));
+    rig.system.Update(0.4);
+    EXPECT_EQ(Read(backend.Keyboard(), "upArrow"), 0.0f);
+}
+
 TEST(SdlInputBackendTest, ControllerAxesAndButtonsFollowTheStandardMapping) {
     BackendRig rig;
     engine::SdlInputBackend backend(rig.system, false);
@@ -78,9 +92,13 @@ TEST(SdlInputBackendTest, ControllerAxesAndButtonsFollowTheStandardMapping) {
     EXPECT_EQ(Read(pad, "rightTrigger"), 1.0f);
     EXPECT_EQ(Read(pad, "buttonSouth"), 1.0f);
     EXPECT_EQ(Read(pad, "dpad/left"), 1.0f);
+    button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);  // both sides held cancel out
+    rig.system.Update(1.05);
+    EXPECT_EQ(Read(pad, "dpad/x"), 0.0f);
     button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
     rig.system.Update(1.1);
     EXPECT_EQ(Read(pad, "dpad/left"), 0.0f);
+    EXPECT_EQ(Read(pad, "dpad/right"), 1.0f);
 
     SDL_Event removed{};
     removed.type = SDL_CONTROLLERDEVICEREMOVED;

@@ -147,12 +147,23 @@ bool SdlInputBackend::HandleEvent(const SDL_Event& event) {
                 {kind, static_cast<int64_t>(event.tfinger.fingerId), Vec2(event.tfinger.x, event.tfinger.y), true, 0, time});
             return true;
         }
+        case SDL_WINDOWEVENT:
+            // Keys released while another window has the focus never reach us; let them go now
+            // rather than leave the bike pedalling on its own.
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAllKeys(time);
+            return false;
         case SDL_DISPLAYEVENT:
             if (event.display.event == SDL_DISPLAYEVENT_ORIENTATION) {
                 _system.SetOrientation(FromSdl(static_cast<SDL_DisplayOrientation>(event.display.data1)));
             }
             return false;
         default: return false;
+    }
+}
+
+void SdlInputBackend::ReleaseAllKeys(double time) {
+    for (const InputControl* key : _keyboard->TopLevelControls()) {
+        if (key->ReadValue().AsFloat() != 0.0f) _system.QueueValue(*key, InputValue::Float(0.0f), time);
     }
 }
 
@@ -195,17 +206,19 @@ void SdlInputBackend::OnButton(const SDL_ControllerButtonEvent& event) {
         case SDL_CONTROLLER_BUTTON_RIGHTSTICK: name = "rightStickPress"; break;
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: name = "leftShoulder"; break;
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: name = "rightShoulder"; break;
-        // The d-pad is one stick-like control; each button sets its half of an axis.
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: pad.dpad.y = pressed ? 1.0f : (pad.dpad.y > 0 ? 0.0f : pad.dpad.y); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: pad.dpad.y = pressed ? -1.0f : (pad.dpad.y < 0 ? 0.0f : pad.dpad.y); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: pad.dpad.x = pressed ? -1.0f : (pad.dpad.x < 0 ? 0.0f : pad.dpad.x); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: pad.dpad.x = pressed ? 1.0f : (pad.dpad.x > 0 ? 0.0f : pad.dpad.x); break;
+        // The d-pad is one stick-like control; opposite buttons held together cancel out.
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: pad.up = pressed > 0.0f; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: pad.down = pressed > 0.0f; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: pad.left = pressed > 0.0f; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: pad.right = pressed > 0.0f; break;
         default: return;
     }
     if (name) {
         Write(*pad.device, name, InputValue::Float(pressed), time);
     } else {
-        Write(*pad.device, "dpad", InputValue::Vector2(pad.dpad), time);
+        const Vec2 dpad(static_cast<float>(pad.right) - static_cast<float>(pad.left),
+                        static_cast<float>(pad.up) - static_cast<float>(pad.down));
+        Write(*pad.device, "dpad", InputValue::Vector2(dpad), time);
     }
 }
 

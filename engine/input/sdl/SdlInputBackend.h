@@ -31,6 +31,14 @@ struct PointerEvent {
 //
 // Timestamps: SDL stamps events in milliseconds since it started; the backend sets the input
 // system's clock to the same count in seconds, so event times and timer expiries share one base.
+//
+// In the platform loop:
+//     engine::InputSystem& input = engine::InputSystem::Install(runtime);
+//     Scripts::Input::InputSetup::Install(input, dataFolder);     // the game's definition
+//     engine::SdlInputBackend sdlInput(input);
+//     app.AddEventListener([&](const SDL_Event& e) { sdlInput.HandleEvent(e); });
+//     each frame: app.PumpEvents(); sdlInput.PollSensors(); runtime.Frame(seconds);
+// The runtime's Input phase then delivers the queued events before the frame's updates.
 class SdlInputBackend {
 public:
     explicit SdlInputBackend(InputSystem& system, bool useSdlClock = true);
@@ -60,8 +68,9 @@ private:
     struct Pad {
         InputDevice* device = nullptr;
         SDL_GameController* handle = nullptr;
-        Vec2 dpad{0.0f};
+        bool up = false, down = false, left = false, right = false;  // d-pad buttons held
     };
+    void ReleaseAllKeys(double time);
     void OpenController(int deviceIndex);
     void OpenSensors();
     void OnAxis(const SDL_ControllerAxisEvent& event);
