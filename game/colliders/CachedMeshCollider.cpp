@@ -1,6 +1,5 @@
 #include "game/colliders/CachedMeshCollider.h"
 
-#include "engine/physics/MeshCollider.h"
 #include "engine/scene/SceneObject.h"
 #include "game/colliders/CachedPrimitiveCollider.h"
 
@@ -11,10 +10,7 @@ CachedMeshCollider::CachedMeshCollider(engine::MeshCollider& collider)
 
 CachedMeshCollider::CachedMeshCollider(engine::MeshCollider& collider,
                                        std::shared_ptr<const CollidersSurfaceMapping> mapping)
-    : sharedMesh(collider.SharedMesh()),
-      convex(collider.Convex()),
-      _collider(&collider),
-      _mapping(mapping ? std::move(mapping) : DefaultSurfaceMapping()) {
+    : CachedCollider(collider, std::move(mapping)), sharedMesh(collider.SharedMesh()), convex(collider.Convex()) {
     if (!sharedMesh) return;
     _triangles = sharedMesh->triangles;
     if (sharedMesh->normals.size() == sharedMesh->vertices.size()) {
@@ -26,10 +22,6 @@ CachedMeshCollider::CachedMeshCollider(engine::MeshCollider& collider,
         _normals = std::move(copy.normals);
     }
 }
-
-engine::Collider& CachedMeshCollider::WrappedCollider() const { return *_collider; }
-
-bool CachedMeshCollider::operator==(const engine::Collider& collider) const { return _collider == &collider; }
 
 engine::Vec3 CachedMeshCollider::GetInterpolatedNormal(engine::SimWheelContact hit) const {
     if (convex || !hit.collider) return hit.normal;

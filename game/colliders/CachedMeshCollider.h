@@ -3,12 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/TriangleMesh.h"
 #include "game/colliders/ICachedCollider.h"
-
-namespace engine {
-class MeshCollider;
-}
 
 namespace Scripts::Colliders {
 
@@ -16,26 +13,20 @@ namespace Scripts::Colliders {
 // from the vertex normals of the triangle that was hit, so that the lean does not jump at triangle
 // edges. The normals and triangles are copied at construction; a mesh changed later is seen only
 // after a rebuild of the cache.
-class CachedMeshCollider : public ICachedCollider {
+class CachedMeshCollider : public CachedCollider<CachedMeshCollider, engine::MeshCollider> {
 public:
     explicit CachedMeshCollider(engine::MeshCollider& collider);
     CachedMeshCollider(engine::MeshCollider& collider, std::shared_ptr<const CollidersSurfaceMapping> mapping);
 
     engine::Vec3 GetInterpolatedNormal(engine::SimWheelContact hit) const override;
     SurfaceWeights GetSurfaceWeights(engine::SimWheelContact hit) const override;
-    engine::Collider& WrappedCollider() const override;
-
-    bool operator==(const CachedMeshCollider& other) const { return _collider == other._collider; }
-    bool operator==(const engine::Collider& collider) const;
 
     std::shared_ptr<const engine::TriangleMesh> sharedMesh;
     bool convex = false;
 
 private:
-    engine::MeshCollider* _collider;
     std::vector<engine::Vec3> _normals;
     std::vector<int> _triangles;
-    std::shared_ptr<const CollidersSurfaceMapping> _mapping;
 };
 
 }  // namespace Scripts::Colliders

@@ -15,7 +15,7 @@ CachedPrimitiveCollider::CachedPrimitiveCollider(engine::Collider& collider)
 
 CachedPrimitiveCollider::CachedPrimitiveCollider(engine::Collider& collider,
                                                  std::shared_ptr<const CollidersSurfaceMapping> mapping)
-    : _collider(&collider), _mapping(mapping ? std::move(mapping) : DefaultSurfaceMapping()) {}
+    : CachedCollider(collider, std::move(mapping)) {}
 
 engine::Vec3 CachedPrimitiveCollider::GetInterpolatedNormal(engine::SimWheelContact hit) const { return hit.normal; }
 

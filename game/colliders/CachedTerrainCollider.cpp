@@ -2,7 +2,6 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/Format.h"
-#include "engine/physics/TerrainCollider.h"
 #include "engine/scene/SceneObject.h"
 
 namespace Scripts::Colliders {
@@ -12,19 +11,13 @@ CachedTerrainCollider::CachedTerrainCollider(engine::TerrainCollider& collider)
 
 CachedTerrainCollider::CachedTerrainCollider(engine::TerrainCollider& collider,
                                              std::shared_ptr<const CollidersSurfaceMapping> mapping)
-    : _collider(&collider),
-      _data(collider.GetTerrainData()),
-      _mapping(mapping ? std::move(mapping) : DefaultSurfaceMapping()) {
+    : CachedCollider(collider, std::move(mapping)), _data(collider.GetTerrainData()) {
     if (!_data) {
         throw engine::NullReferenceError(engine::Format("The terrain {0} has no terrain data", collider.Name()));
     }
     _size = _data->Size();
     _splatMap = &_data->GetAlphamapTexture(0);
 }
-
-engine::Collider& CachedTerrainCollider::WrappedCollider() const { return *_collider; }
-
-bool CachedTerrainCollider::operator==(const engine::Collider& collider) const { return _collider == &collider; }
 
 SurfaceWeights CachedTerrainCollider::GetSurfaceWeights(engine::SimWheelContact hit) const {
     // Size and texture dimensions as the collider's data has them now.

@@ -3,39 +3,28 @@
 #include <memory>
 
 #include "engine/core/Math.h"
+#include "engine/physics/TerrainCollider.h"
 #include "game/colliders/ICachedCollider.h"
-
-namespace engine {
-class AlphaMap;
-class TerrainCollider;
-class TerrainData;
-}  // namespace engine
 
 namespace Scripts::Colliders {
 
 // A terrain: the weights of its four paint layers from the splat-map texel under the contact, and
 // the height field's smooth normal. The splat map is the data's texture 0, looked up once at
 // construction; replacing the data's textures later needs a rebuild of the cache.
-class CachedTerrainCollider : public ICachedCollider {
+class CachedTerrainCollider : public CachedCollider<CachedTerrainCollider, engine::TerrainCollider> {
 public:
-    // Throws IndexOutOfRangeError when the terrain has no splat map.
+    // NullReferenceError without terrain data, IndexOutOfRangeError when it has no splat map.
     explicit CachedTerrainCollider(engine::TerrainCollider& collider);
     CachedTerrainCollider(engine::TerrainCollider& collider, std::shared_ptr<const CollidersSurfaceMapping> mapping);
 
     engine::Vec3 GetInterpolatedNormal(engine::SimWheelContact hit) const override;
     // NotFoundError when one of the paint layers 0..3 has no mapping.
     SurfaceWeights GetSurfaceWeights(engine::SimWheelContact hit) const override;
-    engine::Collider& WrappedCollider() const override;
-
-    bool operator==(const CachedTerrainCollider& other) const { return _collider == other._collider; }
-    bool operator==(const engine::Collider& collider) const;
 
 private:
-    engine::TerrainCollider* _collider;
     std::shared_ptr<engine::TerrainData> _data;
     engine::Vec3 _size{0.0f};
     const engine::AlphaMap* _splatMap = nullptr;
-    std::shared_ptr<const CollidersSurfaceMapping> _mapping;
 };
 
 }  // namespace Scripts::Colliders

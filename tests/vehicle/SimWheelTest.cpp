@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Errors.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsLayers.h"
@@ -354,4 +355,17 @@ TEST(SimWheel, ImpulseArithmeticAgreesWithTheRigidBody) {
     body.AddForceAtPosition(impulse, point, ForceMode::Impulse);
     EXPECT_NEAR(Distance(copy.velocity, body.Velocity()), 0.0f, 1e-5f);
     EXPECT_NEAR(Distance(copy.angularVelocity, body.AngularVelocity()), 0.0f, 1e-4f);
+}
+
+TEST(SimWheel, WithoutABodyAboveItTheWheelCannotStart) {
+    Runtime runtime(WheelRig::kStep);
+    PhysicsWorld::Of(runtime);
+    Scene& scene = runtime.Scenes().CreateScene("Loose");
+    scene.CreateObject("Frame").CreateChild("LooseWheel").AddComponent<SimWheel>();
+    try {
+        runtime.Frame(WheelRig::kStep);
+        FAIL() << "a wheel needs a body";
+    } catch (const MissingComponentError& error) {
+        EXPECT_NE(std::string(error.what()).find("LooseWheel"), std::string::npos) << error.what();
+    }
 }
