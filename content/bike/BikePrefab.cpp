@@ -69,23 +69,24 @@ SceneObject& BuildBike(engine::Scene& scene, const Vec3& surfacePoint, const eng
     engine::ActivationBatch batch(scene.GetRuntime());
     const engine::Quat identity = engine::Identity();
 
-    // Root at axle height with the suspension at sag: the axles sit one tyre radius above the
-    // ground, the wheel mounts (top of travel) the travel less the sag above the axles.
+    // Root on the ground between the contacts with the suspension at sag: the axles sit one tyre
+    // radius up, the wheel mounts (top of travel) the travel less the sag above the axles.
     const float omega = 2.0f * engine::kPi * t.wheel.springHz;
     const float sag = 9.81f / (omega * omega);
-    const float mountHeight = t.wheel.springMaxLength - sag;
+    const float axleHeight = t.wheel.radius;
+    const float mountHeight = axleHeight + t.wheel.springMaxLength - sag;
     const float halfBase = 0.5f * t.wheelBase;
 
     SceneObject& root = scene.CreateObject("Bike");
     root.SetTag("Bike");
     root.SetLayer(BikeFrameLayer());
-    root.transform.SetPositionAndRotation(surfacePoint + rotation * Vec3(0.0f, t.wheel.radius, 0.0f), rotation);
+    root.transform.SetPositionAndRotation(surfacePoint, rotation);
 
     // Frame and rider's lower body as one box: keeps the bike off the ground when it falls over.
     // The body's mass, inertia and centre of mass are set, not taken from it.
     auto& frame = root.AddComponent<engine::BoxCollider>();
     frame.SetSize(Vec3(0.12f, 0.35f, 0.95f));
-    frame.SetCenter(Vec3(0.0f, 0.25f, 0.0f));
+    frame.SetCenter(Vec3(0.0f, 0.25f + axleHeight, 0.0f));
     auto& body = root.AddComponent<engine::RigidBody>();
     body.SetMass(t.mass);
     body.SetInertiaTensor(t.inertia);
@@ -147,12 +148,12 @@ SceneObject& BuildBike(engine::Scene& scene, const Vec3& surfacePoint, const eng
     shifter.AddComponent<Scripts::Vehicle::ShifterEvent>().BikeScript = &bike;
 
     // Bottom bracket 0.33 m above the ground, 170 mm crank arms.
-    SceneObject& crank = Child(root, "Crank", Vec3(0.0f, 0.33f - t.wheel.radius, -0.05f), identity);
+    SceneObject& crank = Child(root, "Crank", Vec3(0.0f, 0.33f, -0.05f), identity);
     crank.AddComponent<Scripts::Vehicle::Crank>();
     Child(crank, "LeftPedal", Vec3(-0.1f, 0.17f, 0.0f), identity, "LeftPedal");
     Child(crank, "RightPedal", Vec3(0.1f, -0.17f, 0.0f), identity, "RightPedal");
 
-    SceneObject& rider = Child(root, "Rider", Vec3(0.0f), identity, "Rider");
+    SceneObject& rider = Child(root, "Rider", Vec3(0.0f, 0.9f, -0.1f), identity, "Rider");
     rider.AddComponent<engine::Animator>(animators.rider);
     return root;
 }

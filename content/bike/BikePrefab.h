@@ -28,8 +28,8 @@ struct BikeAnimators {
 // landing prediction never hit the bike itself.
 int BikeFrameLayer();
 
-// Builds the bike into `scene` with its tyres resting on the surface point `surfacePoint` (the
-// bike adds its ride height along the rotation's up) and returns its root object, tagged "Bike":
+// Builds the bike into `scene` with its origin (on the ground midway between the tyre contacts) at
+// `surfacePoint` and returns its root object, tagged "Bike":
 //
 //   Bike          RigidBody, frame BoxCollider, BikeInputProvider, Bike, ComManager
 //     RearWheel     "RearWheelCollider": SimWheel, WheelSurfaceDetector

@@ -12,8 +12,9 @@
 namespace Content {
 
 // Every tuning value of the bike prefab in one place: a 29-inch trail bike (15 kg) with its rider
-// (85 kg) as one rigid body. Geometry is in the bike's root frame: origin midway between the axles
-// at axle height with the suspension at sag, x right, y up, z forward.
+// (85 kg) as one rigid body. Geometry is in the bike's root frame: origin on the ground midway between
+// the tyre contacts with the suspension at sag, x right, y up, z forward. With the origin at the
+// contact line, the landing prediction (which follows the origin) meets the ground when the tyres do.
 struct BikeTuning {
     // --- body ---------------------------------------------------------------------------------
     float mass = 100.0f;  // bike 15 kg + rider 85 kg, carried by one body (kg)
@@ -21,11 +22,11 @@ struct BikeTuning {
     // torso and head spread about ±0.5 m above and below the combined centre give roll and pitch
     // near 14-15; yaw only sees the fore-aft spread of wheels and frame and the rider's narrow hips.
     engine::Vec3 inertia{15.0f, 5.0f, 14.0f};
-    // Combined centre of mass at rest (m): 1.05 m above the ground (0.69 above the axles), 45 % of
-    // the wheelbase ahead of the rear axle, as a seated rider loads a trail bike about 45/55.
-    engine::Vec3 comPosition{0.0f, 0.69f, -0.06f};
+    // Combined centre of mass at rest (m): 1.05 m above the ground, 45 % of the wheelbase ahead of
+    // the rear axle, as a seated rider loads a trail bike about 45/55.
+    engine::Vec3 comPosition{0.0f, 1.05f, -0.06f};
     // Bare frame's centre of mass (m): near the bottom bracket, a little behind the middle.
-    engine::Vec3 frameComPosition{0.0f, 0.1f, -0.05f};
+    engine::Vec3 frameComPosition{0.0f, 0.46f, -0.05f};
     // How far the rider moves the weight fore and aft (m): behind the saddle in a manual, over the
     // bars in a stoppie.
     Scripts::Utilities::Limit longitudinalLimit{-0.35f, 0.25f};

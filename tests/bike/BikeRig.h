@@ -1,0 +1,134 @@
+#pragma once
+
+// The whole bike on one of the riding grounds, driven through the game's own input definition on
+// a virtual gamepad, one physics step per frame: the scenario the bike tests assert on and the
+// benchmarks time.
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/bike/BikePrefab.h"
+#include "content/park/RidingScenes.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/vehicle/SimWheel.h"
+#include "game/input/BikeInputProvider.h"
+#include "game/input/InputSetup.h"
+#include "game/vehicle/Bike.h"
+#include "game/vehicle/ComManager.h"
+
+namespace bikerig {
+
+// One step of a recorded ride.
+struct Sample {
+    engine::Vec3 position;
+    engine::Vec3 velocity;
+    engine::Quat rotation;
+    bool operator==(const Sample&) const = default;
+};
+
+class BikeRig {
+public:
+    static constexpr float kStep = 0.02f;
+
+    // `ground`: "flat", "jump" or "slope:DEG". `offset` moves the spawn along the ground's forward.
+    explicit BikeRig(const std::string& ground = "flat", float forwardOffset = 0.0f,
+                     const Content::TestGroundSettings& grounds = {}) {
+        engine::Log::Instance().SetEcho(false);
+        input = &engine::InputSystem::Install(runtime);
+        Scripts::Input::InputSetup::Install(*input, std::string(LOAMLINE_SOURCE_DIR) + "/assets");
+        pad = &input->AddDevice("Gamepad");
+        scene = &runtime.Scenes().CreateScene(ground);
+        if (ground == "flat") {
+            Content::BuildFlat(*scene);
+        } else if (ground == "jump") {
+            Content::BuildJump(*scene, grounds);
+        } else {
+            Content::BuildSlope(*scene, *Content::ParseSlopeSceneName(ground));
+        }
+        const Content::SpawnPose spawn = Content::SpawnPoseOf(*scene);
+        static const Content::BikeAnimators animators =
+            Content::BikeAnimators::Load(std::string(LOAMLINE_SOURCE_DIR) + "/assets/animators");
+        const engine::Quat rotation = SurfaceRotation(spawn);
+        root = &Content::BuildBike(*scene, spawn.position + rotation * engine::Vec3(0, 0, forwardOffset), rotation,
+                                   animators);
+        bike = root->GetComponent<Scripts::Vehicle::Bike>();
+        body = root->GetComponent<engine::RigidBody>();
+        provider = root->GetComponent<Scripts::Input::BikeInputProvider>();
+        com = root->GetComponent<Scripts::Vehicle::ComManager>();
+    }
+
+    // The spawn heading on the ground's own slope (the slope ground falls along its forward).
+    static engine::Quat SurfaceRotation(const Content::SpawnPose& spawn) { return spawn.SurfaceRotation(); }
+
+    // --- input (queued now, delivered at the start of the next frame) ---------------------------
+    void Steer(float v) { Queue("<Gamepad>/rightStick/x", v); }
+    // Positive pedals (right trigger), negative brakes (left trigger).
+    void Pedal(float v) {
+        Queue("<Gamepad>/rightTrigger", v > 0.0f ? v : 0.0f);
+        Queue("<Gamepad>/leftTrigger", v < 0.0f ? -v : 0.0f);
+    }
+    void AirStick(float whip, float pitch) {
+        input->QueueValue("<Gamepad>/leftStick", engine::InputValue::Vector2({whip, pitch}), input->ClockTime());
+    }
+    void GroundTrickButton(bool down) { Queue("<Gamepad>/buttonWest", down ? 1.0f : 0.0f); }
+    void JumpButton(bool down) { Queue("<Gamepad>/buttonSouth", down ? 1.0f : 0.0f); }
+
+    // --- time -----------------------------------------------------------------------------------
+    void Step(int steps = 1) {
+        for (int i = 0; i < steps; ++i) {
+            runtime.Frame(kStep);
+            if (record) trace.push_back({body->Position(), body->Velocity(), body->Rotation()});
+            if (onStep) onStep();
+        }
+    }
+    void Run(float seconds) { Step(static_cast<int>(std::lround(seconds / kStep))); }
+    // Steps until `done` holds or `maxSeconds` pass; false on the timeout.
+    bool RunUntil(const std::function<bool()>& done, float maxSeconds) {
+        const int steps = static_cast<int>(std::lround(maxSeconds / kStep));
+        for (int i = 0; i < steps; ++i) {
+            if (done()) return true;
+            Step();
+        }
+        return done();
+    }
+
+    // --- readings -------------------------------------------------------------------------------
+    float Speed() const { return engine::Magnitude(body->Velocity()); }
+    float ForwardSpeed() const { return bike->LocalVelocity().z; }
+    engine::Vec3 Up() const { return root->transform.Up(); }
+    engine::Vec3 Forward() const { return root->transform.Forward(); }
+    // Roll of the bike from the vertical, degrees, positive leaning right.
+    float Roll() const {
+        const engine::Vec3 f = Forward();
+        return -engine::SignedAngle(engine::ProjectOnPlane(engine::kUp, f), engine::ProjectOnPlane(Up(), f), f);
+    }
+    // Pitch of the bike, degrees, positive nose up.
+    float Pitch() const { return -engine::SignedAngle(engine::ProjectOnPlane(Forward(), engine::kUp), Forward(), root->transform.Right()); }
+    int Status() const { return static_cast<int>(bike->wheelsStatus->status()); }
+
+    engine::Runtime runtime{kStep};
+    engine::InputSystem* input = nullptr;
+    engine::InputDevice* pad = nullptr;
+    engine::Scene* scene = nullptr;
+    engine::SceneObject* root = nullptr;
+    Scripts::Vehicle::Bike* bike = nullptr;
+    engine::RigidBody* body = nullptr;
+    Scripts::Input::BikeInputProvider* provider = nullptr;
+    Scripts::Vehicle::ComManager* com = nullptr;
+    bool record = false;
+    std::vector<Sample> trace;
+    std::function<void()> onStep;
+
+private:
+    void Queue(const char* path, float v) { input->QueueValue(path, engine::InputValue::Float(v), input->ClockTime()); }
+};
+
+}  // namespace bikerig
