@@ -19,6 +19,7 @@ layout(std140) uniform FrameData {
     vec4 _CloudParams;    // xy: cloud drift (uv); z: uv per metre; w: cloud shadow strength
     vec4 _CloudShape;     // x: coverage threshold; y: softness; z: layer height (m); w: unused
     vec4 _ShadowParams;   // x: map texel (uv); y: 1 with shadows; z: normal offset (m); w: unused
+    vec4 _CloudShadowDrift; // xy: drift of the clouds' shadows (uv); zw: unused
 };
 )";
 
@@ -50,7 +51,7 @@ float CloudShadow(vec3 wp) {
     if (_CloudParams.w <= 0.0) return 1.0;
     float up = max(_SunDirection.y, 0.2);
     vec2 at = wp.xz + _SunDirection.xz * ((_CloudShape.z - wp.y) / up);
-    return 1.0 - _CloudParams.w * CloudDensity(at * _CloudParams.z + _CloudParams.xy);
+    return 1.0 - _CloudParams.w * CloudDensity(at * _CloudParams.z + _CloudShadowDrift.xy);
 }
 
 vec3 ApplyFog(vec3 c, vec3 wp) {
@@ -94,7 +95,8 @@ void main() {
 #endif
     vec4 wp = model * vec4(aPosition, 1.0);
     vWorldPos = wp.xyz;
-    vNormal = mat3(model) * aNormal;
+    // The inverse transpose keeps normals perpendicular on stretched parts (hoses, coils).
+    vNormal = transpose(inverse(mat3(model))) * aNormal;
     vUv = aUv;
     gl_Position = _ViewProj * wp;
 }

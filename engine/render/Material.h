@@ -36,6 +36,7 @@ public:
     Vec4 GetVector(const std::string& name, const Vec4& fallback = Vec4(0.0f)) const;
     std::shared_ptr<Texture> GetTexture(const std::string& name) const;
     bool HasFloat(const std::string& name) const { return _floats.count(name) != 0; }
+    bool HasVector(const std::string& name) const { return _vectors.count(name) != 0; }
 
     CullMode cull = CullMode::Back;
     BlendMode blend = BlendMode::Opaque;

@@ -41,8 +41,9 @@ struct FrameUniforms {
     Vec4 cloudParams;
     Vec4 cloudShape;
     Vec4 shadowParams;
+    Vec4 cloudShadowDrift;
 };
-static_assert(sizeof(FrameUniforms) == 3 * 64 + 9 * 16);
+static_assert(sizeof(FrameUniforms) == 3 * 64 + 10 * 16);
 
 Vec4 ToVec4(const Color& c) { return Vec4(c.r, c.g, c.b, c.a); }
 
@@ -180,7 +181,18 @@ Camera* Renderer::MainCamera() const {
 
 void Renderer::Add(Camera* c) { AddOnce(_cameras, c); }
 void Renderer::Remove(Camera* c) { Erase(_cameras, c); }
-void Renderer::Add(Light* l) { AddOnce(_lights, l); }
+void Renderer::Add(Light* l) {
+    AddOnce(_lights, l);
+    // The cookie is only a carrier of the cloud-shadow values the game writes; any program will do.
+    if (!l->cookieMaterial) l->cookieMaterial = CreateMaterial("Unlit");
+}
+
+Light* Renderer::FirstLight() const {
+    for (Light* l : _lights) {
+        if (l->IsActiveAndEnabled()) return l;
+    }
+    return nullptr;
+}
 void Renderer::Remove(Light* l) { Erase(_lights, l); }
 void Renderer::Add(MeshRenderer* m) {
     AddOnce(_meshRenderers, m);
@@ -219,13 +231,7 @@ void Renderer::UploadFrameUniforms(const Mat4& viewProj, const Mat4& invViewProj
     u.invViewProj = invViewProj;
     u.shadowMatrix = _shadowMatrix;
     u.cameraPos = Vec4(_cameraPosition, static_cast<float>(std::fmod(_time, 3600.0)));
-    Light* sun = nullptr;
-    for (Light* l : _lights) {
-        if (l->IsActiveAndEnabled()) {
-            sun = l;
-            break;
-        }
-    }
+    Light* sun = FirstLight();
     if (sun) {
         u.sunDirection = Vec4(-sun->Direction(), sun->shadows ? sun->shadowStrength : 0.0f);
         u.sunColor = ToVec4(sun->color) * sun->intensity;
@@ -240,6 +246,7 @@ void Renderer::UploadFrameUniforms(const Mat4& viewProj, const Mat4& invViewProj
     u.cloudShape = Vec4(_settings.cloudCoverage, std::max(_settings.cloudSoftness, 1e-3f), _settings.cloudHeight, 0.0f);
     float texel = 1.0f / static_cast<float>(_shadowTarget->Width());
     u.shadowParams = Vec4(texel, _shadowsThisFrame ? 1.0f : 0.0f, _settings.shadowNormalOffset, 0.0f);
+    u.cloudShadowDrift = Vec4(_cloudShadowOffset, 0.0f, 0.0f);
     glBindBuffer(GL_UNIFORM_BUFFER, _frameUbo);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameUniforms), &u);
     glBindBufferBase(GL_UNIFORM_BUFFER, Shader::kFrameBlockBinding, _frameUbo);
@@ -253,8 +260,18 @@ void Renderer::PrepareFrame(Camera& camera, double time) {
     // clouds are, instead of jumping them to where the new direction would have taken them.
     Vec4 flow = _skyMaterial->GetVector("_Flow_Direction", Vec4(0, 0, 1, 0));
     Vec2 dir(flow.x, flow.z);
-    _cloudOffset += dir * static_cast<float>(dt) * _settings.cloudSpeed / std::max(_settings.cloudTileSize, 1.0f);
-    _cloudOffset = Vec2(std::fmod(_cloudOffset.x, 1.0f), std::fmod(_cloudOffset.y, 1.0f));
+    // The cloud shadows drift the way the sun's cookie material says: its "_Direction" is the
+    // drift expressed in the light's own frame and negated (the cookie is projected from the
+    // light). Without one they follow the sky.
+    Vec2 shadowDir = dir;
+    if (Light* sun = FirstLight(); sun && sun->cookieMaterial && sun->cookieMaterial->HasVector("_Direction")) {
+        Vec3 world = -(sun->GetTransform().Rotation() * Vec3(sun->cookieMaterial->GetVector("_Direction")));
+        shadowDir = Vec2(world.x, world.z);
+    }
+    float rate = static_cast<float>(dt) * _settings.cloudSpeed / std::max(_settings.cloudTileSize, 1.0f);
+    auto wrap = [](Vec2 v) { return Vec2(std::fmod(v.x, 1.0f), std::fmod(v.y, 1.0f)); };
+    _cloudOffset = wrap(_cloudOffset + dir * rate);
+    _cloudShadowOffset = wrap(_cloudShadowOffset + shadowDir * rate);
 
     const Transform& t = camera.GetTransform();
     _cameraPosition = t.Position();
@@ -271,13 +288,7 @@ void Renderer::PrepareFrame(Camera& camera, double time) {
     _frustum[5] = m[3] - m[2];
     for (Vec4& p : _frustum) p /= glm::length(Vec3(p));
 
-    Light* sun = nullptr;
-    for (Light* l : _lights) {
-        if (l->IsActiveAndEnabled()) {
-            sun = l;
-            break;
-        }
-    }
+    Light* sun = FirstLight();
     _shadowsThisFrame = _settings.shadows && sun && sun->shadows && _shadowTarget->Width() > 16;
     if (_shadowsThisFrame) {
         Vec3 focus = _cameraPosition + t.Forward() * (_settings.shadowDistance * 0.5f);

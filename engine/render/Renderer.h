@@ -149,6 +149,7 @@ private:
     void RebuildStaticBatches();
     void BindOutput() const;
     bool Visible(const Mesh& mesh, const Mat4& model) const;
+    Light* FirstLight() const;
 
     RendererSettings _settings;
     ShaderGlobals _globals;
@@ -182,6 +183,7 @@ private:
     Vec4 _frustum[6];
     Vec3 _cameraPosition{0.0f};
     Vec2 _cloudOffset{0.0f};
+    Vec2 _cloudShadowOffset{0.0f};
     double _lastTime = -1.0, _time = 0.0;
     bool _shadowsThisFrame = false;
     Runtime* _runtime = nullptr;

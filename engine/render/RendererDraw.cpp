@@ -144,6 +144,12 @@ void Renderer::DrawTransparent() {
         if (!Visible(*r->mesh, m)) continue;
         sorted.emplace_back(glm::length(Vec3(m[3]) - _cameraPosition), r);
     }
+    for (StaticBatch& b : _staticBatches) {
+        if (b.material->queue < RenderQueue::Transparent) continue;
+        b.material->Apply(_globals, kFirstMaterialTextureUnit);
+        b.material->GetShader()->SetMat4("_Model", Mat4(1.0f));
+        DrawMesh(*b.mesh);
+    }
     // Back to front, so blending composes in the order light passes through.
     std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (auto& [d, r] : sorted) {

@@ -224,4 +224,46 @@ TEST_F(RenderFixture, EveryBuiltinShaderCompilesWithItsVariants) {
     EXPECT_THROW(_renderer->GetShader("NoSuchShader"), NotFoundError);
 }
 
+TEST_F(RenderFixture, CloudsDriftWithTheFlowDirectionAndStandStillWithoutOne) {
+    BuildBasicScene();
+    _renderer->Settings().cloudCoverage = 0.4f;
+    _camera->GetTransform().SetRotation(Euler(-60.0f, 0.0f, 0.0f));  // looking up at the clouds
+    auto skyChange = [&](const Vec4& flow) {
+        _renderer->SkyMaterial()->SetVector("_Flow_Direction", flow);
+        _renderer->Render(0.0);
+        Image a = _renderer->ReadOutputPixels();
+        _renderer->Render(120.0);
+        Image b = _renderer->ReadOutputPixels();
+        double diff = 0.0;
+        for (size_t i = 0; i < a.rgba.size(); ++i) diff += std::abs(int(a.rgba[i]) - int(b.rgba[i]));
+        return diff / static_cast<double>(a.rgba.size());
+    };
+    EXPECT_GT(skyChange(Vec4(1, 0, 0, 0)), 1.0);
+    EXPECT_LT(skyChange(Vec4(0, 0, 0, 0)), 0.01);
+}
+
+TEST_F(RenderFixture, CloudShadowsDriftTheWayTheSunsCookieSays) {
+    BuildBasicScene();
+    _renderer->Settings().cloudCoverage = 0.4f;
+    _renderer->Settings().cloudShadowStrength = 0.8f;
+    _renderer->Settings().cloudTileSize = 300.0f;  // small clouds, so a patch of ground sees several
+    _renderer->SkyMaterial()->SetVector("_Flow_Direction", Vec4(1, 0, 0, 0));
+    _camera->GetTransform().SetRotation(Euler(60.0f, 0.0f, 0.0f));  // looking down at the ground
+    auto* sun = _runtime->Scenes().FindByName("Sun")->GetComponent<Light>();
+    ASSERT_TRUE(sun->cookieMaterial);
+    auto groundChange = [&](const Vec4& direction) {
+        sun->cookieMaterial->SetVector("_Direction", direction);
+        _renderer->Render(0.0);
+        Image a = _renderer->ReadOutputPixels();
+        _renderer->Render(30.0);
+        Image b = _renderer->ReadOutputPixels();
+        double diff = 0.0;
+        for (size_t i = 0; i < a.rgba.size(); ++i) diff += std::abs(int(a.rgba[i]) - int(b.rgba[i]));
+        return diff / static_cast<double>(a.rgba.size());
+    };
+    EXPECT_LT(groundChange(Vec4(0, 0, 0, 0)), 0.01);
+    EXPECT_GT(groundChange(Vec4(0, 0, -1, 0)), 0.5);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace loamline_test
