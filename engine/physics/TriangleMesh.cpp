@@ -43,4 +43,24 @@ void TriangleMesh::Validate(const char* name) const {
     }
 }
 
+std::shared_ptr<TriangleMesh> TriangleMesh::Grid(int cells, float step,
+                                                const std::function<float(float, float)>& height) {
+    auto mesh = std::make_shared<TriangleMesh>();
+    for (int j = 0; j <= cells; ++j) {
+        for (int i = 0; i <= cells; ++i) {
+            float x = static_cast<float>(i) * step, z = static_cast<float>(j) * step;
+            mesh->vertices.push_back(Vec3(x, height(x, z), z));
+        }
+    }
+    auto at = [&](int i, int j) { return j * (cells + 1) + i; };
+    for (int j = 0; j < cells; ++j) {
+        for (int i = 0; i < cells; ++i) {
+            mesh->triangles.insert(mesh->triangles.end(), {at(i, j), at(i, j + 1), at(i + 1, j + 1)});
+            mesh->triangles.insert(mesh->triangles.end(), {at(i, j), at(i + 1, j + 1), at(i + 1, j)});
+        }
+    }
+    mesh->RecalculateNormals();
+    return mesh;
+}
+
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -19,6 +21,12 @@ struct TriangleMesh {
     void RecalculateNormals();
     // Throws ArgumentError naming `name` when an index is out of range or the list is not triples.
     void Validate(const char* name) const;
+
+    // A square grid of cells x cells quads of `step` metres from the origin along x and z, vertex
+    // (i, j) at height height(x, z). Quad (i, j) holds the triangles 2 (j cells + i) + k, split
+    // along (i, j)-(i+1, j+1) as terrains are: k = 0 is (i, j), (i, j+1), (i+1, j+1) and k = 1 is
+    // (i, j), (i+1, j+1), (i+1, j). Normals are recalculated.
+    static std::shared_ptr<TriangleMesh> Grid(int cells, float step, const std::function<float(float, float)>& height);
 };
 
 }  // namespace engine

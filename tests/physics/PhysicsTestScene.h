@@ -56,24 +56,9 @@ struct PhysicsScene {
         return body;
     }
 
-    // A flat grid of quads at height y over [x0, x0 + cells * step] x [z0, z0 + cells * step];
-    // quad (i, j) has the triangles 2 (j cells + i) and 2 (j cells + i) + 1.
-    static std::shared_ptr<TriangleMesh> Grid(int cells, float step, float y, float x0 = 0.0f, float z0 = 0.0f) {
-        auto mesh = std::make_shared<TriangleMesh>();
-        for (int j = 0; j <= cells; ++j) {
-            for (int i = 0; i <= cells; ++i) {
-                mesh->vertices.push_back(Vec3(x0 + static_cast<float>(i) * step, y, z0 + static_cast<float>(j) * step));
-            }
-        }
-        auto at = [&](int i, int j) { return j * (cells + 1) + i; };
-        for (int j = 0; j < cells; ++j) {
-            for (int i = 0; i < cells; ++i) {
-                mesh->triangles.insert(mesh->triangles.end(), {at(i, j), at(i, j + 1), at(i + 1, j + 1)});
-                mesh->triangles.insert(mesh->triangles.end(), {at(i, j), at(i + 1, j + 1), at(i + 1, j)});
-            }
-        }
-        mesh->RecalculateNormals();
-        return mesh;
+    // A flat grid of quads at height y (see TriangleMesh::Grid for its triangle order).
+    static std::shared_ptr<TriangleMesh> Grid(int cells, float step, float y) {
+        return TriangleMesh::Grid(cells, step, [y](float, float) { return y; });
     }
 
     MeshCollider& StaticMesh(std::shared_ptr<TriangleMesh> mesh, const std::string& name = "Mesh") {
