@@ -1,0 +1,34 @@
+#include "app/session/RidingSession.h"
+
+#include "content/bike/BikePrefab.h"
+#include "content/park/RidingScenes.h"
+#include "engine/core/Errors.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Runtime.h"
+#include "game/input/InputSetup.h"
+#include "game/vehicle/Bike.h"
+
+namespace App {
+
+RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOptions& options) : _runtime(runtime) {
+    _physics = &engine::PhysicsWorld::Of(runtime);
+    _input = &engine::InputSystem::Install(
+        runtime, options.inputOnGameTime ? engine::InputSystem::Clock::GameTime : engine::InputSystem::Clock::RealTime);
+    Scripts::Input::InputSetup::Install(*_input, options.dataFolder);
+
+    engine::SceneManager& scenes = runtime.Scenes();
+    Content::RegisterRidingScenes(scenes);
+    if (!Content::EnsureRidingScene(scenes, options.scene)) {
+        throw engine::NotFoundError("Unknown scene '" + options.scene + "' (expected park, flat, jump or slope:DEG)");
+    }
+    _scene = &scenes.LoadScene(options.scene, engine::LoadMode::Single);
+    _spawn = options.spawn ? *options.spawn : Content::SpawnPoseOf(*_scene);
+
+    Content::BikeAnimators animators = Content::BikeAnimators::Load(options.dataFolder / "animators");
+    _bikeObject = &Content::BuildBike(*_scene, _spawn.position, _spawn.SurfaceRotation(), animators);
+    _bike = _bikeObject->GetComponent<Scripts::Vehicle::Bike>();
+    if (!_bike) throw engine::NullReferenceError("The bike prefab has no Bike component");
+}
+
+}  // namespace App

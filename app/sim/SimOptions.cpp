@@ -1,0 +1,91 @@
+#include "app/sim/SimOptions.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace App {
+
+const char* const kSimUsage =
+    "usage: loamline-sim --scene park|flat|slope:DEG|jump [--seconds S] [--input FILE] "
+    "[--spawn x,y,z,yawDeg] [--telemetry FILE.csv] [--every N] [--summary] [--bench] [--prefs FILE] "
+    "[--data DIR]";
+
+namespace {
+
+double ParseNumber(const std::string& text, const std::string& option) {
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value)) {
+        throw UsageError(option + " expects a number, got '" + text + "'");
+    }
+    return value;
+}
+
+std::string SceneName(const std::string& arg) {
+    if (arg == "park" || arg == "Park") return "Park";
+    if (arg == "flat" || arg == "jump") return arg;
+    if (arg.rfind("slope:", 0) == 0) {
+        double degrees = ParseNumber(arg.substr(6), "--scene slope:DEG");
+        if (degrees < 0.0 || degrees >= 90.0) throw UsageError("--scene slope:DEG needs 0 <= DEG < 90, got " + arg);
+        return arg;
+    }
+    throw UsageError("--scene expects park, flat, slope:DEG or jump, got '" + arg + "'");
+}
+
+Content::SpawnPose ParseSpawn(const std::string& text) {
+    std::vector<double> parts;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, ',')) parts.push_back(ParseNumber(part, "--spawn"));
+    if (parts.size() != 4) throw UsageError("--spawn expects x,y,z,yawDeg, got '" + text + "'");
+    Content::SpawnPose pose;
+    pose.position = {static_cast<float>(parts[0]), static_cast<float>(parts[1]), static_cast<float>(parts[2])};
+    pose.yawDegrees = static_cast<float>(parts[3]);
+    return pose;
+}
+
+}  // namespace
+
+SimOptions ParseSimOptions(const std::vector<std::string>& args) {
+    SimOptions options;
+    bool sceneGiven = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+            return args[++i];
+        };
+        if (arg == "--scene") {
+            options.scene = SceneName(value());
+            sceneGiven = true;
+        } else if (arg == "--seconds") {
+            options.seconds = ParseNumber(value(), arg);
+            if (options.seconds < 0.0) throw UsageError("--seconds must not be negative");
+        } else if (arg == "--input") {
+            options.inputFile = value();
+        } else if (arg == "--spawn") {
+            options.spawn = ParseSpawn(value());
+        } else if (arg == "--telemetry") {
+            options.telemetryFile = value();
+        } else if (arg == "--every") {
+            double every = ParseNumber(value(), arg);
+            if (every < 1.0 || every != std::floor(every)) throw UsageError("--every expects a whole number >= 1");
+            options.every = static_cast<int>(every);
+        } else if (arg == "--summary") {
+            options.summary = true;
+        } else if (arg == "--bench") {
+            options.bench = true;
+        } else if (arg == "--prefs") {
+            options.prefsFile = value();
+        } else if (arg == "--data") {
+            options.dataFolder = value();
+        } else {
+            throw UsageError("unknown argument '" + arg + "'");
+        }
+    }
+    if (!sceneGiven) throw UsageError("--scene is required");
+    return options;
+}
+
+}  // namespace App

@@ -1,0 +1,188 @@
+#include "app/sim/Simulator.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "app/session/RidingSession.h"
+#include "engine/core/Errors.h"
+#include "engine/input/InputRecording.h"
+#include "engine/input/InputReplay.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/scene/Runtime.h"
+#include "engine/storage/PreferenceStore.h"
+#include "game/vehicle/TrickType.h"
+
+namespace App {
+
+namespace {
+
+constexpr double kFixedStep = 0.02;
+
+const char* const kTrickNames[] = {"MANUAL", "STOPPIE", "TRANSITION", "FAKIE", "PRELOAD",
+                                   "WHIP", "BACKFLIP", "FRONTFLIP", "LEFTSPIN", "RIGHTSPIN"};
+
+bool Grounded(int status) { return (status & 3) != 0; }
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    size_t index = static_cast<size_t>(std::ceil(p * static_cast<double>(values.size()))) - 1;
+    return values[std::min(index, values.size() - 1)];
+}
+
+double Mean(const std::vector<double>& values) {
+    if (values.empty()) return 0.0;
+    double sum = 0.0;
+    for (double v : values) sum += v;
+    return sum / static_cast<double>(values.size());
+}
+
+}  // namespace
+
+Simulator::Simulator(const SimOptions& options) : _options(options) {
+    if (!options.prefsFile.empty()) engine::PreferenceStore::OpenInstance(options.prefsFile);
+
+    engine::InputRecording recording;
+    if (!options.inputFile.empty()) {
+        std::ifstream probe(options.inputFile);
+        if (!probe) throw UsageError("cannot read the input file '" + options.inputFile + "'");
+        try {
+            recording = engine::InputRecording::Load(options.inputFile);
+        } catch (const engine::Error& e) {
+            throw UsageError(e.what());
+        }
+    }
+
+    _runtime = std::make_unique<engine::Runtime>(kFixedStep);
+    RidingSessionOptions session;
+    session.scene = options.scene;
+    session.spawn = options.spawn;
+    session.dataFolder = engine::DataFolder::Resolve(options.dataFolder);
+    session.inputOnGameTime = true;
+    _session = std::make_unique<RidingSession>(*_runtime, session);
+
+    if (!options.inputFile.empty()) {
+        _replay = std::make_unique<engine::InputReplay>(std::move(recording), options.inputFile);
+        try {
+            _replay->Start(_session->Input(), 0.0);
+        } catch (const engine::Error& e) {
+            throw UsageError(e.what());
+        }
+    }
+}
+
+Simulator::~Simulator() {
+    // The replay feeds the input system; stop it before the runtime takes the system down.
+    _replay.reset();
+    _session.reset();
+    _runtime.reset();
+}
+
+const TelemetrySample& Simulator::Step() {
+    _runtime->Frame(kFixedStep);
+    _previous = _sample;
+    _sample = SampleBike(*_session, _runtime->GetTime().StepTime());
+    Account(_sample);
+    return _sample;
+}
+
+void Simulator::Account(const TelemetrySample& s) {
+    SimSummary& m = _summary;
+    ++m.steps;
+    m.simSeconds = s.t;
+    if (m.steps > 1) m.distance += engine::Distance(s.position, _previous.position);
+    m.maxSpeed = std::max(m.maxSpeed, static_cast<double>(s.speed));
+    m.maxGear = std::max(m.maxGear, s.gear);
+    m.finalPosition = s.position;
+    m.finalStatus = s.status;
+    m.tricksSeen |= s.tricks;
+
+    bool grounded = Grounded(s.status);
+    if (!grounded && _everGrounded) {
+        m.airTime += kFixedStep;
+        _currentAir += kFixedStep;
+        m.longestAir = std::max(m.longestAir, _currentAir);
+    }
+    // The first contact after the drop at spawn is not a landing; every touch-down after a flight is.
+    if (grounded && !_wasGrounded && _everGrounded) ++m.landings;
+    if (grounded) {
+        _currentAir = 0.0;
+        _everGrounded = true;
+    }
+    _wasGrounded = grounded;
+}
+
+int Simulator::Run(std::ostream& out, std::string& message) {
+    std::ofstream telemetry;
+    if (!_options.telemetryFile.empty()) {
+        telemetry.open(_options.telemetryFile, std::ios::binary | std::ios::trunc);
+        if (!telemetry) {
+            message = "cannot write the telemetry file '" + _options.telemetryFile + "'";
+            return kExitUsage;
+        }
+        WriteTelemetryHeader(telemetry);
+    }
+
+    const long steps = std::lround(_options.seconds / kFixedStep);
+    std::vector<double> grounded, airborne;
+    if (_options.bench) {
+        grounded.reserve(static_cast<size_t>(steps));
+        airborne.reserve(static_cast<size_t>(steps));
+    }
+    auto wallStart = std::chrono::steady_clock::now();
+    for (long i = 1; i <= steps; ++i) {
+        bool wasGrounded = Grounded(_sample.status);
+        auto before = std::chrono::steady_clock::now();
+        const TelemetrySample& s = Step();
+        if (_options.bench) {
+            double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - before).count();
+            (wasGrounded ? grounded : airborne).push_back(us);
+        }
+        if (auto bad = FirstNonFinite(s)) {
+            _summary.nanDetected = true;
+            message = "step " + std::to_string(i) + ": " + *bad + " is not finite";
+            if (telemetry) telemetry.flush();
+            if (_options.summary) out << SummaryJson(_summary) << "\n";
+            return kExitNonFinite;
+        }
+        if (telemetry && i % _options.every == 0) WriteTelemetryRow(telemetry, s);
+    }
+    _summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    if (_options.bench) {
+        std::ostringstream b;
+        b << "{\"grounded_steps\": " << grounded.size() << ", \"grounded_mean_us\": " << Mean(grounded)
+          << ", \"grounded_p99_us\": " << Percentile(grounded, 0.99) << ", \"airborne_steps\": " << airborne.size()
+          << ", \"airborne_mean_us\": " << Mean(airborne) << ", \"airborne_p99_us\": " << Percentile(airborne, 0.99)
+          << "}";
+        out << b.str() << "\n";
+    }
+    if (_options.summary) out << SummaryJson(_summary) << "\n";
+    return kExitOk;
+}
+
+std::string Simulator::SummaryJson(const SimSummary& m) {
+    std::ostringstream o;
+    o.precision(9);
+    o << "{\"steps\": " << m.steps << ", \"sim_seconds\": " << m.simSeconds << ", \"wall_seconds\": " << m.wallSeconds
+      << ", \"realtime_factor\": " << (m.wallSeconds > 0.0 ? m.simSeconds / m.wallSeconds : 0.0)
+      << ", \"distance_m\": " << m.distance << ", \"max_speed_ms\": " << m.maxSpeed << ", \"air_time_s\": " << m.airTime
+      << ", \"longest_air_s\": " << m.longestAir << ", \"landings\": " << m.landings << ", \"max_gear\": " << m.maxGear
+      << ", \"final_position\": [" << m.finalPosition.x << ", " << m.finalPosition.y << ", " << m.finalPosition.z
+      << "], \"final_status\": " << m.finalStatus << ", \"nan_detected\": " << (m.nanDetected ? "true" : "false")
+      << ", \"tricks_seen\": [";
+    bool first = true;
+    for (int bit = 0; bit < 10; ++bit) {
+        if (m.tricksSeen & (1 << bit)) {
+            o << (first ? "" : ", ") << "\"" << kTrickNames[bit] << "\"";
+            first = false;
+        }
+    }
+    o << "]}";
+    return o.str();
+}
+
+}  // namespace App

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/sim/SimOptions.h"
+#include "app/sim/Telemetry.h"
+
+namespace engine {
+class InputReplay;
+class Runtime;
+}  // namespace engine
+
+namespace App {
+
+class RidingSession;
+
+// What a run measured, for the summary line.
+struct SimSummary {
+    long steps = 0;
+    double simSeconds = 0.0;
+    double wallSeconds = 0.0;
+    double distance = 0.0;
+    double maxSpeed = 0.0;
+    double airTime = 0.0;
+    double longestAir = 0.0;
+    int landings = 0;
+    int maxGear = 0;
+    engine::Vec3 finalPosition{0.0f};
+    int finalStatus = 0;
+    bool nanDetected = false;
+    int tricksSeen = 0;  // union of every TrickType bit set during the run
+};
+
+// The headless simulator: a riding scene with the real game components and input system, run
+// step by step with no window and no audio device. One physics step per frame of exactly one
+// fixed step, so game time and step count agree and a run is reproducible bit for bit.
+class Simulator {
+public:
+    static constexpr int kExitOk = 0;
+    static constexpr int kExitUsage = 2;
+    static constexpr int kExitNonFinite = 3;
+
+    // Throws UsageError for an unreadable input file, engine errors for bad data.
+    explicit Simulator(const SimOptions& options);
+    ~Simulator();
+
+    // Runs the options' seconds; writes telemetry, the summary or the bench line to `out`.
+    // Returns the exit code; on a non-finite value the message names the step and the quantity.
+    int Run(std::ostream& out, std::string& message);
+
+    // One physics step; the sample after it.
+    const TelemetrySample& Step();
+    const SimSummary& Summary() const { return _summary; }
+    RidingSession& Session() const { return *_session; }
+    engine::Runtime& GetRuntime() const { return *_runtime; }
+
+    static std::string SummaryJson(const SimSummary& summary);
+
+private:
+    void Account(const TelemetrySample& sample);
+
+    SimOptions _options;
+    std::unique_ptr<engine::Runtime> _runtime;
+    std::unique_ptr<RidingSession> _session;
+    std::unique_ptr<engine::InputReplay> _replay;
+    SimSummary _summary;
+    TelemetrySample _sample;
+    TelemetrySample _previous;
+    bool _wasGrounded = false;
+    bool _everGrounded = false;
+    double _currentAir = 0.0;
+};
+
+}  // namespace App
