@@ -5,6 +5,7 @@
 
 #include "content/park/FeatureMeshes.h"
 #include "content/park/SeededRandom.h"
+#include "content/park/TrailIndex.h"
 #include "content/park/ValueNoise.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Format.h"
