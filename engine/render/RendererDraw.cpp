@@ -202,6 +202,7 @@ void Renderer::DrawInstanced(InstancedRenderer& r, bool shadowPass) {
         // The material's values on the instanced variant of its program.
         r.material->Apply(_globals, kFirstMaterialTextureUnit, GetShader(r.material->GetShader()->Name(), {"INSTANCED"}).get());
     }
+    r.mesh->VertexBuffer();  // re-uploads an edited mesh; the vertex array keeps pointing at it
     glBindVertexArray(gpu.vao);
     int count = static_cast<int>(r.InstanceCount());
     glDrawElementsInstanced(GL_TRIANGLES, r.mesh->IndexCount(), GL_UNSIGNED_INT, nullptr, count);

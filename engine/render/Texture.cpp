@@ -58,6 +58,13 @@ std::shared_ptr<Texture> Texture::FromPixels(std::string name, int width, int he
         t->ApplyMipLimit();
     }
     ApplySampling(filter, wrap, mips);
+    // Ground seen at a grazing angle smears to one colour with plain trilinear filtering; 8x
+    // anisotropy keeps the trail readable ahead of the bike, where the extension exists.
+    if (mips && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+        GLfloat most = 1.0f;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(most, 8.0f));
+    }
     return t;
 }
 
