@@ -2,6 +2,7 @@
 
 #include "InputTestSupport.h"
 #include "engine/core/Errors.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/InputReplay.h"
 
 namespace {
