@@ -147,6 +147,16 @@ void SimWheel::Step(float dt) {
             for (SimWheel* wheel : group) {
                 if (wheel != this) push(*wheel);
             }
+            // The struts' end stops are constraints, and one wheel's stop turns the body under the
+            // others, so they are solved together: a few passes over the group.
+            constexpr int kStopPasses = 4;
+            for (int pass = 0; pass < kStopPasses; ++pass) {
+                bool stopped = StopAtEndOfTravel(pushed, dt, step);
+                for (SimWheel* wheel : group) {
+                    if (wheel != this) stopped = wheel->StopAtEndOfTravel(pushed, dt, step) || stopped;
+                }
+                if (!stopped) break;
+            }
             WriteBody(pushed);
         }
     }
@@ -206,14 +216,7 @@ void SimWheel::CastSuspension(const ContactBody& start, float dt, int64_t step) 
     _springForce = _settings.SpringRate(sprung) * _compression;
     _damperForce = _settings.DamperRate(sprung) * compressionRate;
     _normalImpulse = std::max(_springForce + _damperForce, 0.0f) * dt;
-    const float normalInverseMass = start.InverseMassAt(p, n);
-    if (_bottomedOut && normalInverseMass > 0.0f) {
-        // A bottomed-out strut is solid: the ground stops the approach, gravity's share over this
-        // step included.
-        const Vec3 gravity = _body->UseGravity() ? _world->Gravity() : Vec3(0.0f);
-        const float approachAtEnd = approach - Dot(gravity, n) * dt;
-        _normalImpulse = std::max(_normalImpulse, approachAtEnd / normalInverseMass);
-    }
+    _stopRoom = (travel - _compression) * axisCosine;
     _load = _normalImpulse / dt;
     _impulsePending = _normalImpulse > 0.0f;
 
@@ -221,6 +224,31 @@ void SimWheel::CastSuspension(const ContactBody& start, float dt, int64_t step) 
     const Vec3 forward = Normalized(Cross(AxleDirection(), n));
     _forward.speed = Dot(velocity, forward);
     _side.speed = Dot(velocity, Cross(n, forward));
+}
+
+bool SimWheel::StopAtEndOfTravel(ContactBody& body, float dt, int64_t step) {
+    if (!_grounded || !PreparedFor(step)) return false;
+    // The strut is solid at the end of its travel. Looking one step ahead: the approach left at the
+    // end of the step may close at most the room the strut has left, otherwise the ground stops it
+    // there. Without the look-ahead a fast landing would sink a whole step's fall (0.1 m at 5 m/s)
+    // into the ground before the stop acts.
+    const Vec3& n = _contact.normal;
+    const Vec3& p = _contact.point;
+    const float inverseMass = body.InverseMassAt(p, n);
+    if (!(inverseMass > 0.0f)) return false;
+    Vec3 velocity = body.PointVelocity(p);
+    if (_groundBody) velocity -= _groundBody->GetPointVelocity(p);
+    const Vec3 gravity = _body->UseGravity() ? _world->Gravity() : Vec3(0.0f);
+    const float approachAtEnd = -Dot(velocity, n) - Dot(gravity, n) * dt;
+    const float allowed = _stopRoom / dt;
+    // A little slack keeps the passes from chasing rounding.
+    if (approachAtEnd <= allowed + 1e-4f) return false;
+    const float impulse = (approachAtEnd - allowed) / inverseMass;
+    body.ApplyImpulse(n * impulse, p);
+    _normalImpulse += impulse;
+    _load = _normalImpulse / dt;
+    _bottomedOut = true;
+    return true;
 }
 
 void SimWheel::SolveTyre(float dt) {

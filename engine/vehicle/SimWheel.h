@@ -34,9 +34,10 @@ struct SimWheelFriction {
 // integrates the step, the wheels run in creation order. The first wheel of a body to run does the
 // suspension of all the body's wheels (SimWheelGroups), in the order they were enabled:
 //   1. each casts its suspension; a wheel in the air only spins (motor, brake, rolling resistance);
-//   2. each works out its spring and damper from the body's velocity at the start of the step (a
-//      bottomed-out strut is solid: its impulse is raised to stop the approach);
-//   3. the impulses are applied along the ground normals at the contact points.
+//   2. each works out its spring and damper from the body's velocity at the start of the step;
+//   3. the impulses are applied along the ground normals at the contact points, and then, solved
+//      together, whatever more keeps each strut from passing the end of its travel within the
+//      step (a strut that needs it is bottomed out).
 // Then each wheel in its own turn solves its tyre (TyreSolver) for the velocity the patch will have
 // at the end of the step, gravity included, and applies the friction impulse at the contact point.
 // Impulses change the body's velocities at once, so a later tyre sees an earlier one's work.
@@ -148,6 +149,8 @@ private:
     bool PreparedFor(int64_t step) const { return _prepared && _preparedStep == step; }
     // The suspension half of the step, against the body's velocity at the start of the step.
     void CastSuspension(const ContactBody& start, float dt, int64_t step);
+    // Adds the impulse that keeps the strut from passing the end of its travel this step.
+    bool StopAtEndOfTravel(ContactBody& body, float dt, int64_t step);
     void SolveTyre(float dt);
     float SprungMass() const;
     ContactBody ReadBody() const;
@@ -172,6 +175,7 @@ private:
     bool _impulsePending = false;
     int64_t _preparedStep = -1;
     float _normalImpulse = 0.0f;        // N·s
+    float _stopRoom = 0.0f;             // distance along the normal the strut can still close (m)
     RigidBody* _groundBody = nullptr;   // the body under the tyre, null for static ground
 
     // Where a tyre that stands (almost) still holds on to the ground; see SolveTyre.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Errors.h"
@@ -368,4 +369,43 @@ TEST(SimWheel, WithoutABodyAboveItTheWheelCannotStart) {
     } catch (const MissingComponentError& error) {
         EXPECT_NE(std::string(error.what()).find("LooseWheel"), std::string::npos) << error.what();
     }
+}
+
+// A hard landing uses up the travel: the strut bottoms out, the load peaks far above the weight,
+// and the solid strut stops the body without the tyre sinking into the ground.
+TEST(SimWheel, HardLandingBottomsOutAndStopsOnTheStrut) {
+    RigOptions options;
+    options.dropHeight = 1.5f;
+    WheelRig rig(options);
+    bool bottomed = false;
+    float peakLoad = 0.0f, lowestTyre = 1.0f;
+    for (int i = 0; i < 100; ++i) {
+        rig.Run(WheelRig::kStep);
+        bottomed = bottomed || rig.front->IsBottomedOut();
+        peakLoad = std::max(peakLoad, rig.front->Load());
+        // At full compression the wheel centre is at the mount, so this is where the tyre's
+        // bottom would be with the strut solid.
+        lowestTyre = std::min(lowestTyre, rig.front->GetTransform().Position().y - rig.front->Radius());
+    }
+    EXPECT_TRUE(bottomed);
+    EXPECT_GT(peakLoad, 3.0f * 0.5f * rig.options.bodyMass * kG);
+    EXPECT_GT(lowestTyre, -0.005f) << "the tyre sank into the ground";
+    rig.Run(3.0f);
+    EXPECT_FALSE(rig.front->IsBottomedOut()) << "back on the static sag";
+    EXPECT_LT(Magnitude(rig.Velocity()), 1e-3f);
+}
+
+// The game holds a respawned bike with the largest finite brake torque until its next step.
+TEST(SimWheel, LargestFiniteBrakeTorqueHoldsWithoutOverflow) {
+    RigOptions options;
+    options.slopeDegrees = 10.0f;
+    WheelRig rig(options);
+    rig.front->SetBrakeTorque(std::numeric_limits<float>::max());
+    rig.rear->SetBrakeTorque(std::numeric_limits<float>::max());
+    rig.Run(2.0f);
+    const Vec3 start = rig.Position();
+    rig.Run(2.0f);
+    EXPECT_TRUE(std::isfinite(rig.Position().z));
+    EXPECT_LT(Distance(rig.Position(), start), 0.001f);
+    EXPECT_EQ(rig.front->Rpm(), 0.0f);
 }
