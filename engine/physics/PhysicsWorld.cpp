@@ -327,7 +327,18 @@ void PhysicsWorld::SyncBeforeStep() {
 }
 
 void PhysicsWorld::SyncAfterStep() {
-    for (RigidBody* body : _bodies) body->PullPose();
+    // Parents first: writing a parent's pose moves its children's transforms, so a child body
+    // written before its parent would end up displaced (and read as a teleport next step).
+    std::vector<std::pair<int, RigidBody*>> ordered;
+    ordered.reserve(_bodies.size());
+    for (RigidBody* body : _bodies) {
+        int depth = 0;
+        for (const SceneObject* o = body->Object().Parent(); o; o = o->Parent()) ++depth;
+        ordered.emplace_back(depth, body);
+    }
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [depth, body] : ordered) body->PullPose();
 }
 
 }  // namespace engine

@@ -232,3 +232,27 @@ TEST(Lifecycle, ABodyAddedAfterItsCollidersTakesThemOver) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Hierarchy, BodyUnderABodyFollowsItsOwnPhysics) {
+    // A child body created before its parent's body: both fall freely, and the child must not be
+    // dragged by the order in which their poses are written back.
+    PhysicsScene s;
+    SceneObject& root = s.scene.CreateObject("Root");
+    root.transform.SetPosition(Vec3(0.0f, 10.0f, 0.0f));
+    SceneObject& child = root.CreateChild("Child");
+    child.transform.SetLocalPosition(Vec3(1.0f, 0.0f, 0.0f));
+    RigidBody& inner = child.AddComponent<RigidBody>();
+    child.AddComponent<SphereCollider>().SetRadius(0.1f);
+    RigidBody& outer = root.AddComponent<RigidBody>();
+    root.AddComponent<SphereCollider>().SetRadius(0.1f);
+    inner.SetUseGravity(false);
+    s.Step(25);
+    // The root fell 0.5 s; the weightless child stayed where it was in the world.
+    EXPECT_LT(outer.Position().y, 9.0f);
+    EXPECT_NEAR(glm::distance(child.transform.Position(), Vec3(1.0f, 10.0f, 0.0f)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(inner.Position(), Vec3(1.0f, 10.0f, 0.0f)), 0.0f, 1e-4f);
+}
+
+}  // namespace
