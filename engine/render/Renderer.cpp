@@ -118,6 +118,23 @@ Renderer::~Renderer() {
 void Renderer::Attach(Runtime& runtime) {
     _runtime = &runtime;
     runtime.AddHook(LoopPhase::Render, [this] { Render(_runtime->GetTime().GameTime()); });
+    // Components enabled before the renderer existed found no service to register with.
+    std::vector<Scene*> scenes = runtime.Scenes().LoadedScenes();
+    scenes.push_back(&runtime.Scenes().PersistentScene());
+    for (Scene* scene : scenes) {
+        for (SceneObject* o : scene->AllObjects()) {
+            for (const auto& c : o->Components()) {
+                if (!c->IsActiveAndEnabled()) continue;
+                Component* p = c.get();
+                if (auto* x = dynamic_cast<Camera*>(p)) Add(x);
+                if (auto* x = dynamic_cast<Light*>(p)) Add(x);
+                if (auto* x = dynamic_cast<MeshRenderer*>(p)) Add(x);
+                if (auto* x = dynamic_cast<InstancedRenderer*>(p)) Add(x);
+                if (auto* x = dynamic_cast<LineRenderer*>(p)) Add(x);
+                if (auto* x = dynamic_cast<TerrainRenderer*>(p)) Add(x);
+            }
+        }
+    }
 }
 
 std::shared_ptr<Shader> Renderer::GetShader(const std::string& name, const std::vector<std::string>& defines) {

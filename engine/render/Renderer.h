@@ -58,7 +58,8 @@ public:
     explicit Renderer(RendererSettings settings = {});
     ~Renderer() override;
 
-    // Draws a frame in every LoopPhase::Render of the runtime, at the runtime's game time.
+    // Draws a frame in every LoopPhase::Render of the runtime, at the runtime's game time, and
+    // registers the render components already enabled in its scenes.
     void Attach(Runtime& runtime);
     // Draws a frame now; `time` (s) drives the shaders' animation (wind, clouds).
     void Render(double time);

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/render/BuiltinShaders.h"
 #include "engine/render/Screenshot.h"
 #include "tests/render/RenderFixture.h"
 
@@ -48,6 +49,37 @@ TEST_F(RenderFixture, AttachedToTheRuntimeItDrawsEveryFrameAndSeesMovedObjects) 
     Image after = _renderer->ReadOutputPixels();
     EXPECT_FALSE(IsRed(PixelAtWorld(after, Vec3(-3.0f, 1.0f, 4.0f))));
     EXPECT_TRUE(IsRed(PixelAtWorld(after, Vec3(3.0f, 1.0f, 4.0f))));
+}
+
+TEST_F(RenderFixture, AttachingLateFindsTheComponentsAlreadyInTheScene) {
+    // Build the scene on a runtime with no renderer, then bring one in.
+    _renderer = nullptr;
+    _runtime = std::make_unique<Runtime>();
+    _scene = &_runtime->Scenes().CreateScene("Late");
+    _runtime->Scenes().SetActiveScene(*_scene);
+    {
+        ActivationBatch batch(*_runtime);
+        _scene->CreateObject("Sun").AddComponent<Light>();
+        SceneObject& cam = _scene->CreateObject("Camera");
+        cam.transform.SetPosition(Vec3(0.0f, 1.0f, -5.0f));
+        _camera = &cam.AddComponent<Camera>();
+        SceneObject& box = _scene->CreateObject("Box");
+        box.transform.SetPosition(Vec3(0.0f, 1.0f, 0.0f));
+        auto& mr = box.AddComponent<MeshRenderer>();
+        mr.mesh = std::make_shared<Mesh>(MeshBuilder::Box(Vec3(2.0f)));
+        const BuiltinShader* lit = BuiltinShaders::Find("Lit");
+        mr.material = std::make_shared<Material>(std::make_shared<Shader>("Lit", lit->vertex, lit->fragment));
+        mr.material->SetColor("_Color", Color{0.8f, 0.1f, 0.1f, 1.0f});
+    }
+    RendererSettings settings;
+    settings.cloudCoverage = 2.0f;
+    _renderer = &_runtime->AddService(std::make_unique<Renderer>(settings));
+    _renderer->SetOutputTarget(_output.get());
+    _renderer->Attach(*_runtime);
+    _runtime->Frame(1.0 / 60.0);
+    Image img = _renderer->ReadOutputPixels();
+    EXPECT_EQ(_renderer->MainCamera(), _camera);
+    EXPECT_TRUE(IsRed(PixelAtWorld(img, Vec3(0.0f, 1.0f, -1.0f))));
 }
 
 TEST_F(RenderFixture, ObjectsBehindTheCameraAreCulled) {
