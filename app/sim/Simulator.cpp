@@ -62,7 +62,12 @@ Simulator::Simulator(const SimOptions& options) : _options(options) {
     session.spawn = options.spawn;
     session.dataFolder = engine::DataFolder::Resolve(options.dataFolder);
     session.inputOnGameTime = true;
+    if (options.bench) _timer = std::make_unique<StepTimer>(*_runtime);
     _session = std::make_unique<RidingSession>(*_runtime, session);
+    if (_timer) {
+        _timer->CloseWorldBracket();
+        _timer->AddMarkers(_session->GetScene().CreateObject("StepTimer"));
+    }
 
     if (!options.inputFile.empty()) {
         _replay = std::make_unique<engine::InputReplay>(std::move(recording), options.inputFile);
@@ -128,6 +133,7 @@ int Simulator::Run(std::ostream& out, std::string& message) {
 
     const long steps = std::lround(_options.seconds / kFixedStep);
     std::vector<double> grounded, airborne;
+    StepTimer::Split groundedSplit, airborneSplit;
     if (_options.bench) {
         grounded.reserve(static_cast<size_t>(steps));
         airborne.reserve(static_cast<size_t>(steps));
@@ -140,6 +146,11 @@ int Simulator::Run(std::ostream& out, std::string& message) {
         if (_options.bench) {
             double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - before).count();
             (wasGrounded ? grounded : airborne).push_back(us);
+            StepTimer::Split split = _timer->Last();
+            StepTimer::Split& sum = wasGrounded ? groundedSplit : airborneSplit;
+            sum.bike += split.bike;
+            sum.wheels += split.wheels;
+            sum.world += split.world;
         }
         if (auto bad = FirstNonFinite(s)) {
             _summary.nanDetected = true;
@@ -153,12 +164,16 @@ int Simulator::Run(std::ostream& out, std::string& message) {
     _summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     if (_options.bench) {
-        std::ostringstream b;
-        b << "{\"grounded_steps\": " << grounded.size() << ", \"grounded_mean_us\": " << Mean(grounded)
-          << ", \"grounded_p99_us\": " << Percentile(grounded, 0.99) << ", \"airborne_steps\": " << airborne.size()
-          << ", \"airborne_mean_us\": " << Mean(airborne) << ", \"airborne_p99_us\": " << Percentile(airborne, 0.99)
-          << "}";
-        out << b.str() << "\n";
+        auto part = [](const std::vector<double>& steps, const StepTimer::Split& sum) {
+            double n = steps.empty() ? 1.0 : static_cast<double>(steps.size());
+            std::ostringstream o;
+            o << "{\"steps\": " << steps.size() << ", \"mean_us\": " << Mean(steps)
+              << ", \"p99_us\": " << Percentile(steps, 0.99) << ", \"bike_loop_us\": " << sum.bike / n
+              << ", \"wheels_us\": " << sum.wheels / n << ", \"physics_world_us\": " << sum.world / n << "}";
+            return o.str();
+        };
+        out << "{\"scene\": \"" << _options.scene << "\", \"grounded\": " << part(grounded, groundedSplit)
+            << ", \"airborne\": " << part(airborne, airborneSplit) << "}\n";
     }
     if (_options.summary) out << SummaryJson(_summary) << "\n";
     return kExitOk;

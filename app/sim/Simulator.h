@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/sim/SimOptions.h"
+#include "app/sim/StepTimer.h"
 #include "app/sim/Telemetry.h"
 
 namespace engine {
@@ -65,6 +66,7 @@ private:
 
     SimOptions _options;
     std::unique_ptr<engine::Runtime> _runtime;
+    std::unique_ptr<StepTimer> _timer;
     std::unique_ptr<RidingSession> _session;
     std::unique_ptr<engine::InputReplay> _replay;
     SimSummary _summary;
