@@ -3,7 +3,6 @@
 #include "engine/vehicle/SimWheel.h"
 #include "tests/vehicle/WheelRig.h"
 
-using wheelrig::RigOptions;
 using wheelrig::WheelRig;
 
 namespace {
@@ -24,20 +23,20 @@ void BM_SimWheelStep(benchmark::State& state) {
 }
 BENCHMARK(BM_SimWheelStep);
 
-// A whole fixed step of a world holding one body on two wheels, rolling down a slope: both wheels,
-// the Bullet step and the loop around them. The second argument switches the wheels off, for the
-// share that is not theirs.
+// A whole fixed step of a world holding one body standing on two wheels: both wheels (grounded,
+// anchored), the Bullet step and the loop around them. The argument 0 switches the wheels off and
+// the body's gravity with them, for the share that is not the wheels'. (A rolling body would leave
+// the ground's end within the benchmark's many steps.)
 void BM_PhysicsStepWheeledBody(benchmark::State& state) {
-    RigOptions options;
-    options.slopeDegrees = 3.0f;
-    WheelRig rig(options);
+    WheelRig rig;
     const bool wheels = state.range(0) != 0;
     rig.front->SetSelfSimulation(wheels);
     rig.rear->SetSelfSimulation(wheels);
-    rig.body->SetUseGravity(wheels);  // without wheels, keep the body from falling through the loop
+    rig.body->SetUseGravity(wheels);
     rig.Run(1.0f);
     for (auto _ : state) rig.runtime.Frame(WheelRig::kStep);
     benchmark::DoNotOptimize(rig.body->Position());
+    if (wheels && !rig.front->IsGrounded()) state.SkipWithError("the body left the ground");
 }
 BENCHMARK(BM_PhysicsStepWheeledBody)->Arg(1)->Arg(0);
 
