@@ -19,6 +19,8 @@ using engine::Vec4;
 namespace {
 
 constexpr float kGravity = 9.81f;
+// The trail is sampled every metre, so a sample's index is its distance along the trail.
+constexpr float kTrailSpacing = 1.0f;
 
 float Smoothstep(float edge0, float edge1, float v) {
     const float t = engine::Clamp01((v - edge0) / (edge1 - edge0));
@@ -102,7 +104,7 @@ private:
             waypoints[i].x += _random.Range(-_s.waypointJitter, _s.waypointJitter);
             waypoints[i].y += _random.Range(-_s.waypointJitter, _s.waypointJitter);
         }
-        TrailPath path(waypoints, _s.turnRadius, 1.0f);
+        TrailPath path(waypoints, _s.turnRadius, kTrailSpacing);
         _layout.trail = path.Points();
         _layout.straights = path.Straights();
     }
@@ -114,7 +116,7 @@ private:
         auto& trail = _layout.trail;
         std::vector<float> h(trail.size());
         for (size_t i = 0; i < trail.size(); ++i) h[i] = Ground(trail[i].position.x, trail[i].position.z);
-        h = MovingAverage(h, static_cast<int>(_s.heightSmoothing));
+        h = MovingAverage(h, static_cast<int>(_s.heightSmoothing / kTrailSpacing));
         for (size_t i = 0; i < trail.size(); ++i) {
             if (OnPlateau(trail[i].position)) {
                 h[i] = _plateauHeight;
@@ -149,7 +151,7 @@ private:
             const float ideal = std::atan(_s.bermSpeed * _s.bermSpeed * std::fabs(k) / kGravity) * engine::kRad2Deg;
             bank[i] = (k > 0.0f ? 1.0f : (k < 0.0f ? -1.0f : 0.0f)) * std::min(ideal, _s.maxBank);
         }
-        bank = MovingAverage(bank, static_cast<int>(_s.bankBlend));
+        bank = MovingAverage(bank, static_cast<int>(_s.bankBlend / kTrailSpacing));
         for (size_t i = 0; i < trail.size(); ++i) trail[i].bankDegrees = bank[i];
     }
 
@@ -362,7 +364,7 @@ private:
         float side = 1.0f;
         const float offset = _halfWidth + _s.postOffset;
         for (float s = _s.plateauRadius + _s.postSpacing; s < _layout.trail.back().distance; s += _s.postSpacing) {
-            const TrailPoint& p = _layout.trail[static_cast<size_t>(s)];
+            const TrailPoint& p = _layout.trail[static_cast<size_t>(s / kTrailSpacing)];
             const Vec3 at = p.position + p.Right() * (side * offset);
             _layout.obstacles.push_back({ObstacleKind::Post, Vec3(at.x, _layout.TerrainHeight(at.x, at.z) - 0.2f, at.z),
                                          0.05f, 1.4f});
