@@ -31,10 +31,19 @@ float Combine(MaterialCombine mode, float a, float b) {
 bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
                       const btCollisionObjectWrapper* w1, int part1, int index1) {
     // A contact on a mesh or terrain triangle takes the normal of the surface, not of an inner edge.
+    // Bullet's edge correction works on the point's B side; when the triangle is on the A side
+    // (the static collider entered the world first), the point is turned round for it and back.
     if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
         btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
     } else if (w0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
+        auto turn = [&cp] {
+            std::swap(cp.m_positionWorldOnA, cp.m_positionWorldOnB);
+            std::swap(cp.m_localPointA, cp.m_localPointB);
+            cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
+        };
+        turn();
         btAdjustInternalEdgeContacts(cp, w0, w1, part0, index0);
+        turn();
     }
     const Collider* a = ColliderOf(w0->getCollisionObject(), index0);
     const Collider* b = ColliderOf(w1->getCollisionObject(), index1);
