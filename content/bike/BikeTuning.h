@@ -19,17 +19,24 @@ struct BikeTuning {
     // --- body ---------------------------------------------------------------------------------
     float mass = 100.0f;  // bike 15 kg + rider 85 kg, carried by one body (kg)
     // Principal moments about the centre of mass (kg·m²): pitch, yaw, roll. The rider's legs,
-    // torso and head spread about ±0.5 m above and below the combined centre give roll and pitch
-    // near 14-15; yaw only sees the fore-aft spread of wheels and frame and the rider's narrow hips.
-    engine::Vec3 inertia{15.0f, 5.0f, 14.0f};
+    // torso and head spread about ±0.5 m above and below the combined centre give roll near 14;
+    // pitch adds the fore-aft spread of a rider standing over a 1.2 m wheelbase with arms out to
+    // the bar (about 30). Yaw only sees that fore-aft spread and the rider's narrow hips.
+    // Pitch matters for the manual and stoppie: the rate the bike sets about the centre of mass is
+    // partly undone by the tyre holding its contact patch, by 1 / (1 + I / (m h²)) with h the
+    // height of the centre over the contact; with I = 30 about a fifth of it survives.
+    engine::Vec3 inertia{30.0f, 6.0f, 14.0f};
     // Combined centre of mass at rest (m): 1.05 m above the ground, 45 % of the wheelbase ahead of
     // the rear axle, as a seated rider loads a trail bike about 45/55.
     engine::Vec3 comPosition{0.0f, 1.05f, -0.06f};
     // Bare frame's centre of mass (m): near the bottom bracket, a little behind the middle.
     engine::Vec3 frameComPosition{0.0f, 0.46f, -0.05f};
-    // How far the rider moves the weight fore and aft (m): behind the saddle in a manual, over the
-    // bars in a stoppie.
-    Scripts::Utilities::Limit longitudinalLimit{-0.35f, 0.25f};
+    // How far the weight moves fore and aft (m). Kept short: a manual balances where the centre of
+    // mass stands over the rear contact, tan θ = (its distance ahead of the rear axle) / (its
+    // height), so shifting back by 0.1 m leaves the balance at 22° and the 30° manual target only a
+    // little past it; shifting further back would tip every manual over backwards. The same holds
+    // for a stoppie over the front axle.
+    Scripts::Utilities::Limit longitudinalLimit{-0.1f, 0.1f};
     float wheelBase = 1.18562f;  // axle to axle (m); a medium 29-inch trail frame
     float casterAngle = 25.0f;   // head tube 65° from the ground = 25° from vertical (degrees)
 

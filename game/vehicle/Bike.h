@@ -127,9 +127,11 @@ public:
     engine::Vec3 GetDeltaAngles(const engine::Quat& rotation) const;
     float GetWhipYawNormalized() const;
     float GetWhipPitchAngle() const;
-    // The predicted remaining air time as the corrections divide by it: never below one physics
-    // step, so a landing predicted inside the current segment (time 0 or negative) asks for the
-    // correction to be done by the next step rather than for an infinite rate.
+    // The predicted remaining air time as the corrections divide by it: never below one segment of
+    // the prediction (4 physics steps). The landing time is known no finer than that, and in the
+    // last segment it can be 0 or negative; dividing by it would ask for an infinite (or reversed)
+    // rate, and dividing by one physics step for the whole remaining error in the next step, which
+    // lands a flip spinning at twice its rate. One segment spreads the last error over it.
     float RemainingAirTime() const;
 
     // --- lean -------------------------------------------------------------------------------------

@@ -23,7 +23,7 @@ constexpr float kTwoPi = 2.0f * engine::kPi;
 float SignOf(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 }  // namespace
 
-float Bike::RemainingAirTime() const { return std::max(landing->time(), GetTime().FixedDeltaTime()); }
+float Bike::RemainingAirTime() const { return std::max(landing->time(), landing->timeStep); }
 
 TransformState Bike::GetTakeoffTargetAxes() const {
     const Vec3 u = GetTransform().Up();

@@ -1,118 +1,294 @@
+// Whole-bike rides on the riding grounds with scripted gamepad input, asserting the physics.
+
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "BikeRig.h"
+#include "engine/vehicle/SimWheel.h"
 
 namespace {
 
 using bikerig::BikeRig;
+using Scripts::Vehicle::TrickType;
 
-TEST(BikeScenario, StandingStillStaysStill) {
+constexpr float kG = 9.81f;
+
+// Pedals flat out until the bike is moving at `speed` along its forward axis.
+void RideUpTo(BikeRig& rig, float speed) {
+    rig.Pedal(1.0f);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.ForwardSpeed() >= speed; }, 30.0f));
+}
+
+TEST(BikeScenario, StandingStillStaysStillWithoutCreeping) {
     BikeRig rig;
     rig.Run(1.0f);
     const engine::Vec3 settled = rig.body->Position();
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 150; ++i) {
         rig.Step();
         ASSERT_EQ(rig.Status(), 3) << "step " << i;
+        ASSERT_TRUE(rig.bike->IsStill()) << "step " << i;
     }
     const engine::Vec3 moved = rig.body->Position() - settled;
-    EXPECT_LT(engine::Magnitude(engine::Vec3(moved.x, 0, moved.z)), 0.01f);
+    EXPECT_LT(std::hypot(moved.x, moved.z), 0.005f);
+    EXPECT_LT(std::fabs(moved.y), 0.005f);
     EXPECT_LT(rig.Speed(), 0.02f);
-    EXPECT_GT(rig.Up().y, 0.995f);
-    std::printf("height %.3f pos %.3f %.3f %.3f\n", rig.bike->HeightFromGround(), rig.body->Position().x,
-                rig.body->Position().y, rig.body->Position().z);
+    EXPECT_GT(rig.Up().y, 0.999f);
+    EXPECT_EQ(rig.bike->CurrentGear, 0);
+    EXPECT_EQ(rig.bike->tricksManager->Type, TrickType::NONE);
 }
 
-}  // namespace
-
-namespace {
-TEST(BikeExplore, Pedal) {
+TEST(BikeScenario, PedallingOnFlatGroundAcceleratesShiftsUpAndTopsOut) {
     BikeRig rig;
     rig.Run(0.5f);
     rig.Pedal(1.0f);
-    for (int s = 0; s < 30; ++s) {
-        rig.Run(1.0f);
-        std::printf("t=%d v=%.2f gear=%d crank=%.1f rpmR=%.0f roll=%.2f up=%.3f x=%.2f status=%d load %.0f/%.0f slip %.2f\n", s + 1,
-                    rig.ForwardSpeed(), rig.bike->CurrentGear, rig.bike->FixedGearCrankRpm(), rig.bike->RearWheel->Rpm(),
-                    rig.Roll(), rig.Up().y, rig.body->Position().x, rig.Status(), rig.bike->FrontWheel->Load(),
-                    rig.bike->RearWheel->Load(), rig.bike->RearWheel->LongitudinalSlip());
-    }
-}
-}  // namespace
-
-namespace {
-TEST(BikeExplore, BrakeAndSteer) {
-    {
-        BikeRig rig;
-        rig.Run(0.5f);
-        rig.Pedal(1.0f);
-        rig.RunUntil([&] { return rig.ForwardSpeed() > 8.0f; }, 20.0f);
-        rig.Pedal(-1.0f);
-        const engine::Vec3 start = rig.body->Position();
-        for (int s = 0; s < 60; ++s) {
-            rig.Step(5);
-            std::printf("brake t=%.1f v=%.2f d=%.2f pitchM=%.1f pitchS=%.1f status=%d fb=%.0f rb=%.0f load %.0f/%.0f comz %.2f\n", (s + 1) * 0.1,
-                        rig.ForwardSpeed(), engine::Distance(start, rig.body->Position()), rig.bike->PitchAngleManual(),
-                        rig.bike->PitchAngleStoppie(), rig.Status(), rig.bike->FrontBrakeInput(), rig.bike->RearBrakeInput(),
-                        rig.bike->FrontWheel->Load(), rig.bike->RearWheel->Load(), rig.body->CenterOfMass().z);
-            if (rig.Speed() < 0.05f) break;
-        }
-    }
-    {
-        BikeRig rig;
-        rig.Run(0.5f);
-        rig.Pedal(1.0f);
-        rig.RunUntil([&] { return rig.ForwardSpeed() > 6.0f; }, 20.0f);
-        rig.Pedal(0.3f);
-        rig.Steer(0.5f);
-        for (int s = 0; s < 40; ++s) {
-            rig.Step(10);
-            std::printf("steer t=%.1f v=%.2f roll=%.1f lean=%.1f steer=%.1f yawrate=%.2f up=%.3f pos %.1f %.1f status=%d\n", (s + 1) * 0.2,
-                        rig.Speed(), rig.Roll(), rig.bike->LeanAngle(), rig.bike->SteerAngle, rig.body->AngularVelocity().y,
-                        rig.Up().y, rig.body->Position().x, rig.body->Position().z, rig.Status());
-        }
-    }
-}
-}  // namespace
-
-namespace {
-TEST(BikeExplore, SlopeAndJump) {
-    {
-        BikeRig rig("slope:6");
-        rig.Step(1);
-        const float z0 = rig.body->Position().z;
-        for (int s = 0; s < 20; ++s) {
-            rig.Step(5);
-            std::printf("slope t=%.1f v=%.3f along=%.3f status=%d load %.0f/%.0f\n", (s + 1) * 0.1, rig.Speed(),
-                        rig.body->Position().z - z0, rig.Status(), rig.bike->FrontWheel->Load(), rig.bike->RearWheel->Load());
-        }
-    }
-    {
-        Content::TestGroundSettings g;
-        g.landing.gap = 30.0f;
-        BikeRig rig("jump", -160.0f, g);
-        rig.Run(0.5f);
-        rig.Pedal(1.0f);
-        bool air = false;
-        float predicted = 0, takeoffT = 0, t = 0;
-        for (int s = 0; s < 3000; ++s) {
-            if (s % 50 == 0) std::printf("run t=%.2f v=%.2f y=%.2f z=%.2f status=%d\n", t, rig.Speed(), rig.body->Position().y, rig.body->Position().z, rig.Status());
-            rig.Pedal(rig.body->Position().z > 30.0f ? 0.0f : 1.0f);
+    int gear = 0;
+    float topSpeed = 0.0f;
+    for (int second = 1; second <= 40; ++second) {
+        for (int i = 0; i < 50; ++i) {
             rig.Step();
-            t += 0.02f;
-            if (!air && rig.Status() == 0) {
-                air = true;
-                predicted = rig.bike->AirTimeAtTakeoff();
-                takeoffT = t;
-                std::printf("takeoff t=%.2f v=%.2f predicted %.3f pos %.2f %.2f\n", t, rig.Speed(), predicted, rig.body->Position().y, rig.body->Position().z);
+            // Once rolling, gears only go up (in the first second a quick up-shift can drop the
+            // crank below 40 rpm and come back down once).
+            if (second > 1) {
+                ASSERT_GE(rig.bike->CurrentGear, gear) << "at " << second << " s";
             }
-            if (air) std::printf("  air t=%.2f status=%d pitch=%.1f roll=%.1f y=%.2f z=%.2f landT=%.3f\n", t, rig.Status(), rig.Pitch(), rig.Roll(), rig.body->Position().y, rig.body->Position().z, rig.bike->landing->time());
-            if (air && rig.Status() != 0) {
-                std::printf("landed after %.3f (predicted %.3f) pitch=%.1f roll=%.1f\n", t - takeoffT, predicted, rig.Pitch(), rig.Roll());
-                rig.Run(1.0f);
-                std::printf("after 1s: up=%.3f v=%.2f status %d\n", rig.Up().y, rig.Speed(), rig.Status());
-                break;
-            }
+            gear = rig.bike->CurrentGear;
+            ASSERT_GT(rig.Up().y, 0.99f);
         }
+        if (second == 2) {
+            EXPECT_GT(rig.ForwardSpeed(), 3.5f);  // a brisk start: about 2 m/s² on average
+            EXPECT_GT(rig.bike->CurrentGear, 2);
+        }
+        topSpeed = std::max(topSpeed, rig.ForwardSpeed());
     }
+    EXPECT_EQ(rig.bike->CurrentGear, static_cast<int>(rig.bike->Gears.size()) - 1);
+    // Top gear, crank torque held at its 80 rpm value: 18.75 N·m at the wheel against drag and
+    // rolling resistance tops out between 11 and 12 m/s.
+    EXPECT_GT(topSpeed, 10.5f);
+    EXPECT_LT(topSpeed, 12.5f);
+    EXPECT_LT(std::fabs(rig.body->Position().x), 0.5f) << "rides straight";
 }
+
+TEST(BikeScenario, BrakingFromSpeedStopsWithoutGoingOverTheBars) {
+    BikeRig rig;
+    rig.Run(0.5f);
+    RideUpTo(rig, 8.0f);
+    rig.Pedal(-1.0f);
+    const engine::Vec3 start = rig.body->Position();
+    const float v0 = rig.ForwardSpeed();
+    float maxNoseDown = 0.0f;
+    ASSERT_TRUE(rig.RunUntil(
+        [&] {
+            maxNoseDown = std::max(maxNoseDown, -rig.Pitch());
+            EXPECT_TRUE(rig.bike->RearWheel->IsGrounded() || rig.bike->FrontWheel->IsGrounded());
+            return rig.ForwardSpeed() < 0.1f;
+        },
+        5.0f));
+    const float distance = engine::Distance(start, rig.body->Position());
+    // On dirt (grip 0.6) a bike stops from 8 m/s in 5-6 m at best; the brakes back off as the
+    // load goes to the front wheel, so 3-6 m/s².
+    EXPECT_GT(distance, v0 * v0 / (2.0f * 6.0f));
+    EXPECT_LT(distance, v0 * v0 / (2.0f * 3.0f));
+    EXPECT_LT(maxNoseDown, 10.0f) << "the rear wheel stays down";
+}
+
+struct TurnCase {
+    float steer;
+};
+class SteadyTurn : public ::testing::TestWithParam<TurnCase> {};
+
+TEST_P(SteadyTurn, LeansIntoTheTurnAndHoldsACircle) {
+    const float steer = GetParam().steer;
+    BikeRig rig;
+    rig.Run(0.5f);
+    RideUpTo(rig, 6.0f);
+    rig.Pedal(0.3f);
+    rig.Steer(steer);
+    rig.Run(3.0f);
+    const float radius1 = rig.Speed() / std::fabs(rig.body->AngularVelocity().y);
+    const float roll1 = rig.Roll();
+    const float v1 = rig.Speed();
+    for (int i = 0; i < 250; ++i) {
+        rig.Step();
+        ASSERT_GT(rig.Up().y, 0.9f) << "does not fall";
+        ASSERT_EQ(rig.Status() & 3, 3);
+    }
+    const float radius2 = rig.Speed() / std::fabs(rig.body->AngularVelocity().y);
+    const float v2 = rig.Speed();
+    // Leans towards the side it steers to (right steer, right lean), as far as the steady-turn
+    // lean the steering asks for.
+    EXPECT_GT(roll1 * steer, 0.0f);
+    EXPECT_NEAR(std::fabs(rig.Roll()), std::fabs(rig.bike->LeanAngle()), 2.0f);
+    EXPECT_GT(rig.body->AngularVelocity().y * steer, 0.0f) << "turns the way it steers";
+    // A steady circle: the lean holds, so the radius follows the (slowly rising) speed as v².
+    EXPECT_NEAR(radius2 / (v2 * v2), radius1 / (v1 * v1), 0.08f * radius1 / (v1 * v1));
+    // The lean matches the turn, tan(lean) = v² / (g R), within the tyres' slip.
+    const float tanLean = std::tan(std::fabs(rig.Roll()) * engine::kDeg2Rad);
+    EXPECT_NEAR(tanLean, v2 * v2 / (kG * radius2), 0.15f * tanLean);
+}
+
+INSTANTIATE_TEST_SUITE_P(BikeScenario, SteadyTurn, ::testing::Values(TurnCase{0.5f}, TurnCase{-0.5f}, TurnCase{1.0f}));
+
+class SlopeCoast : public ::testing::TestWithParam<float> {};
+
+TEST_P(SlopeCoast, AcceleratesAtGravityLessRollingResistanceWhileSlow) {
+    const float degrees = GetParam();
+    BikeRig rig(Content::SlopeSceneName(degrees));
+    rig.Step(10);
+    const float v0 = rig.Speed();
+    rig.Run(1.0f);
+    const float v1 = rig.Speed();
+    const float theta = degrees * engine::kDeg2Rad;
+    const float expected = kG * (std::sin(theta) - 0.008f * std::cos(theta));
+    // The spinning wheels take about 2 % (their inertia is 2 kg·r² against 100 kg); drag is
+    // negligible below 3 m/s.
+    EXPECT_NEAR((v1 - v0) / 1.0f, expected, 0.04f * expected);
+    EXPECT_LT(v1, 3.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(BikeScenario, SlopeCoast, ::testing::Values(3.0f, 6.0f, 10.0f));
+
+// A kicker onto flat ground: the landing is 30 m past the lip, so the bike comes down on the flat.
+Content::TestGroundSettings KickerToFlat() {
+    Content::TestGroundSettings g;
+    g.landing.gap = 30.0f;
+    return g;
+}
+
+struct Flight {
+    float predicted = 0.0f;
+    float measured = 0.0f;
+    TrickType typeAtTakeoff = TrickType::NONE;
+    float pitchTurned = 0.0f;  // degrees about the bike's right axis during the flight
+    float upAtLanding = 0.0f;
+};
+
+// From the moment no wheel touches until one does.
+Flight Fly(BikeRig& rig) {
+    Flight f;
+    EXPECT_TRUE(rig.RunUntil([&] { return rig.Status() == 0; }, 5.0f));
+    f.predicted = rig.bike->AirTimeAtTakeoff();
+    f.typeAtTakeoff = rig.bike->tricksManager->Type;
+    int steps = 0;
+    while (rig.Status() == 0 && steps < 300) {
+        rig.Step();
+        ++steps;
+        f.pitchTurned += engine::Dot(rig.body->AngularVelocity(), rig.root->transform.Right()) * BikeRig::kStep * engine::kRad2Deg;
+    }
+    f.measured = static_cast<float>(steps) * BikeRig::kStep;
+    f.upAtLanding = rig.Up().y;
+    return f;
+}
+
+TEST(BikeScenario, KickerLaunchesAndTheLandingIsPredictedAtTakeoff) {
+    BikeRig rig("jump", -160.0f, KickerToFlat());
+    rig.Run(0.5f);
+    rig.Pedal(1.0f);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.body->Position().z > 30.0f; }, 40.0f));
+    rig.Pedal(0.0f);
+    const Flight f = Fly(rig);
+    EXPECT_GT(f.measured, 0.6f) << "a big air";
+    EXPECT_NEAR(f.predicted, f.measured, 0.15f * f.measured);
+    EXPECT_EQ(f.typeAtTakeoff, TrickType::NONE);
+    EXPECT_GT(f.upAtLanding, 0.95f);
+    rig.Run(1.0f);
+    EXPECT_EQ(rig.Status() & 3, 3);
+    EXPECT_GT(rig.Up().y, 0.99f);
+}
+
+TEST(BikeScenario, PreloadedJumpWithPitchFlipsAtTakeoff) {
+    BikeRig rig("jump", -160.0f, KickerToFlat());
+    rig.Run(0.5f);
+    rig.Pedal(1.0f);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.body->Position().z > 28.0f; }, 40.0f));
+    rig.Pedal(0.0f);
+    // Tap, press again at once and hold: the crouch. Pull the stick back to charge a back flip.
+    rig.JumpButton(true);
+    rig.Step(3);
+    rig.JumpButton(false);
+    rig.Step(3);
+    rig.JumpButton(true);
+    rig.AirStick(0.0f, -1.0f);
+    rig.Step(2);
+    EXPECT_TRUE(rig.bike->tricksManager->IsPreload());
+    rig.Step(46);
+    EXPECT_LT(rig.bike->flipPreload.value, 0.0f);
+    EXPECT_EQ(rig.bike->flipPreload.value, -rig.bike->flipPreload.scale);
+    rig.JumpButton(false);  // held longer than 0.75 s: performed, the crouch ends
+    rig.Step(2);
+    EXPECT_FALSE(rig.bike->tricksManager->IsPreload());
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Status() == 0; }, 3.0f));
+    rig.AirStick(0.0f, 0.0f);
+    EXPECT_TRUE(rig.bike->tricksManager->IsBackflip());
+    const Flight f = Fly(rig);
+    EXPECT_LT(f.pitchTurned, -270.0f) << "most of a turn backwards";
+    rig.Run(1.0f);
+    EXPECT_GT(rig.Up().y, 0.98f) << "rides away";
+    EXPECT_EQ(rig.bike->tricksManager->Type & ~TrickType::FAKIE, TrickType::NONE);
+    EXPECT_EQ(rig.bike->flipPreload.value, 0.0f) << "cleared by the landing";
+}
+
+struct GroundTrickCase {
+    const char* name;
+    bool braking;
+};
+class GroundTrick : public ::testing::TestWithParam<GroundTrickCase> {};
+
+TEST_P(GroundTrick, RisesToItsTargetAngle) {
+    const bool braking = GetParam().braking;
+    BikeRig rig;
+    rig.Run(0.5f);
+    RideUpTo(rig, 6.0f);
+    rig.Pedal(braking ? -1.0f : 0.0f);
+    rig.Step(braking ? 5 : 1);
+    rig.GroundTrickButton(true);
+    rig.Step(2);
+    rig.GroundTrickButton(false);
+    const TrickType trick = braking ? TrickType::STOPPIE : TrickType::MANUAL;
+    EXPECT_TRUE(HasAny(rig.bike->tricksManager->Type, trick));
+    EXPECT_TRUE(rig.bike->tricksManager->IsTransition());
+    const bool reached = rig.RunUntil(
+        [&] {
+            return braking ? rig.bike->PitchAngleStoppie() >= rig.bike->stoppieTargetAngle
+                           : rig.bike->PitchAngleManual() <= -rig.bike->manualTargetAngle;
+        },
+        1.5f);
+    EXPECT_TRUE(reached);
+    rig.Step();
+    EXPECT_FALSE(rig.bike->tricksManager->IsTransition()) << "the rise ended";
+    EXPECT_TRUE(HasAny(rig.bike->tricksManager->Type, trick));
+    EXPECT_EQ(braking ? rig.bike->wheelsStatus->isOnlyFrontGrounded() : rig.bike->wheelsStatus->isOnlyRearGrounded(), true);
+    // Held without the stick, the lifted wheel comes back down and the trick ends on both wheels.
+    rig.Pedal(0.0f);
+    EXPECT_TRUE(rig.RunUntil([&] { return rig.bike->tricksManager->Type == TrickType::NONE; }, 4.0f));
+    rig.Run(0.5f);
+    EXPECT_GT(rig.Up().y, 0.99f);
+}
+
+INSTANTIATE_TEST_SUITE_P(BikeScenario, GroundTrick,
+                         ::testing::Values(GroundTrickCase{"Manual", false}, GroundTrickCase{"Stoppie", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<bikerig::Sample> ScriptedRide() {
+    BikeRig rig;
+    rig.record = true;
+    rig.Run(0.3f);
+    rig.Pedal(1.0f);
+    rig.Run(3.0f);
+    rig.Steer(0.7f);
+    rig.Run(2.0f);
+    rig.Steer(-0.4f);
+    rig.Pedal(-0.6f);
+    rig.Run(2.0f);
+    return rig.trace;
+}
+
+TEST(BikeScenario, SameInputTwiceGivesIdenticalTrajectories) {
+    const auto first = ScriptedRide();
+    const auto second = ScriptedRide();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) ASSERT_TRUE(first[i] == second[i]) << "diverged at step " << i;
+    EXPECT_GT(engine::Magnitude(first.back().position - first.front().position), 10.0f);
+}
+
 }  // namespace
