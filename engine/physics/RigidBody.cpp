@@ -262,12 +262,13 @@ void RigidBody::PushPose(bool) {
         return;
     }
     btTransform target = BodyTransform(position, Normalize(rotation));
-    if (_kinematic) {
-        // Only the current transform moves: Bullet derives the kinematic velocity from the pose it
-        // had after the last step to this one.
+    if (_kinematic && moved) {
+        // Only the current pose moves: Bullet derives the kinematic velocity from the pose it had
+        // after the last step to this one, so what it pushes feels the motion.
         _body->setWorldTransform(target);
-        _movedThisStep = moved;
+        _movedThisStep = true;
     } else {
+        // A teleport, also of a kinematic body (a respawn must not fling what it touches).
         _body->setCenterOfMassTransform(target);
         _body->setInterpolationWorldTransform(target);
     }

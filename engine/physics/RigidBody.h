@@ -110,8 +110,9 @@ public:
     RigidBodyConstraints Constraints() const { return _constraints; }
     void SetConstraints(RigidBodyConstraints constraints);
 
-    // A kinematic body is moved by its transform or by MovePosition / MoveRotation and pushes
-    // dynamic bodies with the velocity of that motion; forces do not move it.
+    // A kinematic body is moved by MovePosition / MoveRotation, and pushes dynamic bodies with the
+    // velocity of that motion, or by its transform, which teleports it (no velocity; it still
+    // separates what it lands in and reports the touches). Forces do not move it.
     bool IsKinematic() const { return _kinematic; }
     void SetKinematic(bool kinematic);
     // Kinematic moves: the body reaches this pose during the next step (with the matching velocity)

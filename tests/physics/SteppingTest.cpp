@@ -158,6 +158,17 @@ TEST(Kinematic, MovePositionReachesThePoseWithItsVelocity) {
     EXPECT_NEAR(body.GetTransform().Position().y, 0.0f, 1e-6f);
 }
 
+TEST(Kinematic, MovingItsTransformTeleports) {
+    PhysicsScene s;
+    RigidBody& body = s.DynamicBox(Vec3(0.0f), Vec3(1.0f));
+    body.SetKinematic(true);
+    s.Step();
+    body.GetTransform().SetPosition(Vec3(500.0f, 0.0f, 0.0f));
+    s.Step();
+    EXPECT_EQ(body.Position(), Vec3(500.0f, 0.0f, 0.0f));
+    EXPECT_EQ(body.Velocity(), Vec3(0.0f));
+}
+
 TEST(Kinematic, PushesADynamicBodyAside) {
     PhysicsScene s;
     s.StaticBox(Vec3(0.0f, -0.5f, 0.0f), Vec3(20.0f, 1.0f, 20.0f));
