@@ -5,7 +5,7 @@
 
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/TriangleMesh.h"
-#include "game/colliders/ICachedCollider.h"
+#include "game/colliders/CachedCollider.h"
 
 namespace Scripts::Colliders {
 

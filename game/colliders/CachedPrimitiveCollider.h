@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/physics/Collider.h"
-#include "game/colliders/ICachedCollider.h"
+#include "game/colliders/CachedCollider.h"
 
 namespace Scripts::Colliders {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/physics/TerrainCollider.h"
-#include "game/colliders/ICachedCollider.h"
+#include "game/colliders/CachedCollider.h"
 
 namespace Scripts::Colliders {
 
