@@ -1,0 +1,107 @@
+#include "app/sim/Simulator.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SimulatorTest : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("loamline-sim-test-" + std::to_string(::getpid()));
+
+    void SetUp() override {
+        fs::create_directories(dir);
+        engine::Log::Instance().SetEcho(false);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path Write(const std::string& name, const std::string& text) {
+        fs::path p = dir / name;
+        std::ofstream(p) << text;
+        return p;
+    }
+
+    App::SimOptions Options(const std::string& scene, double seconds) {
+        App::SimOptions o;
+        o.scene = scene;
+        o.seconds = seconds;
+        o.dataFolder = std::string(LOAMLINE_SOURCE_DIR) + "/assets";
+        return o;
+    }
+
+    static std::string Slurp(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+TEST_F(SimulatorTest, SameArgumentsGiveByteIdenticalTelemetry) {
+    fs::path ride = Write("ride.json",
+                          R"({"events": [{"t": 0.2, "control": "<Keyboard>/upArrow", "value": 1},
+                                         {"t": 1.5, "control": "<Keyboard>/rightArrow", "value": 1},
+                                         {"t": 2.5, "control": "<Keyboard>/rightArrow", "value": 0}]})");
+    std::string files[2];
+    for (int run = 0; run < 2; ++run) {
+        App::SimOptions o = Options("flat", 3.0);
+        o.inputFile = ride.string();
+        o.telemetryFile = (dir / ("t" + std::to_string(run) + ".csv")).string();
+        App::Simulator sim(o);
+        std::ostringstream out;
+        std::string message;
+        ASSERT_EQ(sim.Run(out, message), App::Simulator::kExitOk) << message;
+        files[run] = Slurp(o.telemetryFile);
+    }
+    EXPECT_EQ(files[0], files[1]);
+    std::istringstream lines(files[0]);
+    std::string header, first;
+    std::getline(lines, header);
+    EXPECT_EQ(header.substr(0, 24), "t,x,y,z,vx,vy,vz,speed,y");
+    EXPECT_NE(header.find(",front_surface,rear_surface"), std::string::npos);
+    size_t rows = 1;
+    while (std::getline(lines, first)) ++rows;
+    EXPECT_EQ(rows, 1u + 150u);  // header + one row per step
+}
+
+TEST_F(SimulatorTest, SummaryIsOneJsonLineWithEveryField) {
+    App::SimOptions o = Options("flat", 1.0);
+    o.summary = true;
+    App::Simulator sim(o);
+    std::ostringstream out;
+    std::string message;
+    ASSERT_EQ(sim.Run(out, message), App::Simulator::kExitOk);
+    std::string line = out.str();
+    for (const char* key : {"steps", "sim_seconds", "wall_seconds", "realtime_factor", "distance_m", "max_speed_ms",
+                            "air_time_s", "longest_air_s", "landings", "max_gear", "final_position", "final_status",
+                            "nan_detected", "tricks_seen"}) {
+        EXPECT_NE(line.find(std::string("\"") + key + "\""), std::string::npos) << key;
+    }
+    EXPECT_EQ(sim.Summary().steps, 50);
+    EXPECT_EQ(sim.Summary().finalStatus, 3);  // standing on both wheels
+}
+
+TEST_F(SimulatorTest, AnUnreadableOrMalformedRideIsAUsageError) {
+    App::SimOptions missing = Options("flat", 1.0);
+    missing.inputFile = (dir / "absent.json").string();
+    EXPECT_THROW(App::Simulator sim(missing), App::UsageError);
+
+    App::SimOptions bad = Options("flat", 1.0);
+    bad.inputFile = Write("bad.json", R"({"events": [{"t": 0, "control": "<Keyboard>/upArrow", "value": 1},
+                                                    {"t": 1, "control": "<Keyboard>/noSuchKey", "value": 1}]})")
+                        .string();
+    try {
+        App::Simulator sim(bad);
+        ADD_FAILURE() << "accepted a ride with an unknown control";
+    } catch (const App::UsageError& e) {
+        EXPECT_NE(std::string(e.what()).find("1"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
