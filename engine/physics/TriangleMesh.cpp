@@ -3,27 +3,11 @@
 #include <string>
 
 #include "engine/core/Errors.h"
+#include "engine/core/MeshNormals.h"
 
 namespace engine {
 
-void TriangleMesh::RecalculateNormals() {
-    normals.assign(vertices.size(), Vec3(0.0f));
-    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
-        const Vec3& a = vertices[triangles[t]];
-        const Vec3& b = vertices[triangles[t + 1]];
-        const Vec3& c = vertices[triangles[t + 2]];
-        // Clockwise seen from outside in a left-handed frame: cross(b - a, c - a) points outwards,
-        // and its length is twice the area, which weights the sum.
-        Vec3 n = glm::cross(b - a, c - a);
-        normals[triangles[t]] += n;
-        normals[triangles[t + 1]] += n;
-        normals[triangles[t + 2]] += n;
-    }
-    for (Vec3& n : normals) {
-        float length = glm::length(n);
-        n = length > 0.0f ? n / length : kUp;
-    }
-}
+void TriangleMesh::RecalculateNormals() { AreaWeightedNormals(vertices, triangles, normals); }
 
 void TriangleMesh::Validate(const char* name) const {
     if (triangles.size() % 3 != 0) {
