@@ -16,8 +16,14 @@ build: configure
 run: build
 	@build/$(PRESET)/app/loamline
 
+# Without a display (CI, a server) the rendering tests run under a virtual X server with Mesa's
+# software renderer; with one they use it.
 test: build
-	@ctest --preset $(PRESET) -j $(JOBS)
+	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+		xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset $(PRESET) -j $(JOBS); \
+	else \
+		ctest --preset $(PRESET) -j $(JOBS); \
+	fi
 
 bench: build
 	@build/$(PRESET)/bench/loamline-bench
