@@ -55,11 +55,6 @@ Image Grey(int size, const std::vector<float>& values) {
 
 }  // namespace
 
-Color Image::Pixel(int x, int y) const {
-    size_t i = static_cast<size_t>((y * width + x) * 4);
-    return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f};
-}
-
 std::vector<float> ProceduralTextures::TileableNoise(int size, int cells, int octaves, uint32_t seed) {
     std::vector<float> out(static_cast<size_t>(size * size), 0.0f);
     float norm = 0.0f;

@@ -5,18 +5,11 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/Image.h"
 
 namespace engine {
 
 class Texture;
-
-// RGBA8 pixels on the CPU, rows bottom to top.
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;
-    Color Pixel(int x, int y) const;
-};
 
 enum class GroundLayer { Grass, Dirt, Rock, Forest };
 

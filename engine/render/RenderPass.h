@@ -2,7 +2,6 @@
 
 namespace engine {
 
-class Renderer;
 class RenderContext;
 struct TargetDescriptor;
 
@@ -37,15 +36,6 @@ public:
     virtual void Configure(RenderContext& /*context*/, const TargetDescriptor& /*cameraTarget*/) {}
     virtual void Execute(RenderContext& context) = 0;
     virtual void OnCameraCleanup(RenderContext& /*context*/) {}
-};
-
-// Creates passes once and queues them for the cameras it wants. Added to the renderer, which
-// calls Create once and AddRenderPasses for every camera of every frame.
-class RendererFeature {
-public:
-    virtual ~RendererFeature() = default;
-    virtual void Create() = 0;
-    virtual void AddRenderPasses(Renderer& renderer, RenderContext& context) = 0;
 };
 
 }  // namespace engine

@@ -391,6 +391,14 @@ void Renderer::Render(double time) {
     for (RenderPass* p : _queued) p->OnCameraCleanup(_context);
     _context.EndCamera();
     _queued.clear();
+
+    // One report per kind of GL error, so a broken pass or material shows in the log without
+    // flooding it every frame.
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+        if (_reportedGlErrors.insert(e).second) {
+            Log::Warning(Format("OpenGL error {0} during a frame", e));
+        }
+    }
 }
 
 void Renderer::DrawFullscreenTriangle() {
@@ -418,55 +426,6 @@ Image Renderer::ReadOutputPixels() const {
 
 bool Renderer::SaveScreenshot(const std::string& path) const {
     return Screenshot::WritePng(path, ReadOutputPixels());
-}
-
-// --- RenderContext ------------------------------------------------------------------------------
-
-ShaderGlobals& RenderContext::Globals() const { return _renderer.Globals(); }
-FrameStats& RenderContext::Stats() const { return _renderer.MutableStats(); }
-
-void RenderContext::BeginCamera(Camera* camera, RenderTarget& target) {
-    _camera = camera;
-    _cameraTarget = &target;
-}
-
-void RenderContext::EndCamera() {
-    for (Temporary& t : _temporaries) t.inUse = false;
-    _camera = nullptr;
-}
-
-RenderTarget& RenderContext::GetTemporaryTarget(const std::string& name, int width, int height, TextureFilter filter) {
-    TargetDescriptor want{width, height, true, false, false, filter};
-    for (Temporary& t : _temporaries) {
-        if (!t.inUse && t.target->Descriptor() == want) {
-            t.inUse = true;
-            return *t.target;
-        }
-    }
-    // Sizes that nobody asked for this frame belong to an old camera size; drop them.
-    _temporaries.erase(std::remove_if(_temporaries.begin(), _temporaries.end(),
-                                      [&](const Temporary& t) { return !t.inUse && !(t.target->Descriptor() == want); }),
-                       _temporaries.end());
-    _temporaries.push_back({std::make_unique<RenderTarget>(name, want), true});
-    return *_temporaries.back().target;
-}
-
-void RenderContext::Blit(const Texture& source, RenderTarget& destination, const Material* material) {
-    destination.Bind();
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    const Material& m = material ? *material : _renderer.BlitMaterial();
-    m.Apply(_renderer.Globals(), Renderer::kFirstMaterialTextureUnit);
-    // The source goes on the last unit so it never collides with the material's own textures.
-    Shader& s = *m.GetShader();
-    int unit = 15;
-    source.Bind(unit);
-    s.SetInt("_MainTex", unit);
-    s.SetVec4("_MainTex_TexelSize", Vec4(1.0f / static_cast<float>(source.Width()), 1.0f / static_cast<float>(source.Height()),
-                                         static_cast<float>(source.Width()), static_cast<float>(source.Height())));
-    _renderer.DrawFullscreenTriangle();
 }
 
 }  // namespace engine

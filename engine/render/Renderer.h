@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/render/ProceduralTextures.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/RenderPass.h"
+#include "engine/render/RendererFeature.h"
 #include "engine/render/ShaderGlobals.h"
 #include "engine/scene/Runtime.h"
 
@@ -188,6 +190,7 @@ private:
     double _lastTime = -1.0, _time = 0.0;
     bool _shadowsThisFrame = false;
     Runtime* _runtime = nullptr;
+    std::set<unsigned> _reportedGlErrors;
 };
 
 }  // namespace engine
