@@ -7,6 +7,7 @@
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btGeometryUtil.h>
 #include "engine/physics/RayMath.h"
 #include "engine/scene/SceneObject.h"
 
@@ -20,6 +21,8 @@ struct MeshCollider::BulletMesh {
     btTriangleInfoMap edgeInfo;  // smooths contacts across the triangles' inner edges
     btBvhTriangleMeshShape* tree = nullptr;
     btConvexHullShape* hull = nullptr;
+    // The hull's face planes (outward normal n, offset d: n.x + d = 0 on the face), for exact casts.
+    std::vector<btVector3> planes;
 };
 
 MeshCollider::MeshCollider() = default;
@@ -78,8 +81,27 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vec3& scale) {
         bullet->vertices.reserve(_mesh->vertices.size());
         for (const Vec3& v : _mesh->vertices) bullet->vertices.push_back(v * scale);
         if (_convex) {
+            btAlignedObjectArray<btVector3> points, planes, inner, innerPoints;
+            for (const Vec3& v : bullet->vertices) points.push_back(ToBt(v));
+            btGeometryUtil::getPlaneEquationsFromVertices(points, planes);
+            for (int i = 0; i < planes.size(); ++i) bullet->planes.push_back(planes[i]);
+            // Bullet keeps a hull's margin outside its points; the hull it gets is the true one
+            // moved in by the margin on every face, so that bodies rest on the true faces.
             auto hull = std::make_unique<btConvexHullShape>();
-            for (const Vec3& v : bullet->vertices) hull->addPoint(ToBt(v), false);
+            const float margin = hull->getMargin();
+            for (int i = 0; i < planes.size(); ++i) {
+                btVector3 plane = planes[i];
+                plane[3] += margin;
+                inner.push_back(plane);
+            }
+            btGeometryUtil::getVerticesFromPlaneEquations(inner, innerPoints);
+            if (innerPoints.size() >= 4) {
+                for (int i = 0; i < innerPoints.size(); ++i) hull->addPoint(innerPoints[i], false);
+            } else {
+                // Too thin to move in: the true points with almost no margin.
+                for (int i = 0; i < points.size(); ++i) hull->addPoint(points[i], false);
+                hull->setMargin(0.001f);
+            }
             hull->recalcLocalAabb();
             bullet->hull = hull.get();
             shape = std::move(hull);
@@ -121,19 +143,35 @@ bool MeshCollider::RaycastLocal(const Vec3& origin, const Vec3& direction, float
                                 RaycastHit& hit) const {
     if (!_bulletMesh) return false;
     if (_bulletMesh->hull) {
-        btCollisionObject probe;
-        probe.setCollisionShape(_bulletMesh->hull);
-        btTransform identity = btTransform::getIdentity();
-        btVector3 from = ToBt(origin), to = ToBt(origin + direction * maxDistance);
-        btCollisionWorld::ClosestRayResultCallback result(from, to);
-        result.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                        btTransform(btQuaternion::getIdentity(), to), &probe, _bulletMesh->hull,
-                                        identity, result);
-        if (!result.hasHit()) return false;
-        hit.distance = result.m_closestHitFraction * maxDistance;
-        hit.point = origin + direction * hit.distance;
-        hit.normal = glm::normalize(FromBt(result.m_hitNormalWorld));
+        // Cyrus-Beck against the face planes: the ray is inside between the last entry and the
+        // first exit. A ray from inside (behind every face) reports nothing.
+        float tEnter = -std::numeric_limits<float>::infinity(), tExit = maxDistance;
+        btVector3 enterNormal(0, 0, 0);
+        bool outside = false;
+        for (const btVector3& plane : _bulletMesh->planes) {
+            btVector3 n(plane[0], plane[1], plane[2]);
+            float distance = n.dot(ToBt(origin)) + plane[3];  // > 0 in front of this face
+            float approach = n.dot(ToBt(direction));
+            if (distance > 0.0f) outside = true;
+            if (approach == 0.0f) {
+                if (distance > 0.0f) return false;
+                continue;
+            }
+            float t = -distance / approach;
+            if (approach < 0.0f) {
+                if (t > tEnter) {
+                    tEnter = t;
+                    enterNormal = n;
+                }
+            } else {
+                tExit = std::min(tExit, t);
+            }
+            if (tEnter > tExit) return false;
+        }
+        if (!outside || tEnter < 0.0f || tEnter > maxDistance) return false;
+        hit.distance = tEnter;
+        hit.point = origin + direction * tEnter;
+        hit.normal = glm::normalize(FromBt(enterNormal));
         return true;
     }
     if (!_bulletMesh->tree) return false;

@@ -55,6 +55,10 @@ constexpr RigidBodyConstraints operator|(RigidBodyConstraints a, RigidBodyConstr
 // Drag: after forces are applied and before integration, every step multiplies the velocity by
 // 1 / (1 + drag * dt) and the angular velocity by 1 / (1 + angularDrag * dt).
 //
+// Layers: what a body collides with follows the layer of the body's own object (Bullet filters
+// whole bodies); casts test every collider against its own object's layer. A trigger collider on
+// a body still takes part in the body's collisions; static triggers are pure triggers.
+//
 // Bodies never sleep.
 class RigidBody : public CopyableComponent<RigidBody> {
 public:

@@ -253,6 +253,42 @@ TEST(Cast, SphereCastLandsOnTheSurface) {
     EXPECT_FALSE(s.world.SphereCast(Vec3(1.0f, 5.0f, 1.0f), 0.5f, -kUp, hit, 4.0f));
 }
 
+// A cube as a triangle list: corners at +-0.5, two triangles per face.
+std::shared_ptr<TriangleMesh> Cube() {
+    auto mesh = std::make_shared<TriangleMesh>();
+    for (int i = 0; i < 8; ++i) {
+        mesh->vertices.push_back(Vec3((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f));
+    }
+    mesh->triangles = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
+                       2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
+    mesh->RecalculateNormals();
+    return mesh;
+}
+
+TEST(Cast, ConvexMeshOnABody) {
+    PhysicsScene s;
+    s.StaticBox(Vec3(0.0f, -0.5f, 0.0f), Vec3(10.0f, 1.0f, 10.0f));
+    SceneObject& o = s.scene.CreateObject("Rock");
+    o.transform.SetPosition(Vec3(0.0f, 2.0f, 0.0f));
+    RigidBody& body = o.AddComponent<RigidBody>();
+    MeshCollider& hull = o.AddComponent<MeshCollider>();
+    hull.SetConvex(true);
+    hull.SetSharedMesh(Cube());
+    EXPECT_NEAR(hull.Volume(), 1.0f, 1e-5f);
+    s.Step(150);
+    EXPECT_NEAR(body.Position().y, 0.5f, 0.01f);
+    RaycastHit hit;
+    ASSERT_TRUE(s.world.Raycast(Vec3(0.1f, 5.0f, 0.2f), -kUp, hit));
+    EXPECT_EQ(hit.collider, &hull);
+    EXPECT_NEAR(hit.point.y, body.Position().y + 0.5f, 1e-3f);
+    EXPECT_EQ(hit.triangleIndex, -1);
+    Vec3 centre = body.Position();
+    ASSERT_TRUE(hull.Raycast(centre + Vec3(-3.0f, 0.1f, 0.0f), kRight, hit, kInfinity));
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
+    EXPECT_NEAR(glm::distance(hit.normal, -kRight), 0.0f, 1e-4f);
+    EXPECT_FALSE(hull.Raycast(centre, kRight, hit, kInfinity));  // from inside
+}
+
 TEST(Cast, ColliderAloneIgnoresTheRest) {
     PhysicsScene s;
     SceneObject& a = s.StaticBox(Vec3(0.0f, 0.0f, 2.0f), Vec3(1.0f), "A");
