@@ -1,6 +1,7 @@
 #include "engine/render/MeshData.h"
 
 #include "engine/core/Format.h"
+#include "engine/core/MeshNormals.h"
 
 namespace engine {
 
@@ -20,24 +21,7 @@ Bounds MeshData::ComputeBounds() const {
     return b;
 }
 
-void MeshData::RecalculateNormals() {
-    normals.assign(positions.size(), Vec3(0.0f));
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        const Vec3& a = positions[indices[i]];
-        const Vec3& b = positions[indices[i + 1]];
-        const Vec3& c = positions[indices[i + 2]];
-        // Clockwise front faces in a left-handed frame: (b - a) x (c - a) points out of the front.
-        // The cross product's length is twice the area, which weights the sum by area.
-        Vec3 n = glm::cross(b - a, c - a);
-        normals[indices[i]] += n;
-        normals[indices[i + 1]] += n;
-        normals[indices[i + 2]] += n;
-    }
-    for (Vec3& n : normals) {
-        float len = glm::length(n);
-        n = len > 1e-12f ? n / len : kUp;
-    }
-}
+void MeshData::RecalculateNormals() { AreaWeightedNormals(positions, indices, normals); }
 
 void MeshData::CompleteAttributes() {
     if (normals.size() != positions.size()) RecalculateNormals();
