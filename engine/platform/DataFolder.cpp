@@ -54,15 +54,30 @@ bool DataFolder::Exists(const std::string& relative) const {
     return !_root.empty() && fs::exists(Path(relative), ec);
 }
 
-std::optional<std::string> DataFolder::ReadFile(const std::string& relative) const {
-    std::ifstream in(Path(relative), std::ios::binary);
-    if (!in) {
-        Log::Warning(Format("Could not read data file \"{0}\"", relative));
-        return std::nullopt;
-    }
+namespace {
+
+std::optional<std::string> Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+}  // namespace
+
+std::optional<std::string> DataFolder::ReadFile(const std::string& relative) const {
+    auto text = Slurp(Path(relative));
+    if (!text) Log::Warning(Format("Could not read data file \"{0}\"", relative));
+    return text;
+}
+
+std::shared_ptr<FileRequest> DataFolder::Request(const std::string& relative) const {
+    auto request = std::make_shared<FileRequest>();
+    request->_text = Slurp(Path(relative));
+    if (!request->_text) request->_error = Format("Could not read data file \"{0}\"", relative);
+    request->_done.Complete();
+    return request;
 }
 
 }  // namespace engine

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/platform/FileRequest.h"
 
 namespace engine {
 
@@ -30,6 +33,8 @@ public:
     bool Exists(const std::string& relative) const;
     // Whole file as bytes; nullopt (and a warning naming the file) when it cannot be read.
     std::optional<std::string> ReadFile(const std::string& relative) const;
+    // The same as a request; a failure is in Error() (naming the file) rather than the log.
+    std::shared_ptr<FileRequest> Request(const std::string& relative) const;
 
 private:
     std::filesystem::path _root;

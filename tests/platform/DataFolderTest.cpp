@@ -61,6 +61,19 @@ TEST_F(DataFolderTest, ReadsFilesAndWarnsAboutMissingOnes) {
     log.SetEcho(true);
 }
 
+TEST_F(DataFolderTest, RequestsAreDoneAtOnceWithTextOrANamedError) {
+    DataFolder data(_dir);
+    auto ok = data.Request("Changelog.txt");
+    EXPECT_TRUE(ok->IsDone());
+    EXPECT_TRUE(ok->Wait().IsDone());
+    ASSERT_TRUE(ok->Succeeded());
+    EXPECT_EQ(ok->Text(), "0.1.0\nFirst ride.\n");
+    auto missing = data.Request("Missing.txt");
+    EXPECT_TRUE(missing->IsDone());
+    EXPECT_FALSE(missing->Succeeded());
+    EXPECT_NE(missing->Error().find("Missing.txt"), std::string::npos);
+}
+
 TEST_F(DataFolderTest, NothingFoundIsAnEmptyPathAndAWarning) {
     auto& log = engine::Log::Instance();
     log.SetEcho(false);
