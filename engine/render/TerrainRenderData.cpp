@@ -39,6 +39,18 @@ Vec4 TerrainRenderData::SampleAlpha(float x, float z) const {
     return sum > 0.0f ? w / sum : Vec4(1, 0, 0, 0);
 }
 
+void TerrainRenderData::SetAlphaWeights(int resolution, const std::vector<Vec4>& weights) {
+    alphaResolution = resolution;
+    alphaMap.assign(static_cast<size_t>(resolution * resolution * 4), 0);
+    size_t n = std::min(weights.size(), static_cast<size_t>(resolution * resolution));
+    for (size_t i = 0; i < n; ++i) {
+        for (int c = 0; c < 4; ++c) {
+            alphaMap[i * 4 + static_cast<size_t>(c)] =
+                static_cast<uint8_t>(std::clamp(weights[i][c], 0.0f, 1.0f) * 255.0f + 0.5f);
+        }
+    }
+}
+
 TerrainRenderData TerrainRenderData::Flat(const Vec3& size, int resolution) {
     TerrainRenderData t;
     t.size = size;

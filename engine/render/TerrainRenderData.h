@@ -24,6 +24,9 @@ struct TerrainRenderData {
     float SampleDetail(float x, float z) const;
     // Layer weights (0..1, summing to 1 where painted) at a local point, nearest texel.
     Vec4 SampleAlpha(float x, float z) const;
+    // Packs layer weights (0..1 per channel, row z-major, resolution x resolution) into alphaMap,
+    // as the collision terrain's alpha map holds them.
+    void SetAlphaWeights(int resolution, const std::vector<Vec4>& weights);
     // A flat terrain of one layer and no grass, for tests and empty scenes.
     static TerrainRenderData Flat(const Vec3& size, int resolution = 33);
 };

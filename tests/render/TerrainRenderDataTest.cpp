@@ -36,6 +36,19 @@ TEST(TerrainRenderData, HeightsFollowTheTrianglesAndClampAtTheEdges) {
     EXPECT_FLOAT_EQ(t.SampleHeight(50, 0), 4.0f);
 }
 
+TEST(TerrainRenderData, AlphaWeightsPackToBytesAndSampleBackNormalised) {
+    TerrainRenderData t = TerrainRenderData::Flat(Vec3(10, 1, 10));
+    t.SetAlphaWeights(2, {Vec4(1, 0, 0, 0), Vec4(0, 1, 0, 0), Vec4(0.5f, 0.5f, 0, 0), Vec4(0, 0, 2, -1)});
+    ASSERT_EQ(t.alphaMap.size(), 16u);
+    EXPECT_EQ(t.alphaMap[4 + 1], 255);
+    EXPECT_EQ(t.alphaMap[12 + 2], 255);  // clamped to 1
+    EXPECT_EQ(t.alphaMap[12 + 3], 0);    // clamped to 0
+    Vec4 w = t.SampleAlpha(2.5f, 7.5f);  // texel (0, 1)
+    EXPECT_NEAR(w.x, 0.5f, 0.01f);
+    EXPECT_NEAR(w.y, 0.5f, 0.01f);
+    EXPECT_EQ(t.SampleAlpha(7.5f, 2.5f), Vec4(0, 1, 0, 0));
+}
+
 TEST(GrassField, CountFollowsDensityAndArea) {
     GrassSettings s;
     s.tuftsPerSquareMetre = 2.0f;
