@@ -226,14 +226,12 @@ bool ConfigurableJoint::Build() {
     btTransform frameA = bodyA.inverse() * world;
     if (_connectedBody) {
         const Transform& other = _connectedBody->GetTransform();
-        btTransform objectB = ToBt(other.Position(), other.Rotation());
         if (_autoConfigureConnectedAnchor) {
             _connectedAnchor = other.InverseTransformPoint(own.TransformPoint(_anchor));
         } else {
             world.setOrigin(ToBt(other.TransformPoint(_connectedAnchor)));
         }
         btTransform bodyB = _connectedBody->BodyTransform(other.Position(), other.Rotation());
-        (void)objectB;
         btTransform frameB = bodyB.inverse() * world;
         // The connected side is Bullet's body A, this body B, as in the world case below: the
         // joint's coordinates are then always this body's frame relative to the connected one.

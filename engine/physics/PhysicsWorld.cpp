@@ -329,7 +329,7 @@ void PhysicsWorld::SyncBeforeStep() {
                                   btTransform(btQuaternion::getIdentity(), ToBt(collider->_shapeOffset)));
         _impl->world->updateSingleAabb(object);
     }
-    for (RigidBody* body : _bodies) body->PushPose(false);
+    for (RigidBody* body : _bodies) body->PushPose();
     for (ConfigurableJoint* joint : _joints) {
         if (joint->_dirty || !joint->_constraint) joint->Build();
     }

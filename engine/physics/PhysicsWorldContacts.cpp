@@ -1,9 +1,10 @@
+#include "engine/physics/PhysicsWorld.h"
+
 #include <algorithm>
 
 #include "engine/physics/BulletBridge.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactListener.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/SceneObject.h"
 

@@ -1,10 +1,11 @@
+#include "engine/physics/PhysicsWorld.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/physics/BulletBridge.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RayMath.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/TerrainCollider.h"

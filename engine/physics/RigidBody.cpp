@@ -102,7 +102,6 @@ void RigidBody::AddToWorld() {
     _body->setLinearVelocity(ToBt(_pendingVelocity));
     _body->setAngularVelocity(ToBt(_pendingAngularVelocity));
     SetConstraints(_constraints);
-    SetUseGravity(_useGravity);
     SetKinematic(_kinematic);
     _world->AddBody(*this);
     SetUseGravity(_useGravity);  // adding to the world hands the body the world's gravity
@@ -227,7 +226,7 @@ void RigidBody::ApplyCenterOfMass(const Vec3& previous) {
     for (ConfigurableJoint* joint : _joints) joint->MarkDirty();
 }
 
-void RigidBody::PushPose(bool) {
+void RigidBody::PushPose() {
     if (!_body) return;
     _movedThisStep = false;
     // Colliders on child objects that scene code moved relative to the body.

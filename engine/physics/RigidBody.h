@@ -149,7 +149,7 @@ private:
     void RebuildShape();
     void UpdateMassProperties();
     void ApplyCenterOfMass(const Vec3& previous);
-    void PushPose(bool teleport);  // transform -> body
+    void PushPose();  // transform (or a pending move) -> body
     void PullPose();               // body -> transform
     // Bullet's transform of the centre-of-mass frame for an object pose.
     btTransform BodyTransform(const Vec3& position, const Quat& rotation) const;
