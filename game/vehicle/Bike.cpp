@@ -127,10 +127,9 @@ void Bike::Restore() {
     SetEnabled(true);
 }
 
-void Bike::OnPhysicsStep() {
-    const float dt = GetTime().FixedDeltaTime();
-    (void)dt;
+void Bike::OnPhysicsStep() { FixedStep(); }
 
+void Bike::FixedStep() {
     // 1. Drag: crouched while the jump action is held.
     const bool preload = Input->JumpAction && Input->JumpAction->Phase() == engine::InputActionPhase::Started;
     Main->AddForce(Aerodynamic.calcForce(Main->Velocity(), preload), engine::ForceMode::Force);

@@ -65,6 +65,10 @@ public:
     Bike() = default;
     ~Bike() override;
 
+    // The physics-step work, in its fixed order. The loop calls it through OnPhysicsStep; public so
+    // that a benchmark can time the bike's own work without the world's step.
+    void FixedStep();
+
     // --- Crashable --------------------------------------------------------------------------------
     void Crash() override;
     void Restore() override;
