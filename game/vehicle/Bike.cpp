@@ -98,15 +98,19 @@ void Bike::OnStart() {
     _heightFromGround = std::fabs(self.InverseTransformPoint(q).y);
 
     Input = &Require(Object().GetComponent<::Scripts::Input::BikeInputProvider>(), "BikeInputProvider on the bike's object");
-    if (engine::InputAction* trick = Input->GroundTrick) {
-        _groundTrickSubscription = trick->OnPerformed().Add([this](const engine::InputActionContext&) { OnGroundTrick(); });
+    // Kept apart from the provider: the action belongs to the input system and outlives it.
+    _groundTrickAction = Input->GroundTrick;
+    if (_groundTrickAction) {
+        _groundTrickSubscription =
+            _groundTrickAction->OnPerformed().Add([this](const engine::InputActionContext&) { OnGroundTrick(); });
     }
     tricksManager->Start();
 }
 
+// The lean-axis object stays in the scene and goes with it; a scene unload may already have
+// destroyed it by now.
 void Bike::OnDestroy() {
-    if (Input && Input->GroundTrick && _groundTrickSubscription) Input->GroundTrick->OnPerformed().Remove(_groundTrickSubscription);
-    if (_leanAxisTransform && !_leanAxisTransform->IsDestroyed()) GetRuntime().Destroy(*_leanAxisTransform);
+    if (_groundTrickAction) _groundTrickAction->OnPerformed().Remove(_groundTrickSubscription);
 }
 
 void Bike::Crash() {

@@ -20,6 +20,7 @@
 
 namespace engine {
 class Animator;
+class InputAction;
 class RigidBody;
 class SceneObject;
 class SimWheel;
@@ -250,6 +251,7 @@ private:
     engine::RoutineHandle _manualRoutine;
     engine::RoutineHandle _stoppieRoutine;
 
+    engine::InputAction* _groundTrickAction = nullptr;
     uint64_t _groundTrickSubscription = 0;
 };
 

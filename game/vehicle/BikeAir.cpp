@@ -34,7 +34,9 @@ TransformState Bike::GetTakeoffTargetAxes() const {
 }
 
 TransformState Bike::GetAirTargetAxes(const TransformState& takeoff) const {
-    const float k = std::clamp(1.0f - landing->time() / _airTimeAtTakeoff, 0.0f, 1.0f);
+    // A take-off whose landing was already due (air time 0) leaves 0 / 0 here: count it as landed.
+    const float progress = 1.0f - landing->time() / _airTimeAtTakeoff;
+    const float k = std::isnan(progress) ? 1.0f : std::clamp(progress, 0.0f, 1.0f);
     const Vec3 up = engine::Normalized(takeoff.Up() + (MeanWheelNormal - takeoff.Up()) * k);
     const Vec3 n = engine::Normalized(Main->Velocity());
     const Vec3 f = engine::Normalized(engine::Cross(engine::Normalized(engine::Cross(up, n)), up));
