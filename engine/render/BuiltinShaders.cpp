@@ -273,6 +273,59 @@ void main() {
 }
 )";
 
+// Fabric that flutters harder the faster its object moves: "_objectVelocity" (xyz, the motion's
+// direction scaled by how far between the flutter speeds it is, squared) and the flutter clock
+// "_t". uv.x runs 0 at the fixed edge (the pole) to 1 at the free edge, which moves most.
+const char* kClothVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 _Model;
+uniform vec4 _objectVelocity;
+uniform float _t;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 wp = _Model * vec4(aPosition, 1.0);
+    vec3 n = normalize(transpose(inverse(mat3(_Model))) * aNormal);
+    float k = length(_objectVelocity.xyz);
+    float free = aUv.x;
+    float wave = sin(_t * 11.0 - aUv.x * 9.0) * 0.6 + sin(_t * 17.0 - aUv.y * 7.0 + aUv.x * 3.0) * 0.4;
+    // Streams back against the motion and ripples along its normal, both from the free edge.
+    wp.xyz += (-_objectVelocity.xyz * 0.25 + n * (wave * 0.12 * k)) * free;
+    vWorldPos = wp.xyz;
+    vNormal = n;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = _ViewProj * wp;
+}
+)";
+
+// Tyre tracks draped on the ground: two treads across the tiled u, knobs along v, faded out
+// towards the decal's border. "_Tracks_Color" (alpha: opacity), "_Tiling" (xy), "_Tracks_Falloff"
+// (sharpness of a tread's edge) and "_Decal_Falloff" (width of the border fade, as a share of
+// the half-size).
+const char* kDecalFragment = R"(
+uniform vec4 _Tracks_Color;
+uniform vec4 _Tiling;
+uniform float _Tracks_Falloff;
+uniform float _Decal_Falloff;
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec2 uv = vUv * _Tiling.xy;
+    float across = abs(fract(uv.x) - 0.5) * 2.0;
+    float tread = pow(clamp(1.0 - across, 0.0, 1.0), max(_Tracks_Falloff, 0.01));
+    float knobs = 0.7 + 0.3 * step(0.5, fract(uv.y * 6.0));
+    float edge = 2.0 * min(min(vUv.x, 1.0 - vUv.x), min(vUv.y, 1.0 - vUv.y));
+    float fade = smoothstep(0.0, 1.0, clamp(edge / max(_Decal_Falloff * 0.5, 0.001), 0.0, 1.0));
+    vec3 c = Shade(_Tracks_Color.rgb, normalize(vNormal), vWorldPos);
+    oColor = vec4(c, _Tracks_Color.a * tread * knobs * fade);
+}
+)";
+
 std::vector<BuiltinShader> Build() {
     std::string block = kFrameBlock;
     std::string lit = block + kLighting;
@@ -287,6 +340,8 @@ std::vector<BuiltinShader> Build() {
         {"ShadowCaster", block + kMeshVertex, kShadowFragment},
         {"Blit", kFullscreenVertex, kBlitFragment},
         {"Blur", kFullscreenVertex, kBlurFragment},
+        {"Cloth", block + kClothVertex, meshLit + kLitFragment},
+        {"Decal", block + kMeshVertex, meshLit + kDecalFragment},
     };
 }
 

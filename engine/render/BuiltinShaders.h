@@ -15,6 +15,9 @@ namespace engine {
 //   "ShadowCaster" depth only (INSTANCED as for "Lit")
 //   "Blit"      copies _MainTex
 //   "Blur"      one dual-filter blur step at "_blurOffset" texels, scaled by "_strength"
+//   "Cloth"     "Lit" with flutter from "_objectVelocity" and the clock "_t"
+//   "Decal"     alpha-blended tyre tracks ("_Tracks_Color", "_Tiling", "_Tracks_Falloff",
+//               "_Decal_Falloff"); give its material the Transparent queue
 struct BuiltinShader {
     std::string name;
     std::string vertex;

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
+
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/Screenshot.h"
 #include "tests/render/RenderFixture.h"
@@ -80,6 +82,29 @@ TEST_F(RenderFixture, AttachingLateFindsTheComponentsAlreadyInTheScene) {
     Image img = _renderer->ReadOutputPixels();
     EXPECT_EQ(_renderer->MainCamera(), _camera);
     EXPECT_TRUE(IsRed(PixelAtWorld(img, Vec3(0.0f, 1.0f, -1.0f))));
+}
+
+TEST_F(RenderFixture, DecalTracksDarkenTheGroundUnderThem) {
+    BuildBasicScene();
+    SceneObject& decal = _scene->CreateObject("Tracks");
+    decal.transform.SetPosition(Vec3(0.0f, 0.01f, 2.0f));
+    auto& mr = decal.AddComponent<MeshRenderer>();
+    mr.mesh = std::make_shared<Mesh>(MeshBuilder::Plane(Vec2(3.0f, 6.0f)));
+    mr.material = _renderer->CreateMaterial("Decal");
+    mr.material->SetColor("_Tracks_Color", Color{0.2588235f, 0.2431372f, 0.2431372f, 1.0f});
+    mr.material->SetVector("_Tiling", Vec4(3.0f, 1.75f, 0.0f, 0.0f));
+    mr.material->SetFloat("_Tracks_Falloff", 2.0f);
+    mr.material->SetFloat("_Decal_Falloff", 1.0f);
+    mr.material->queue = RenderQueue::Transparent;
+    mr.material->blend = BlendMode::Alpha;
+    mr.material->depthWrite = false;
+    mr.castShadows = false;
+    Image img = RenderFrame();
+    Screenshot::WritePng("render_decal.png", img);
+    Color onTread = PixelAtWorld(img, Vec3(0.0f, 0.0f, 2.0f));
+    Color beside = PixelAtWorld(img, Vec3(3.0f, 0.0f, 2.0f));
+    EXPECT_LT(onTread.g, beside.g * 0.8f);
+    EXPECT_LT(std::abs(onTread.r - onTread.g), 0.08f);  // greyish brown, not grass green
 }
 
 TEST_F(RenderFixture, ObjectsBehindTheCameraAreCulled) {
