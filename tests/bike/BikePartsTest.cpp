@@ -481,3 +481,36 @@ TEST_F(SettledBike, CoastingAt45CrankRpmAsksForNoShift) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SettledBike, PrecessionAxisLeansThreeQuartersFromUpToTheSideOfTheSigns) {
+    struct Case {
+        float flip, spin, towardsRight;
+    };
+    for (const Case& c : {Case{1.0f, 1.0f, 1.0f}, Case{-1.0f, -1.0f, 1.0f}, Case{-1.0f, 1.0f, -1.0f}, Case{1.0f, -1.0f, -1.0f}}) {
+        rig.bike->flipPreload.value = c.flip;
+        rig.bike->spinPreload.value = c.spin;
+        const Vec3 axis = rig.bike->GetPrecessionAxis(engine::kUp, engine::kRight);
+        EXPECT_NEAR(engine::Magnitude(axis), 1.0f, 1e-5f);
+        EXPECT_NEAR(engine::Angle(engine::kUp, axis), 67.5f, 0.01f);
+        EXPECT_GT(axis.x * c.towardsRight, 0.0f) << c.flip << " " << c.spin;
+    }
+}
+
+TEST(CrankTests, MeasuresTheSpeedItIsTurnedAt) {
+    engine::Runtime runtime(0.02);
+    engine::Scene& scene = runtime.Scenes().CreateScene("Crank");
+    engine::SceneObject& frame = scene.CreateObject("Frame");
+    auto& crank = frame.CreateChild("Crank").AddComponent<Scripts::Vehicle::Crank>();
+    runtime.Frame(0.02);
+    for (int i = 0; i < 10; ++i) {
+        crank.RotateToRpm(0.5f * 60.0f);  // half pedal at 60 rpm: 180 degrees a second
+        runtime.Frame(0.02);
+    }
+    EXPECT_NEAR(crank.Rpm(), 30.0f, 0.01f);
+    // 36 degrees turned about x (the crank's up tipping forward) reads as 36.
+    EXPECT_NEAR(crank.Angle(), 36.0f, 0.01f);
+}
+
+}  // namespace
