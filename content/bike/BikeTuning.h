@@ -92,14 +92,20 @@ struct BikeTuning {
     float maxSteerAngle = 60.0f;      // degrees
 
     // --- air control --------------------------------------------------------------------------
-    float pitchScale = 2.5f;         // air pitch rate per unit of stick (rad/s)
-    float pitchScaleNoFlip = 2.5f;   // with pitchScale, the 5 rad/s cap of the pitch correction
-    float yawScale = 3.0f;           // air yaw rate per unit of whip (rad/s)
-    float yawScaleNoPreload = 2.0f;  // air yaw per unit of input without a spin (rad/s)
-    Scripts::Utilities::Limit noFlipPitch{-30.0f, 30.0f};  // landing target tilt under the stick (degrees)
-    float maxWhipYaw = 60.0f;        // degrees
-    float maxWhipLean = 30.0f;       // degrees
-    Scripts::Utilities::Limit whipPitch{-20.0f, 20.0f};  // degrees
+    // Stick rates in the air (rad/s at full stick): 2.5 rad/s turns the bike 140° a second, enough
+    // to save a nose-heavy take-off in a 0.6 s hop without making small jumps twitchy.
+    float pitchScale = 2.5f;
+    // With pitchScale, the 5 rad/s cap of the pitch correction: a flip that needs more than that
+    // to land aligned gets a whole extra turn instead.
+    float pitchScaleNoFlip = 2.5f;
+    float yawScale = 3.0f;           // yaw rate per unit of whip (rad/s): a 180 in about a second
+    float yawScaleNoPreload = 2.0f;  // yaw rate per unit of input without a spin (rad/s)
+    // How far the stick tilts the landing target fore and aft (degrees): 30° either way covers a
+    // nose-first drop into a steep landing and a rear-wheel-first flat landing.
+    Scripts::Utilities::Limit noFlipPitch{-30.0f, 30.0f};
+    float maxWhipYaw = 60.0f;   // whip at full input (degrees): a big, still landable whip
+    float maxWhipLean = 30.0f;  // lean of the whip (degrees), laid flat with the yaw
+    Scripts::Utilities::Limit whipPitch{-20.0f, 20.0f};  // nose up or down during a whip (degrees)
     // Preloads (rad/s at full stick, change per second): a full flip or spin in about a second of
     // air, charged in half a second of crouch.
     float flipPreloadScale = 6.5f;
