@@ -136,6 +136,9 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& world, const PhysicsSettings& s) : owner(
     info.m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
     solver.setRandSeed(0);
     this->world->getDispatchInfo().m_deterministicOverlappingPairs = true;
+    // Static colliders' bounds change only when scene code moves them, and then the sync updates
+    // that one; by default Bullet would recompute every object's bounds every step.
+    this->world->setForceUpdateAllAabbs(false);
     gContactAddedCallback = &CombineMaterials;
 }
 
@@ -247,6 +250,9 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     object->setCollisionFlags(flags);
     object->setFriction(collider.Material().dynamicFriction);
     object->setRestitution(collider.Material().bounciness);
+    // Asleep, like Bullet's own static bodies: its bounds are then left alone every step (the
+    // sync updates them when scene code moves it), and pairs with moving bodies still collide.
+    object->setActivationState(ISLAND_SLEEPING);
     collider._staticObject = object;
     _impl->world->addCollisionObject(object, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
 }
@@ -312,13 +318,19 @@ void PhysicsWorld::Step(float seconds) {
 }
 
 void PhysicsWorld::SyncBeforeStep() {
-    for (Collider* collider : std::vector<Collider*>(_colliders)) {
-        if (auto* terrain = dynamic_cast<TerrainCollider*>(collider)) {
-            if (terrain->_data && terrain->_data->Revision() != terrain->_builtRevision) terrain->ShapeChanged();
-            continue;
-        }
-        if (!collider->_staticObject) continue;
+    // Rebuilding a shape re-enters the collider into the world, so collect those first.
+    std::vector<Collider*> stale;
+    for (Collider* collider : _colliders) {
+        if (collider->ShapeIsStale()) stale.push_back(collider);
+    }
+    for (Collider* collider : stale) collider->ShapeChanged();
+    for (Collider* collider : _colliders) {
+        if (!collider->_staticObject || collider->AxisAligned()) continue;
         const Transform& t = collider->GetTransform();
+        // Most static colliders never move: skip the world-pose walk unless the chain was written.
+        uint64_t version = t.HierarchyVersion();
+        if (version == collider->_poseVersion) continue;
+        collider->_poseVersion = version;
         Vec3 position = t.Position();
         Quat rotation = t.Rotation();
         if (position == collider->_lastPosition && rotation == collider->_lastRotation) continue;

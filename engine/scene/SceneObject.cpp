@@ -99,6 +99,8 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
                                  parentScale.y != 0 ? scale.y / parentScale.y : scale.y,
                                  parentScale.z != 0 ? scale.z / parentScale.z : scale.z});
     }
+    // A new parent chain is a new world pose even when the local values stay.
+    transform.MarkChanged();
     UpdateActiveInHierarchy(parent ? parent->_activeInHierarchy : true);
 }
 

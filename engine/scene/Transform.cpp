@@ -2,6 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -29,11 +31,13 @@ Vec3 Transform::LossyScale() const {
 void Transform::SetPosition(const Vec3& world) {
     const Transform* p = Parent();
     _localPosition = p ? p->InverseTransformPoint(world) : world;
+    _version = NextStamp();
 }
 
 void Transform::SetRotation(const Quat& world) {
     const Transform* p = Parent();
     _localRotation = p ? Normalize(Inverse(p->Rotation()) * world) : world;
+    _version = NextStamp();
 }
 
 void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotation) {
@@ -70,7 +74,21 @@ void Transform::Rotate(const Vec3& axis, float degrees, bool worldSpace) {
         SetRotation(Normalize(turn * Rotation()));
     } else {
         _localRotation = Normalize(_localRotation * turn);
+        _version = NextStamp();
     }
+}
+
+uint64_t Transform::NextStamp() {
+    // Only ever compared for change, never stored or shown, so one counter for the process is
+    // enough and keeps runs deterministic.
+    static uint64_t s_stamp = 0;
+    return ++s_stamp;
+}
+
+uint64_t Transform::HierarchyVersion() const {
+    uint64_t newest = 0;
+    for (const Transform* t = this; t; t = t->Parent()) newest = std::max(newest, t->_version);
+    return newest;
 }
 
 Mat4 Transform::LocalToWorldMatrix() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -20,9 +22,18 @@ public:
     const Vec3& LocalPosition() const { return _localPosition; }
     const Quat& LocalRotation() const { return _localRotation; }
     const Vec3& LocalScale() const { return _localScale; }
-    void SetLocalPosition(const Vec3& p) { _localPosition = p; }
-    void SetLocalRotation(const Quat& q) { _localRotation = q; }
-    void SetLocalScale(const Vec3& s) { _localScale = s; }
+    void SetLocalPosition(const Vec3& p) {
+        _localPosition = p;
+        _version = NextStamp();
+    }
+    void SetLocalRotation(const Quat& q) {
+        _localRotation = q;
+        _version = NextStamp();
+    }
+    void SetLocalScale(const Vec3& s) {
+        _localScale = s;
+        _version = NextStamp();
+    }
     Vec3 LocalEulerAngles() const { return engine::EulerAngles(_localRotation); }
     void SetLocalEulerAngles(const Vec3& degrees) { _localRotation = Euler(degrees); }
 
@@ -56,11 +67,20 @@ public:
 
     Mat4 LocalToWorldMatrix() const;
 
+    // Changes whenever this transform or any of its ancestors is written (or reparented), so a
+    // cache of a world pose can tell cheaply whether it is stale. Each transform's own count only
+    // grows, so the sum along the parent chain changes exactly when one of them does.
+    uint64_t HierarchyVersion() const;
+    void MarkChanged() { _version = NextStamp(); }
+
 private:
+    static uint64_t NextStamp();
+
     SceneObject* _owner;
     Vec3 _localPosition{0.0f};
     Quat _localRotation{1, 0, 0, 0};
     Vec3 _localScale{1.0f};
+    uint64_t _version = 0;
 };
 
 }  // namespace engine
