@@ -165,6 +165,23 @@ TEST_F(SceneFixture, TransformHierarchyAndReparenting) {
     EXPECT_THROW(parent.SetParent(&parent), ArgumentError);
 }
 
+TEST_F(SceneFixture, HierarchyVersionChangesWhenAnyAncestorIsWritten) {
+    SceneObject& a = scene.CreateObject("a");
+    SceneObject& b = a.CreateChild("b");
+    SceneObject& other = scene.CreateObject("other");
+    uint64_t v = b.transform.HierarchyVersion();
+    other.transform.SetPosition({1, 0, 0});
+    EXPECT_EQ(b.transform.HierarchyVersion(), v);  // unrelated objects leave it alone
+    a.transform.SetLocalRotation(AngleAxis(10, kUp));
+    EXPECT_NE(b.transform.HierarchyVersion(), v);
+    v = b.transform.HierarchyVersion();
+    b.SetParent(&other);  // a new chain, even with the world pose kept
+    EXPECT_NE(b.transform.HierarchyVersion(), v);
+    v = b.transform.HierarchyVersion();
+    other.transform.SetLocalScale({2, 2, 2});
+    EXPECT_NE(b.transform.HierarchyVersion(), v);
+}
+
 TEST_F(SceneFixture, DestroyIsDeferredToTheEndOfTheFrame) {
     SceneObject& o = scene.CreateObject("doomed");
     o.AddComponent<Recorder>(&log, "d");
