@@ -196,29 +196,34 @@ TEST(BikeScenario, KickerLaunchesAndTheLandingIsPredictedAtTakeoff) {
     EXPECT_GT(rig.Up().y, 0.99f);
 }
 
-TEST(BikeScenario, PreloadedJumpWithPitchFlipsAtTakeoff) {
-    BikeRig rig("jump", -160.0f, KickerToFlat());
+// Crouch on the approach (tap, press again and hold), hold the stick at (whip, pitch), let go of
+// the jump just before the lip and of the stick at take-off.
+void PreloadedTakeOff(BikeRig& rig, float whip, float pitch, const std::function<void()>& crouched = {}) {
     rig.Run(0.5f);
     rig.Pedal(1.0f);
     ASSERT_TRUE(rig.RunUntil([&] { return rig.body->Position().z > 28.0f; }, 40.0f));
     rig.Pedal(0.0f);
-    // Tap, press again at once and hold: the crouch. Pull the stick back to charge a back flip.
     rig.JumpButton(true);
     rig.Step(3);
     rig.JumpButton(false);
     rig.Step(3);
     rig.JumpButton(true);
-    rig.AirStick(0.0f, -1.0f);
-    rig.Step(2);
-    EXPECT_TRUE(rig.bike->tricksManager->IsPreload());
-    rig.Step(46);
-    EXPECT_LT(rig.bike->flipPreload.value, 0.0f);
-    EXPECT_EQ(rig.bike->flipPreload.value, -rig.bike->flipPreload.scale);
+    rig.AirStick(whip, pitch);
+    rig.Step(48);
+    if (crouched) crouched();
     rig.JumpButton(false);  // held longer than 0.75 s: performed, the crouch ends
-    rig.Step(2);
-    EXPECT_FALSE(rig.bike->tricksManager->IsPreload());
     ASSERT_TRUE(rig.RunUntil([&] { return rig.Status() == 0; }, 3.0f));
     rig.AirStick(0.0f, 0.0f);
+}
+
+TEST(BikeScenario, PreloadedJumpWithPitchFlipsAtTakeoff) {
+    BikeRig rig("jump", -160.0f, KickerToFlat());
+    // Pull the stick back while crouching to charge a back flip.
+    PreloadedTakeOff(rig, 0.0f, -1.0f, [&] {
+        EXPECT_TRUE(rig.bike->tricksManager->IsPreload());
+        EXPECT_EQ(rig.bike->flipPreload.value, -rig.bike->flipPreload.scale);
+    });
+    EXPECT_FALSE(rig.bike->tricksManager->IsPreload());
     EXPECT_TRUE(rig.bike->tricksManager->IsBackflip());
     const Flight f = Fly(rig);
     EXPECT_LT(f.pitchTurned, -270.0f) << "most of a turn backwards";
@@ -289,6 +294,46 @@ TEST(BikeScenario, SameInputTwiceGivesIdenticalTrajectories) {
     ASSERT_EQ(first.size(), second.size());
     for (size_t i = 0; i < first.size(); ++i) ASSERT_TRUE(first[i] == second[i]) << "diverged at step " << i;
     EXPECT_GT(engine::Magnitude(first.back().position - first.front().position), 10.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BikeScenario, PreloadedSpinTurnsAroundAndLandsFacingForward) {
+    BikeRig rig("jump", -160.0f, KickerToFlat());
+    PreloadedTakeOff(rig, 1.0f, 0.0f);
+    EXPECT_EQ(rig.bike->tricksManager->Type, TrickType::RIGHTSPIN);
+    float yawTurned = 0.0f;
+    while (rig.Status() == 0) {
+        rig.Step();
+        yawTurned += rig.body->AngularVelocity().y * BikeRig::kStep * engine::kRad2Deg;
+        ASSERT_LT(yawTurned, 720.0f);
+    }
+    EXPECT_GT(yawTurned, 300.0f) << "about a full turn to the right";
+    EXPECT_GT(rig.Forward().z, 0.95f) << "lands facing the way it flew";
+    EXPECT_GT(rig.Up().y, 0.98f);
+}
+
+TEST(BikeScenario, PreloadedFlipAndSpinPrecessesAboutATiltedAxis) {
+    BikeRig rig("jump", -160.0f, KickerToFlat());
+    PreloadedTakeOff(rig, 1.0f, -1.0f);
+    EXPECT_EQ(rig.bike->tricksManager->Type, TrickType::BACKFLIP | TrickType::RIGHTSPIN);
+    rig.Step();
+    // Three quarters of the way from the take-off up to the left (a back flip with a right spin).
+    const engine::Vec3 axis = rig.bike->PrecessionAxis();
+    EXPECT_NEAR(engine::Magnitude(axis), 1.0f, 1e-4f);
+    EXPECT_NEAR(engine::Angle(rig.bike->airTargetVectorsAtTO.Up(), axis), 67.5f, 5.0f);
+    EXPECT_LT(engine::Dot(axis, rig.bike->airTargetVectorsAtTO.Right()), 0.0f);
+    int steps = 0;
+    while (rig.Status() == 0 && steps < 200) {
+        rig.Step();
+        ++steps;
+        const engine::Vec3 w = rig.body->AngularVelocity();
+        ASSERT_TRUE(std::isfinite(w.x) && std::isfinite(w.y) && std::isfinite(w.z)) << "step " << steps;
+        ASSERT_LT(engine::Magnitude(w), 25.0f);
+    }
+    EXPECT_LT(steps, 200) << "comes down";
 }
 
 }  // namespace
