@@ -30,7 +30,9 @@ BikeAnimators BikeAnimators::Load(const std::filesystem::path& folder) {
     return a;
 }
 
-int BikeFrameLayer() { return engine::PhysicsLayers::Instance().Add("BikeFrame"); }
+int BikeFrameLayer() {
+    return engine::PhysicsLayers::Instance().Add("BikeFrame");
+}
 
 namespace {
 
@@ -124,7 +126,8 @@ SceneObject& BuildBike(engine::Scene& scene, const Vec3& surfacePoint, const eng
     com.FrameCOMPosition = t.frameComPosition;
     com.LongitudinalLimit = t.longitudinalLimit;
 
-    SceneObject& rear = Child(root, "RearWheel", Vec3(0.0f, mountHeight, -halfBase), identity, "RearWheelCollider");
+    SceneObject& rear =
+        Child(root, "RearWheel", Vec3(0.0f, mountHeight, -halfBase), identity, "RearWheelCollider");
     AddWheel(rear, t);
 
     // The steering axis is raked back by the caster angle; the front wheel's own frame is turned
@@ -135,14 +138,16 @@ SceneObject& BuildBike(engine::Scene& scene, const Vec3& surfacePoint, const eng
     SceneObject& steering = Child(headTube, "Steering", Vec3(0.0f), identity);
     auto& steer = steering.AddComponent<Scripts::Vehicle::Steering::Steer>();
     steer._maxSteerAngle = t.maxSteerAngle;
-    SceneObject& front =
-        Child(steering, "FrontWheel", Vec3(0.0f), engine::Euler(t.casterAngle, 0.0f, 0.0f), "FrontWheelCollider");
+    SceneObject& front = Child(steering, "FrontWheel", Vec3(0.0f), engine::Euler(t.casterAngle, 0.0f, 0.0f),
+                               "FrontWheelCollider");
     AddWheel(front, t);
 
     // The levers' rest orientations match how the bike turns them: the front lever swings on its
     // x Euler angle, the rear on its y, each turned about its own left axis.
-    Child(steering, "LeftBrakeLever", Vec3(-0.3f, 0.55f, -0.05f), engine::Euler(0.0f, 0.0f, 180.0f), "LeftBrakeLever");
-    Child(steering, "RightBrakeLever", Vec3(0.3f, 0.55f, -0.05f), engine::Euler(0.0f, 0.0f, -90.0f), "RightBrakeLever");
+    Child(steering, "LeftBrakeLever", Vec3(-0.3f, 0.55f, -0.05f), engine::Euler(0.0f, 0.0f, 180.0f),
+          "LeftBrakeLever");
+    Child(steering, "RightBrakeLever", Vec3(0.3f, 0.55f, -0.05f), engine::Euler(0.0f, 0.0f, -90.0f),
+          "RightBrakeLever");
     SceneObject& shifter = Child(steering, "Shifter", Vec3(0.25f, 0.53f, -0.06f), identity, "Shifter");
     shifter.AddComponent<engine::Animator>(animators.shifter);
     shifter.AddComponent<Scripts::Vehicle::ShifterEvent>().BikeScript = &bike;

@@ -44,7 +44,8 @@ int BikeFrameLayer();
 //
 // Everything is made in one activation batch, so the bike's set-up finds all its parts. The scene
 // needs a collider cache before the bike starts.
-engine::SceneObject& BuildBike(engine::Scene& scene, const engine::Vec3& surfacePoint, const engine::Quat& rotation,
-                               const BikeAnimators& animators, const BikeTuning& tuning = DefaultBikeTuning());
+engine::SceneObject& BuildBike(engine::Scene& scene, const engine::Vec3& surfacePoint,
+                               const engine::Quat& rotation, const BikeAnimators& animators,
+                               const BikeTuning& tuning = DefaultBikeTuning());
 
 }  // namespace Content

@@ -68,17 +68,17 @@ struct BikeTuning {
     // sprint gets 60 / 3.2 = 18.75 N·m at the wheel, 52 N at the tyre, which the drag of 0.6 m² and
     // rolling resistance balance near 11-12 m/s.
     Scripts::Vehicle::KeyedCurve torque{{{0.0f, 170.0f}, {40.0f, 139.0f}, {80.0f, 60.0f}}};
-    float maxFrontBrake = 250.0f;  // 180 mm rotor, four-piston caliper (N·m)
-    float maxRearBrake = 150.0f;   // rear, lighter (N·m)
+    float maxFrontBrake = 250.0f;       // 180 mm rotor, four-piston caliper (N·m)
+    float maxRearBrake = 150.0f;        // rear, lighter (N·m)
     float frontBrakeSmoothness = 5.0f;  // lever travel per second: 0.2 s to full (1/s)
     float rearBrakeSmoothness = 5.0f;
 
     // --- drag ---------------------------------------------------------------------------------
-    float idleCd = 1.1f;    // upright rider on a trail bike (1); Cd·S = 0.6 m²
-    float idleS = 0.55f;    // (m²)
-    float preloadCd = 0.9f; // crouched (1); Cd·S = 0.4 m²
-    float preloadS = 0.45f; // (m²)
-    float rho = 1.2f;       // air at 20 °C, sea level (kg/m³)
+    float idleCd = 1.1f;     // upright rider on a trail bike (1); Cd·S = 0.6 m²
+    float idleS = 0.55f;     // (m²)
+    float preloadCd = 0.9f;  // crouched (1); Cd·S = 0.4 m²
+    float preloadS = 0.45f;  // (m²)
+    float rho = 1.2f;        // air at 20 °C, sea level (kg/m³)
 
     // --- lean and steering --------------------------------------------------------------------
     // Lean error (degrees) to roll rate (rad/s). The rate is set directly, so the loop is first

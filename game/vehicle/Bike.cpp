@@ -28,7 +28,9 @@ namespace {
 
 engine::SceneObject& FindTagged(engine::Runtime& runtime, const char* tag, const char* what) {
     engine::SceneObject* o = runtime.Scenes().FindWithTag(tag);
-    if (!o) throw engine::NullReferenceError(engine::Format("Bike: no object tagged \"{0}\" for the {1}", tag, what));
+    if (!o)
+        throw engine::NullReferenceError(
+            engine::Format("Bike: no object tagged \"{0}\" for the {1}", tag, what));
     return *o;
 }
 
@@ -49,11 +51,17 @@ Vec3 Bike::ArodynamicData::calcForce(const Vec3& velocity, bool preload) const {
     return n * engine::SqrMagnitude(velocity) * (cd * s) * Rho * -0.5f;
 }
 
-float Bike::MaxSteer() const { return _steer->MaxSteerAngle(); }
+float Bike::MaxSteer() const {
+    return _steer->MaxSteerAngle();
+}
 
-bool Bike::IsStill() const { return engine::Magnitude(Main->Velocity()) < STILLTHRESHOLD; }
+bool Bike::IsStill() const {
+    return engine::Magnitude(Main->Velocity()) < STILLTHRESHOLD;
+}
 
-Vec3 Bike::Gravity() const { return engine::PhysicsWorld::Of(GetRuntime()).Gravity(); }
+Vec3 Bike::Gravity() const {
+    return engine::PhysicsWorld::Of(GetRuntime()).Gravity();
+}
 
 void Bike::OnCreate() {
     _casterAngleRad = CasterAngle * engine::kPi / 180.0f;
@@ -65,10 +73,12 @@ void Bike::OnCreate() {
 void Bike::SetUpParts() {
     engine::Runtime& runtime = GetRuntime();
     Main = &Require(Object().GetComponent<engine::RigidBody>(), "rigid body on the bike's object");
-    FrontWheel = &Require(FindTagged(runtime, "FrontWheelCollider", "front wheel").GetComponent<engine::SimWheel>(),
-                          "SimWheel of the front wheel");
-    RearWheel = &Require(FindTagged(runtime, "RearWheelCollider", "rear wheel").GetComponent<engine::SimWheel>(),
-                         "SimWheel of the rear wheel");
+    FrontWheel =
+        &Require(FindTagged(runtime, "FrontWheelCollider", "front wheel").GetComponent<engine::SimWheel>(),
+                 "SimWheel of the front wheel");
+    RearWheel =
+        &Require(FindTagged(runtime, "RearWheelCollider", "rear wheel").GetComponent<engine::SimWheel>(),
+                 "SimWheel of the rear wheel");
     wheelsStatus = std::make_unique<WheelsStatus>(*FrontWheel, *RearWheel, sideSlipThreshold);
     tricksManager = std::make_unique<TricksManager>(*this);
     _leftBrakeLever = &FindTagged(runtime, "LeftBrakeLever", "front brake lever");
@@ -94,15 +104,17 @@ void Bike::OnStart() {
     // Lowest tyre point at full droop, as a height above the bike's origin.
     const engine::Transform& front = FrontWheel->GetTransform();
     const engine::Transform& self = GetTransform();
-    const Vec3 q = front.Position() - front.Up() * FrontWheel->SpringMaxLength() - self.Up() * FrontWheel->Radius();
+    const Vec3 q =
+        front.Position() - front.Up() * FrontWheel->SpringMaxLength() - self.Up() * FrontWheel->Radius();
     _heightFromGround = std::fabs(self.InverseTransformPoint(q).y);
 
-    Input = &Require(Object().GetComponent<::Scripts::Input::BikeInputProvider>(), "BikeInputProvider on the bike's object");
+    Input = &Require(Object().GetComponent<::Scripts::Input::BikeInputProvider>(),
+                     "BikeInputProvider on the bike's object");
     // Kept apart from the provider: the action belongs to the input system and outlives it.
     _groundTrickAction = Input->GroundTrick;
     if (_groundTrickAction) {
-        _groundTrickSubscription =
-            _groundTrickAction->OnPerformed().Add([this](const engine::InputActionContext&) { OnGroundTrick(); });
+        _groundTrickSubscription = _groundTrickAction->OnPerformed().Add(
+            [this](const engine::InputActionContext&) { OnGroundTrick(); });
     }
     tricksManager->Start();
 }
@@ -131,7 +143,9 @@ void Bike::Restore() {
     SetEnabled(true);
 }
 
-void Bike::OnPhysicsStep() { FixedStep(); }
+void Bike::OnPhysicsStep() {
+    FixedStep();
+}
 
 void Bike::FixedStep() {
     // 1. Drag: crouched while the jump action is held.

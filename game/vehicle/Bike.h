@@ -104,8 +104,8 @@ public:
     // Crank speed the rear wheel would drive through the chain with the freewheel locked (rpm).
     static float GetMaxCrankRPM(float wheelRpm, float ringTeeth, const std::vector<int>& gears, int gear);
     // Crank torque at that crank speed (held at its 80 rpm value above), as rear-wheel torque (N·m).
-    static float GetMaxDriveTorque(float ringTeeth, const KeyedCurve& torque, const std::vector<int>& gears, int gear,
-                                   float crankRpm);
+    static float GetMaxDriveTorque(float ringTeeth, const KeyedCurve& torque, const std::vector<int>& gears,
+                                   int gear, float crankRpm);
     void UpdateGearsAndRearWheel();
     void SetWheelsBrakeAndRollingDrag();
 
@@ -118,7 +118,8 @@ public:
 
     // --- air control ------------------------------------------------------------------------------
     Utilities::Vector3D::TransformState GetTakeoffTargetAxes() const;
-    Utilities::Vector3D::TransformState GetAirTargetAxes(const Utilities::Vector3D::TransformState& takeoff) const;
+    Utilities::Vector3D::TransformState GetAirTargetAxes(
+        const Utilities::Vector3D::TransformState& takeoff) const;
     engine::Vec3 GetPrecessionAxis(const engine::Vec3& up, const engine::Vec3& right) const;
     float GetAngularVelocityToTarget(float current, const engine::Vec3& axis, const engine::Vec3& target,
                                      const engine::Vec3& reference) const;
@@ -170,19 +171,19 @@ public:
     Utilities::PID LeanPID;
     engine::SceneObject* PedalL = nullptr;
     engine::SceneObject* PedalR = nullptr;
-    KeyedCurve Torque;           // crank torque (N·m) by crank speed (rpm)
-    std::vector<int> Gears;      // rear sprocket teeth, index = gear
+    KeyedCurve Torque;       // crank torque (N·m) by crank speed (rpm)
+    std::vector<int> Gears;  // rear sprocket teeth, index = gear
     int CurrentGear = 0;
     engine::Vec3 LeanReference{0.0f};
-    float RearBrakePerc = 0.0f;   // rear lever travel 0..1
-    float FrontBrakePerc = 0.0f;  // front lever travel 0..1
-    float WheelBase = 1.18562f;   // m
-    float CasterAngle = 0.0f;     // head-tube caster angle (degrees)
-    float YawScale = 0.0f;           // air yaw rate per unit of whip input (rad/s)
-    float YawScaleNoPreload = 0.0f;  // air yaw rate per unit of input without a spin (rad/s)
-    float PitchScale = 0.0f;         // air pitch rate per unit of pitch input (rad/s)
-    float PitchScaleNoFlip = 0.0f;   // second pitch scale, only in the air-rotation limit (rad/s)
-    float sideSlipThreshold = 0.0f;  // tyre slip above which a wheel drifts (1)
+    float RearBrakePerc = 0.0f;         // rear lever travel 0..1
+    float FrontBrakePerc = 0.0f;        // front lever travel 0..1
+    float WheelBase = 1.18562f;         // m
+    float CasterAngle = 0.0f;           // head-tube caster angle (degrees)
+    float YawScale = 0.0f;              // air yaw rate per unit of whip input (rad/s)
+    float YawScaleNoPreload = 0.0f;     // air yaw rate per unit of input without a spin (rad/s)
+    float PitchScale = 0.0f;            // air pitch rate per unit of pitch input (rad/s)
+    float PitchScaleNoFlip = 0.0f;      // second pitch scale, only in the air-rotation limit (rad/s)
+    float sideSlipThreshold = 0.0f;     // tyre slip above which a wheel drifts (1)
     float FrontBrakeSmoothness = 0.0f;  // front lever speed (travel per second)
     float RearBrakeSmoothness = 0.0f;   // rear lever speed (travel per second)
     float AirTimeThreshold = 0.6f;      // predicted air time above which a jump is a big air (s)

@@ -20,10 +20,14 @@ using Utilities::Vector3D::TransformState;
 
 namespace {
 constexpr float kTwoPi = 2.0f * engine::kPi;
-float SignOf(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
+float SignOf(float v) {
+    return v >= 0.0f ? 1.0f : -1.0f;
+}
 }  // namespace
 
-float Bike::RemainingAirTime() const { return std::max(landing->time(), landing->timeStep); }
+float Bike::RemainingAirTime() const {
+    return std::max(landing->time(), landing->timeStep);
+}
 
 TransformState Bike::GetTakeoffTargetAxes() const {
     const Vec3 u = GetTransform().Up();
@@ -61,7 +65,8 @@ float Bike::GetActualBikeAirPitch() const {
 
 Vec3 Bike::GetRotationToLandingTarget() {
     const float a = Utils::LerpAsymmetric(_noFlipPitch.min, _noFlipPitch.max, Input->Pitch());
-    NoFlipAnglePercentage = -Utils::InverseLerpAsymmetric(_noFlipPitch.min, _noFlipPitch.max, GetActualBikeAirPitch());
+    NoFlipAnglePercentage =
+        -Utils::InverseLerpAsymmetric(_noFlipPitch.min, _noFlipPitch.max, GetActualBikeAirPitch());
     const engine::Transform& t = GetTransform();
     const Vec3 targetUp = engine::AngleAxis(a, t.Right()) * airTargetVectors.Up();
     return GetDeltaAngles(engine::FromToRotation(t.Up(), targetUp));
@@ -72,7 +77,8 @@ Vec3 Bike::GetPrecessionAxis(const Vec3& up, const Vec3& right) const {
     return engine::Normalized(engine::SlerpVector(up, right * s, 0.75f));
 }
 
-float Bike::GetAngularVelocityToTarget(float c, const Vec3& axis, const Vec3& target, const Vec3& reference) const {
+float Bike::GetAngularVelocityToTarget(float c, const Vec3& axis, const Vec3& target,
+                                       const Vec3& reference) const {
     const float t = RemainingAirTime();
     // Where the reference would point at landing if the rate c were kept.
     const Vec3 predicted = engine::AngleAxis(c * t * 180.0f / engine::kPi, axis) * reference;
@@ -119,7 +125,8 @@ Vec3 Bike::GetRotationToWhipTarget() {
 }
 
 float Bike::GetWhipYawNormalized() const {
-    return engine::SignedAngle(airTargetVectors.Forward(), GetTransform().Forward(), airTargetVectors.Up()) / maxWhipYaw;
+    return engine::SignedAngle(airTargetVectors.Forward(), GetTransform().Forward(), airTargetVectors.Up()) /
+           maxWhipYaw;
 }
 
 float Bike::GetWhipPitchAngle() const {
@@ -157,8 +164,8 @@ void Bike::ApplyAirRotations(Vec3& w) {
         w.y = r.y + Input->Whip() * YawScale + spinPreload.value;
         w.z = r.z + std::clamp(_pidOutputValue, -1.0f, 1.0f);
         if (Input->Whip() == 0.0f) {
-            w.y += GetAngularVelocityToTarget(w.y, MeanWheelNormal, engine::Normalized(landing->velocity()), t.Forward(),
-                                              _airRotationLimits.y);
+            w.y += GetAngularVelocityToTarget(w.y, MeanWheelNormal, engine::Normalized(landing->velocity()),
+                                              t.Forward(), _airRotationLimits.y);
         }
     }
 }
@@ -184,13 +191,15 @@ void Bike::ApplyPrecession(Vec3& w) {
     if (Input->Whip() == 0.0f) {
         const Vec3 u = P * t.Up();
         const Vec3 f = P * t.Forward();
-        b += GetAngularVelocityToTarget(b, u, engine::Normalized(landing->velocity()), f, _airRotationLimits.y);
+        b += GetAngularVelocityToTarget(b, u, engine::Normalized(landing->velocity()), f,
+                                        _airRotationLimits.y);
     }
     w += t.InverseTransformDirection(b * t.Up());
 
     // Steer the precession axis towards where it should be at landing, spread over the air time.
     const Vec3 upLanding = MeanWheelNormal;
-    const Vec3 rightLanding = engine::Normalized(engine::Cross(upLanding, engine::Normalized(landing->velocity())));
+    const Vec3 rightLanding =
+        engine::Normalized(engine::Cross(upLanding, engine::Normalized(landing->velocity())));
     const Vec3 p = GetPrecessionAxis(upLanding, rightLanding);
     const Quat q = engine::FromToRotation(_precessionAxis, p);
     float angle = 0.0f;

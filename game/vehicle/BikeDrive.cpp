@@ -29,8 +29,8 @@ float Bike::GetMaxCrankRPM(float wheelRpm, float ringTeeth, const std::vector<in
     return wheelRpm / (ringTeeth / static_cast<float>(gears[static_cast<size_t>(gear)]));
 }
 
-float Bike::GetMaxDriveTorque(float ringTeeth, const KeyedCurve& torque, const std::vector<int>& gears, int gear,
-                              float crankRpm) {
+float Bike::GetMaxDriveTorque(float ringTeeth, const KeyedCurve& torque, const std::vector<int>& gears,
+                              int gear, float crankRpm) {
     return torque.Evaluate(std::clamp(crankRpm, 0.0f, kTorqueCurveMaxRpm)) /
            (ringTeeth / static_cast<float>(gears[static_cast<size_t>(gear)]));
 }
@@ -38,8 +38,8 @@ float Bike::GetMaxDriveTorque(float ringTeeth, const KeyedCurve& torque, const s
 bool Bike::CanShiftUp() const {
     return std::fabs(_fixedGearCrankRpm) > kShiftCrankRpm &&
            (Input->Pedal() > 0.0f || tricksManager->IsFakie()) &&
-           CurrentGear < static_cast<int>(Gears.size()) - 1 && ShifterAnimator->IsInState(0, "ShifterStatic") &&
-           RiderAnimator->IsInState(1, "RightBrakeLever");
+           CurrentGear < static_cast<int>(Gears.size()) - 1 &&
+           ShifterAnimator->IsInState(0, "ShifterStatic") && RiderAnimator->IsInState(1, "RightBrakeLever");
 }
 
 bool Bike::CanShiftDown() const {

@@ -27,8 +27,8 @@ void Bike::LeanBlock() {
     // 1. Steady-turn lean for the clamped steer: sin(lean) = steer · cos(caster) · v² / (wheelBase · g).
     // The clamped steer keeps this within ±sin(MaxLeanAngle) when it was computed with this speed;
     // the clamp only guards against the step in which the clamped mode's weight lags the speed.
-    const float s = -_steer->ClampedSteer() * engine::kPi / 180.0f * std::cos(_casterAngleRad) * engine::SqrMagnitude(v) /
-                    (WheelBase * g);
+    const float s = -_steer->ClampedSteer() * engine::kPi / 180.0f * std::cos(_casterAngleRad) *
+                    engine::SqrMagnitude(v) / (WheelBase * g);
     _leanAngle = std::asin(std::clamp(s, -1.0f, 1.0f)) * 180.0f / engine::kPi;
 
     // 2.
@@ -65,7 +65,8 @@ void Bike::CalculateWheelsNormalForLean() {
     if (!front && !rear) {
         MeanWheelNormal = GetSmoothWheelNormal(engine::ToSimWheelContact(landing->hit()));
     } else if (front && rear) {
-        MeanWheelNormal = (GetSmoothWheelNormal(FrontWheel->Contact()) + GetSmoothWheelNormal(RearWheel->Contact())) / 2.0f;
+        MeanWheelNormal =
+            (GetSmoothWheelNormal(FrontWheel->Contact()) + GetSmoothWheelNormal(RearWheel->Contact())) / 2.0f;
     } else if (front) {
         MeanWheelNormal = GetSmoothWheelNormal(FrontWheel->Contact());
     } else {
@@ -85,7 +86,8 @@ void Bike::UpdateLeanAxis() {
     engine::Transform& axis = _leanAxisTransform->transform;
     const engine::Transform& t = GetTransform();
     if (front && rear) {
-        axis.SetRotation(engine::LookRotation(FrontWheel->ContactPoint() - RearWheel->ContactPoint(), MeanWheelNormalLean));
+        axis.SetRotation(engine::LookRotation(FrontWheel->ContactPoint() - RearWheel->ContactPoint(),
+                                              MeanWheelNormalLean));
     } else if (front) {
         axis.SetRotation(engine::LookRotation(HitForward(*FrontWheel), MeanWheelNormalLean));
     } else if (rear) {
@@ -130,7 +132,8 @@ void Bike::DriftAssistance(Vec3& w) const {
     const Vec3 b = engine::Normalized(engine::ProjectOnPlane(GetTransform().Forward(), axis.Up()));
     const float yaw = 2.0f * s * engine::Dot(a, b);
     const float span = _driftAssistThreshold - STILLTHRESHOLD;
-    const float t = span == 0.0f ? 0.0f : std::clamp((engine::Magnitude(v) - STILLTHRESHOLD) / span, 0.0f, 1.0f);
+    const float t =
+        span == 0.0f ? 0.0f : std::clamp((engine::Magnitude(v) - STILLTHRESHOLD) / span, 0.0f, 1.0f);
     w.x = w.x * t;
     w.y = yaw * t;
 }

@@ -57,7 +57,8 @@ engine::Routine Bike::ManualRoutine() {
 
 engine::Routine Bike::StoppieRoutine() {
     tricksManager->Type |= TrickType::STOPPIE | TrickType::TRANSITION;
-    while (_pitchAngleStoppie < stoppieTargetAngle && Input->Pedal() < 0.0f) co_await engine::NextPhysicsStep{};
+    while (_pitchAngleStoppie < stoppieTargetAngle && Input->Pedal() < 0.0f)
+        co_await engine::NextPhysicsStep{};
     tricksManager->ToggleTransition();
     _stoppieRoutine = {};
 }

@@ -80,7 +80,8 @@ void Bike::UpdateBrakeLevers() {
         FrontBrakePerc = engine::MoveTowards(FrontBrakePerc, 0.0f, dt * FrontBrakeSmoothness);
         rearGoal = 1.0f;
     } else {
-        FrontBrakePerc = engine::MoveTowards(FrontBrakePerc, _frontBrakeInput / MaxFrontBrake, dt * FrontBrakeSmoothness);
+        FrontBrakePerc =
+            engine::MoveTowards(FrontBrakePerc, _frontBrakeInput / MaxFrontBrake, dt * FrontBrakeSmoothness);
         rearGoal = _rearBrakeInput / MaxRearBrake;
     }
     RearBrakePerc = engine::MoveTowards(RearBrakePerc, rearGoal, dt * RearBrakeSmoothness);
@@ -88,12 +89,12 @@ void Bike::UpdateBrakeLevers() {
     // The two levers are modelled differently: the front swings on its x Euler angle, the rear on
     // its y, with opposite signs.
     engine::Transform& front = _leftBrakeLever->transform;
-    const float frontDelta =
-        engine::DeltaAngle(front.LocalEulerAngles().x, _leftBrakeLeverStartRotation + FrontBrakePerc * kLeverSwing);
+    const float frontDelta = engine::DeltaAngle(front.LocalEulerAngles().x,
+                                                _leftBrakeLeverStartRotation + FrontBrakePerc * kLeverSwing);
     front.Rotate(-engine::kRight, frontDelta, false);
     engine::Transform& rear = _rightBrakeLever->transform;
-    const float rearDelta =
-        engine::DeltaAngle(rear.LocalEulerAngles().y, _rightBrakeLeverStartRotation + RearBrakePerc * -kLeverSwing);
+    const float rearDelta = engine::DeltaAngle(rear.LocalEulerAngles().y,
+                                               _rightBrakeLeverStartRotation + RearBrakePerc * -kLeverSwing);
     rear.Rotate(-engine::kRight, rearDelta, false);
 }
 

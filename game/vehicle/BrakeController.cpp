@@ -20,8 +20,9 @@ float BrakeController::TargetTorque(float maxTorque, float input, float sLong, f
 }
 
 float BrakeController::GetBrakeToruqe(float input) {
-    const float target = TargetTorque(_maxTorque, input, _thisWheel.NormalizedLongitudinalSlip(),
-                                      _thisWheel.NormalizedLateralSlip(), _thisWheel.Load(), _otherWheel.Load());
+    const float target =
+        TargetTorque(_maxTorque, input, _thisWheel.NormalizedLongitudinalSlip(),
+                     _thisWheel.NormalizedLateralSlip(), _thisWheel.Load(), _otherWheel.Load());
     _brakeTorque = _brakeTorque + (target - _brakeTorque) * 0.1f;
     return _brakeTorque;
 }

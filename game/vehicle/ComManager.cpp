@@ -24,15 +24,16 @@ using Utilities::Utils;
 ComManager::ComManager() : _smoothDamper(0.2f, 0.5f, 0.02f) {}
 
 void ComManager::OnCreate() {
-    _smoothDamper = Utilities::Damping::Vector3SmoothDamper(SmoothTime, MaxVelocity, GetTime().FixedDeltaTime());
+    _smoothDamper =
+        Utilities::Damping::Vector3SmoothDamper(SmoothTime, MaxVelocity, GetTime().FixedDeltaTime());
 }
 
 void ComManager::OnStart() {
     _bikeBody = Object().GetComponent<engine::RigidBody>();
     _bike = Object().GetComponent<Bike>();
     if (!_bikeBody || !_bike) {
-        throw engine::MissingComponentError(
-            engine::Format("ComManager on {0}: the bike's RigidBody and Bike must sit on the same object", Object().Name()));
+        throw engine::MissingComponentError(engine::Format(
+            "ComManager on {0}: the bike's RigidBody and Bike must sit on the same object", Object().Name()));
     }
     _wheelsStatus = _bike->wheelsStatus.get();
     _bikeBody->SetCenterOfMass(ComPosition);
@@ -54,8 +55,8 @@ void ComManager::SetCenterToBiker() {
 bool ComManager::IsOverridable() const {
     const auto& input = *_bike->Input;
     const bool crouching = input.JumpAction && input.JumpAction->Phase() == engine::InputActionPhase::Started;
-    return _wheelsStatus->isGrounded() && !_bike->tricksManager->IsManual() && !_bike->tricksManager->IsStoppie() &&
-           input.Pitch() != 0.0f && !crouching;
+    return _wheelsStatus->isGrounded() && !_bike->tricksManager->IsManual() &&
+           !_bike->tricksManager->IsStoppie() && input.Pitch() != 0.0f && !crouching;
 }
 
 void ComManager::OnPhysicsStep() {
@@ -67,15 +68,16 @@ void ComManager::OnPhysicsStep() {
     if (!_comToBike) {
         Vec3 target;
         if (IsOverridable()) {
-            target = ComPosition +
-                     Vec3(0, 0, 1) * Utils::LerpAsymmetric(LongitudinalLimit.min, LongitudinalLimit.max, _bike->Input->Pitch());
+            target = ComPosition + Vec3(0, 0, 1) * Utils::LerpAsymmetric(LongitudinalLimit.min,
+                                                                         LongitudinalLimit.max,
+                                                                         _bike->Input->Pitch());
         } else {
             target = BalanceTarget(_acceleration);
         }
         _bikeBody->SetCenterOfMass(_smoothDamper.Get(_bikeBody->CenterOfMass(), target));
     }
-    ComNormalizedPosition.z =
-        Utils::InverseLerpAsymmetric(LongitudinalLimit.min, LongitudinalLimit.max, _bikeBody->CenterOfMass().z);
+    ComNormalizedPosition.z = Utils::InverseLerpAsymmetric(LongitudinalLimit.min, LongitudinalLimit.max,
+                                                           _bikeBody->CenterOfMass().z);
 }
 
 Vec3 ComManager::AverageContactPoint() const {
@@ -83,7 +85,8 @@ Vec3 ComManager::AverageContactPoint() const {
     const engine::SimWheel& rear = *_bike->RearWheel;
     auto virtualContact = [this](const engine::SimWheel& w) {
         const engine::Transform& t = w.GetTransform();
-        return ExtensionMethods::PlaneIntersection(-t.Up(), t.Position(), _bike->MeanWheelNormal, w.ContactPoint());
+        return ExtensionMethods::PlaneIntersection(-t.Up(), t.Position(), _bike->MeanWheelNormal,
+                                                   w.ContactPoint());
     };
     if (_wheelsStatus->isOnlyFrontGrounded()) return (front.ContactPoint() + virtualContact(rear)) / 2.0f;
     if (_wheelsStatus->isOnlyRearGrounded()) return (rear.ContactPoint() + virtualContact(front)) / 2.0f;

@@ -43,9 +43,9 @@ public:
     engine::Vec3 ComPosition{0.0f};       // centre of mass of bike and rider at rest
     engine::Vec3 FrameCOMPosition{0.0f};  // centre of mass of the bare frame
     engine::Vec3 ComNormalizedPosition{0.0f};
-    float MaxVelocity = 0.5f;  // largest speed of the centre of mass's movement (m/s)
-    float SmoothTime = 0.2f;   // smoothing time (s)
-    float ZSoftZone = 0.05f;   // error length below which the shift is softened (m)
+    float MaxVelocity = 0.5f;            // largest speed of the centre of mass's movement (m/s)
+    float SmoothTime = 0.2f;             // smoothing time (s)
+    float ZSoftZone = 0.05f;             // error length below which the shift is softened (m)
     Utilities::Limit LongitudinalLimit;  // range of the centre of mass's z (min rearmost, negative)
 
 protected:

@@ -9,14 +9,19 @@ namespace Scripts::Vehicle {
 using engine::Quat;
 using engine::Vec3;
 
-void Crank::OnCreate() { _prevLocalRotation = GetTransform().LocalRotation(); }
+void Crank::OnCreate() {
+    _prevLocalRotation = GetTransform().LocalRotation();
+}
 
-void Crank::OnAfterFrame() { Measure(GetTime().DeltaTime()); }
+void Crank::OnAfterFrame() {
+    Measure(GetTime().DeltaTime());
+}
 
 void Crank::Measure(float deltaTime) {
     engine::Transform& t = GetTransform();
     if (deltaTime > 0.0f) {
-        const Vec3 omega = Utilities::ExtensionMethods::AngularVelocity(t.LocalRotation(), _prevLocalRotation, deltaTime);
+        const Vec3 omega =
+            Utilities::ExtensionMethods::AngularVelocity(t.LocalRotation(), _prevLocalRotation, deltaTime);
         _rpm = engine::Magnitude(omega) * s_radsToRpm;
     }
     _prevLocalRotation = t.LocalRotation();
@@ -29,7 +34,8 @@ void Crank::RotateTo(float angle) {
     if (angle == _angle) return;
     engine::Transform& t = GetTransform();
     const Quat target = engine::AngleAxis(angle, engine::kRight);
-    if (engine::Dot(t.LocalRotation(), target) > 0.999999f || engine::Dot(t.LocalRotation(), target) < -0.999999f) {
+    if (engine::Dot(t.LocalRotation(), target) > 0.999999f ||
+        engine::Dot(t.LocalRotation(), target) < -0.999999f) {
         t.SetLocalRotation(target);
         return;
     }
@@ -38,7 +44,8 @@ void Crank::RotateTo(float angle) {
 
 void Crank::RotateToRpm(float rpm) {
     engine::Transform& t = GetTransform();
-    t.SetLocalRotation(t.LocalRotation() * engine::AngleAxis(rpm * 6.0f * GetTime().DeltaTime(), engine::kRight));
+    t.SetLocalRotation(t.LocalRotation() *
+                       engine::AngleAxis(rpm * 6.0f * GetTime().DeltaTime(), engine::kRight));
 }
 
 }  // namespace Scripts::Vehicle

@@ -12,7 +12,8 @@ namespace Scripts::Vehicle {
 class Crank : public engine::Component {
 public:
     static constexpr float s_radsToRpm = 60.0f / (2.0f * engine::kPi);
-    static constexpr float s_maxRotationDelta = 7.0f;  // largest turn per call towards a fixed angle (degrees)
+    static constexpr float s_maxRotationDelta =
+        7.0f;  // largest turn per call towards a fixed angle (degrees)
 
     float Rpm() const { return _rpm; }
     float Angle() const { return _angle; }

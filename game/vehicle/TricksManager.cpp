@@ -24,13 +24,16 @@ TricksManager::~TricksManager() {
 void TricksManager::Start() {
     _jumpAction = _bike.Input->JumpAction;
     if (!_jumpAction) return;
-    _jumpStarted = _jumpAction->OnStarted().Add([this](const engine::InputActionContext&) { Type |= TrickType::PRELOAD; });
-    _jumpPerformed = _jumpAction->OnPerformed().Add([this](const engine::InputActionContext&) { RemoveFlag(TrickType::PRELOAD); });
+    _jumpStarted = _jumpAction->OnStarted().Add(
+        [this](const engine::InputActionContext&) { Type |= TrickType::PRELOAD; });
+    _jumpPerformed = _jumpAction->OnPerformed().Add(
+        [this](const engine::InputActionContext&) { RemoveFlag(TrickType::PRELOAD); });
 }
 
 void TricksManager::Update() {
     if (_wheelsStatus.isGrounded()) {
-        if (_wheelsStatus.isBothGrounded() && !IsTransition() && HasAny(Type, TrickType::MANUAL | TrickType::STOPPIE)) {
+        if (_wheelsStatus.isBothGrounded() && !IsTransition() &&
+            HasAny(Type, TrickType::MANUAL | TrickType::STOPPIE)) {
             Type = TrickType::NONE;
         }
         if (_bike.LocalVelocity().z < -Bike::STILLTHRESHOLD) {

@@ -11,12 +11,22 @@ enum class WStatus : int {
     REARDRIFT = 8,
 };
 
-constexpr WStatus operator|(WStatus a, WStatus b) { return static_cast<WStatus>(static_cast<int>(a) | static_cast<int>(b)); }
-constexpr WStatus operator&(WStatus a, WStatus b) { return static_cast<WStatus>(static_cast<int>(a) & static_cast<int>(b)); }
-constexpr WStatus& operator|=(WStatus& a, WStatus b) { return a = a | b; }
+constexpr WStatus operator|(WStatus a, WStatus b) {
+    return static_cast<WStatus>(static_cast<int>(a) | static_cast<int>(b));
+}
+constexpr WStatus operator&(WStatus a, WStatus b) {
+    return static_cast<WStatus>(static_cast<int>(a) & static_cast<int>(b));
+}
+constexpr WStatus& operator|=(WStatus& a, WStatus b) {
+    return a = a | b;
+}
 // True when any bit of `flags` is set in `status`.
-constexpr bool HasAny(WStatus status, WStatus flags) { return (static_cast<int>(status) & static_cast<int>(flags)) != 0; }
+constexpr bool HasAny(WStatus status, WStatus flags) {
+    return (static_cast<int>(status) & static_cast<int>(flags)) != 0;
+}
 // At least one of the two grounded bits.
-constexpr bool IsGrounded(WStatus status) { return HasAny(status, WStatus::FRONTGROUNDED | WStatus::REARGROUNDED); }
+constexpr bool IsGrounded(WStatus status) {
+    return HasAny(status, WStatus::FRONTGROUNDED | WStatus::REARGROUNDED);
+}
 
 }  // namespace Scripts::Vehicle

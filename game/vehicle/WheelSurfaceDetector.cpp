@@ -14,8 +14,8 @@ using Colliders::SurfaceWeights;
 void WheelSurfaceDetector::OnCreate() {
     _simWheel = Object().GetComponent<engine::SimWheel>();
     if (!_simWheel) {
-        throw engine::MissingComponentError(
-            engine::Format("An {0} component must be attached to a parent scenelet of {1}", "SimWheel", Object().Name()));
+        throw engine::MissingComponentError(engine::Format(
+            "An {0} component must be attached to a parent scenelet of {1}", "SimWheel", Object().Name()));
     }
     _weights.fill(0.0f);
 }
@@ -36,7 +36,8 @@ SurfaceType WheelSurfaceDetector::GetMainSurface(const SurfaceWeights& weights) 
 void WheelSurfaceDetector::OnPhysicsStep() {
     if (_simWheel->IsGrounded()) {
         // An unknown collider abandons this step's query: weights and surface keep their values.
-        Colliders::ICachedCollider* cached = Colliders::CollidersCache::Instance().TryFind(_simWheel->ContactCollider());
+        Colliders::ICachedCollider* cached =
+            Colliders::CollidersCache::Instance().TryFind(_simWheel->ContactCollider());
         if (!cached) return;
         _weights = cached->GetSurfaceWeights(_simWheel->Contact());
     } else {

@@ -31,7 +31,9 @@ WStatus WheelsStatus::Compute(const WheelReading& front, const WheelReading& rea
     return s;
 }
 
-void WheelsStatus::update() { SetStatus(Compute(Read(front), Read(rear), slipThreshold)); }
+void WheelsStatus::update() {
+    SetStatus(Compute(Read(front), Read(rear), slipThreshold));
+}
 
 void WheelsStatus::SetStatus(WStatus next) {
     isStatusChanged = next != _status;

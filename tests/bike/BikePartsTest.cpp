@@ -72,7 +72,9 @@ struct StatusEvents : ::testing::Test {
     engine::SimWheel front, rear;
     WheelsStatus status{front, rear, 0.25f};
     int raised = 0;
-    void SetUp() override { status.changed.Add([this] { ++raised; }); }
+    void SetUp() override {
+        status.changed.Add([this] { ++raised; });
+    }
 };
 
 TEST_F(StatusEvents, FirstGroundedUpdateIsALanding) {
@@ -151,7 +153,8 @@ class BrakeTarget : public ::testing::TestWithParam<BrakeCase> {};
 
 TEST_P(BrakeTarget, EasesOffLikeAnAntiLockBrake) {
     const BrakeCase& c = GetParam();
-    EXPECT_NEAR(Scripts::Vehicle::BrakeController::TargetTorque(250.0f, c.input, c.sLong, c.sLat, c.thisLoad, c.otherLoad),
+    EXPECT_NEAR(Scripts::Vehicle::BrakeController::TargetTorque(250.0f, c.input, c.sLong, c.sLat, c.thisLoad,
+                                                                c.otherLoad),
                 250.0f * c.fraction, 1e-3f);
 }
 
@@ -160,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BrakeCase{"Gripping", 1.0f, 0.0f, 0.0f, 500.0f, 500.0f, 1.0f},
                       BrakeCase{"HalfInput", 0.5f, 0.0f, 0.0f, 500.0f, 500.0f, 0.5f},
                       BrakeCase{"HalfSliding", 1.0f, 0.5f, 0.0f, 500.0f, 500.0f, 0.5f},
-                      BrakeCase{"OnePercentSideways", 1.0f, 0.0f, 0.01f, 500.0f, 500.0f, 1.0f - std::pow(0.01f, 0.2f)},
+                      BrakeCase{"OnePercentSideways", 1.0f, 0.0f, 0.01f, 500.0f, 500.0f,
+                                1.0f - std::pow(0.01f, 0.2f)},
                       BrakeCase{"LoadDifference400", 1.0f, 0.0f, 0.0f, 700.0f, 300.0f, 0.75f},
                       BrakeCase{"LoadDifference800", 1.0f, 0.0f, 0.0f, 900.0f, 100.0f, 0.0f},
                       BrakeCase{"LoadDifferenceBeyond", 1.0f, 0.0f, 0.0f, 0.0f, 1500.0f, 0.0f},
@@ -182,8 +186,10 @@ TEST(DriveTrain, CrankSpeedAndDriveTorqueThroughTheGear) {
     const Scripts::Vehicle::KeyedCurve torque({{0.0f, 170.0f}, {40.0f, 139.0f}, {80.0f, 60.0f}});
     EXPECT_FLOAT_EQ(Bike::GetMaxCrankRPM(300.0f, 32.0f, gears, 11), 93.75f);
     EXPECT_FLOAT_EQ(Bike::GetMaxCrankRPM(-64.0f, 32.0f, gears, 3), -64.0f) << "rolling backwards";
-    EXPECT_FLOAT_EQ(Bike::GetMaxDriveTorque(32.0f, torque, gears, 11, 120.0f), 60.0f / 3.2f) << "held at 80 rpm";
-    EXPECT_FLOAT_EQ(Bike::GetMaxDriveTorque(32.0f, torque, gears, 0, -50.0f), 170.0f / (32.0f / 52.0f)) << "read at 0";
+    EXPECT_FLOAT_EQ(Bike::GetMaxDriveTorque(32.0f, torque, gears, 11, 120.0f), 60.0f / 3.2f)
+        << "held at 80 rpm";
+    EXPECT_FLOAT_EQ(Bike::GetMaxDriveTorque(32.0f, torque, gears, 0, -50.0f), 170.0f / (32.0f / 52.0f))
+        << "read at 0";
     EXPECT_FLOAT_EQ(Bike::GetMaxDriveTorque(32.0f, torque, gears, 3, 20.0f), 154.5f);
 }
 
@@ -204,7 +210,9 @@ TEST(SteerModeTests, AFlipInsideTheFadeRestartsFromTheWeightReached) {
     engine::Runtime runtime(0.02);
     bool condition = false;
     using Scripts::Vehicle::Steering::Mode;
-    Mode mode(runtime, Mode::Type::FULL, [&] { return condition; }, [] { return 10.0f; }, 0.25f, engine::Easing::Linear);
+    Mode mode(
+        runtime, Mode::Type::FULL, [&] { return condition; }, [] { return 10.0f; }, 0.25f,
+        engine::Easing::Linear);
     EXPECT_EQ(mode.Weight(), 0.0f);
     EXPECT_EQ(mode.Value(), 0.0f) << "unweighted modes give nothing";
     condition = true;
@@ -226,7 +234,9 @@ TEST(SteerModeTests, AFlipInsideTheFadeRestartsFromTheWeightReached) {
 TEST(SteerModeTests, TheVelocityAlignedModeStartsWeighted) {
     engine::Runtime runtime(0.02);
     using Scripts::Vehicle::Steering::Mode;
-    Mode aligned(runtime, Mode::Type::VELOCITYALIGNED, [] { return false; }, [] { return 1.0f; }, 0.25f, engine::Easing::Linear);
+    Mode aligned(
+        runtime, Mode::Type::VELOCITYALIGNED, [] { return false; }, [] { return 1.0f; }, 0.25f,
+        engine::Easing::Linear);
     EXPECT_EQ(aligned.Weight(), 1.0f);
     aligned.CheckCondition();  // false again: no change, no fade
     runtime.Frame(0.5);
@@ -245,13 +255,13 @@ TEST_P(LimitedCorrection, DropsWholeTurns) {
     EXPECT_NEAR(Bike::LimitRate(c.current, c.x, c.limit, c.t), c.expected, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bike, LimitedCorrection,
-                         ::testing::Values(LimitCase{1.0f, 10.0f, 15.0f, 3.0f, 15.0f - kTwoPi},
-                                           LimitCase{1.0f, 10.0f, -15.0f, 3.0f, -(15.0f - kTwoPi)},
-                                           LimitCase{1.0f, 10.0f, 11.0f, 3.0f, 11.0f - kTwoPi},
-                                           LimitCase{0.5f, 10.0f, 11.0f, 3.0f, 3.0f},  // 4π overshoots: keep c
-                                           LimitCase{0.5f, 10.0f, 9.0f, 3.0f, 9.0f},
-                                           LimitCase{1.0f, 10.0f, 10.0f, 3.0f, 10.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Bike, LimitedCorrection,
+    ::testing::Values(LimitCase{1.0f, 10.0f, 15.0f, 3.0f, 15.0f - kTwoPi},
+                      LimitCase{1.0f, 10.0f, -15.0f, 3.0f, -(15.0f - kTwoPi)},
+                      LimitCase{1.0f, 10.0f, 11.0f, 3.0f, 11.0f - kTwoPi},
+                      LimitCase{0.5f, 10.0f, 11.0f, 3.0f, 3.0f},  // 4π overshoots: keep c
+                      LimitCase{0.5f, 10.0f, 9.0f, 3.0f, 9.0f}, LimitCase{1.0f, 10.0f, 10.0f, 3.0f, 10.0f}));
 
 TEST(WheelSurface, MainSurfaceOfTheWeights) {
     using D = Scripts::Vehicle::WheelSurfaceDetector;
@@ -356,13 +366,15 @@ TEST_F(SettledBike, LandingPredictionOfABodyThrownStraightUp) {
     auto& body = ball.AddComponent<engine::RigidBody>();
     rig.Step();
     body.SetVelocity(Vec3(0.0f, 5.0f, 0.0f));
-    Scripts::Vehicle::TrajectoryPredictor predictor(body, 0.08f, 1000.0f, engine::LayerMask::GetMask({"Ground"}));
+    Scripts::Vehicle::TrajectoryPredictor predictor(body, 0.08f, 1000.0f,
+                                                    engine::LayerMask::GetMask({"Ground"}));
     predictor.calculate(Vec3(0.0f));
     const float flight = 2.0f * 5.0f / 9.81f;
     EXPECT_NEAR(predictor.time(), flight, 0.01f);
     EXPECT_NEAR(predictor.velocity().y, -5.0f - 0.5f * 9.81f * 0.08f, 0.5f * 9.81f * 0.08f);
     EXPECT_NEAR(predictor.point().x, 5.0f, 1e-4f);
-    EXPECT_LE(predictor.stepsTaken(), static_cast<int>(std::ceil(flight / 0.08f)) + 1) << "stops at the first hit";
+    EXPECT_LE(predictor.stepsTaken(), static_cast<int>(std::ceil(flight / 0.08f)) + 1)
+        << "stops at the first hit";
 
     // A landing inside the first segment.
     body.SetVelocity(Vec3(0.0f, -2.0f, 0.0f));
@@ -398,7 +410,8 @@ TEST_F(SettledBike, ANegativeLandingTimeGivesFiniteCorrections) {
     const engine::Transform& t = rig.root->transform;
     for (float c : {0.0f, 6.5f, -20.0f}) {
         const float x = rig.bike->GetAngularVelocityToTarget(c, t.Right(), engine::kUp, t.Forward());
-        const float limited = rig.bike->GetAngularVelocityToTarget(c, t.Right(), engine::kUp, t.Forward(), 5.0f);
+        const float limited =
+            rig.bike->GetAngularVelocityToTarget(c, t.Right(), engine::kUp, t.Forward(), 5.0f);
         EXPECT_TRUE(std::isfinite(x)) << c;
         EXPECT_TRUE(std::isfinite(limited)) << c;
     }
@@ -446,7 +459,8 @@ TEST_F(SettledBike, ParkedCrankTurnsSevenDegreesAFrameToTheFrontFoot) {
 TEST_F(SettledBike, WheelLockHoldsTheRearAndMovesOnlyItsLever) {
     // The lock's double tap: press, release, press again and hold.
     auto button = [&](bool down) {
-        rig.input->QueueValue("<Gamepad>/buttonEast", engine::InputValue::Float(down ? 1.0f : 0.0f), rig.input->ClockTime());
+        rig.input->QueueValue("<Gamepad>/buttonEast", engine::InputValue::Float(down ? 1.0f : 0.0f),
+                              rig.input->ClockTime());
     };
     button(true);
     rig.Step(2);
@@ -488,7 +502,8 @@ TEST_F(SettledBike, PrecessionAxisLeansThreeQuartersFromUpToTheSideOfTheSigns) {
     struct Case {
         float flip, spin, towardsRight;
     };
-    for (const Case& c : {Case{1.0f, 1.0f, 1.0f}, Case{-1.0f, -1.0f, 1.0f}, Case{-1.0f, 1.0f, -1.0f}, Case{1.0f, -1.0f, -1.0f}}) {
+    for (const Case& c : {Case{1.0f, 1.0f, 1.0f}, Case{-1.0f, -1.0f, 1.0f}, Case{-1.0f, 1.0f, -1.0f},
+                          Case{1.0f, -1.0f, -1.0f}}) {
         rig.bike->flipPreload.value = c.flip;
         rig.bike->spinPreload.value = c.spin;
         const Vec3 axis = rig.bike->GetPrecessionAxis(engine::kUp, engine::kRight);

@@ -57,8 +57,8 @@ public:
         static const Content::BikeAnimators animators =
             Content::BikeAnimators::Load(std::string(LOAMLINE_SOURCE_DIR) + "/assets/animators");
         const engine::Quat rotation = SurfaceRotation(spawn);
-        root = &Content::BuildBike(*scene, spawn.position + rotation * engine::Vec3(0, 0, forwardOffset), rotation,
-                                   animators);
+        root = &Content::BuildBike(*scene, spawn.position + rotation * engine::Vec3(0, 0, forwardOffset),
+                                   rotation, animators);
         bike = root->GetComponent<Scripts::Vehicle::Bike>();
         body = root->GetComponent<engine::RigidBody>();
         provider = root->GetComponent<Scripts::Input::BikeInputProvider>();
@@ -76,7 +76,8 @@ public:
         Queue("<Gamepad>/leftTrigger", v < 0.0f ? -v : 0.0f);
     }
     void AirStick(float whip, float pitch) {
-        input->QueueValue("<Gamepad>/leftStick", engine::InputValue::Vector2({whip, pitch}), input->ClockTime());
+        input->QueueValue("<Gamepad>/leftStick", engine::InputValue::Vector2({whip, pitch}),
+                          input->ClockTime());
     }
     void GroundTrickButton(bool down) { Queue("<Gamepad>/buttonWest", down ? 1.0f : 0.0f); }
     void JumpButton(bool down) { Queue("<Gamepad>/buttonSouth", down ? 1.0f : 0.0f); }
@@ -108,10 +109,14 @@ public:
     // Roll of the bike from the vertical, degrees, positive leaning right.
     float Roll() const {
         const engine::Vec3 f = Forward();
-        return -engine::SignedAngle(engine::ProjectOnPlane(engine::kUp, f), engine::ProjectOnPlane(Up(), f), f);
+        return -engine::SignedAngle(engine::ProjectOnPlane(engine::kUp, f), engine::ProjectOnPlane(Up(), f),
+                                    f);
     }
     // Pitch of the bike, degrees, positive nose up.
-    float Pitch() const { return -engine::SignedAngle(engine::ProjectOnPlane(Forward(), engine::kUp), Forward(), root->transform.Right()); }
+    float Pitch() const {
+        return -engine::SignedAngle(engine::ProjectOnPlane(Forward(), engine::kUp), Forward(),
+                                    root->transform.Right());
+    }
     int Status() const { return static_cast<int>(bike->wheelsStatus->status()); }
 
     engine::Runtime runtime{kStep};
@@ -128,7 +133,9 @@ public:
     std::function<void()> onStep;
 
 private:
-    void Queue(const char* path, float v) { input->QueueValue(path, engine::InputValue::Float(v), input->ClockTime()); }
+    void Queue(const char* path, float v) {
+        input->QueueValue(path, engine::InputValue::Float(v), input->ClockTime());
+    }
 };
 
 }  // namespace bikerig

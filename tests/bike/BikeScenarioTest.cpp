@@ -127,7 +127,8 @@ TEST_P(SteadyTurn, LeansIntoTheTurnAndHoldsACircle) {
     EXPECT_NEAR(tanLean, v2 * v2 / (kG * radius2), 0.15f * tanLean);
 }
 
-INSTANTIATE_TEST_SUITE_P(BikeScenario, SteadyTurn, ::testing::Values(TurnCase{0.5f}, TurnCase{-0.5f}, TurnCase{1.0f}));
+INSTANTIATE_TEST_SUITE_P(BikeScenario, SteadyTurn,
+                         ::testing::Values(TurnCase{0.5f}, TurnCase{-0.5f}, TurnCase{1.0f}));
 
 class SlopeCoast : public ::testing::TestWithParam<float> {};
 
@@ -173,7 +174,8 @@ Flight Fly(BikeRig& rig) {
     while (rig.Status() == 0 && steps < 300) {
         rig.Step();
         ++steps;
-        f.pitchTurned += engine::Dot(rig.body->AngularVelocity(), rig.root->transform.Right()) * BikeRig::kStep * engine::kRad2Deg;
+        f.pitchTurned += engine::Dot(rig.body->AngularVelocity(), rig.root->transform.Right()) *
+                         BikeRig::kStep * engine::kRad2Deg;
     }
     f.measured = static_cast<float>(steps) * BikeRig::kStep;
     f.upAtLanding = rig.Up().y;
@@ -262,7 +264,9 @@ TEST_P(GroundTrick, RisesToItsTargetAngle) {
     rig.Step();
     EXPECT_FALSE(rig.bike->tricksManager->IsTransition()) << "the rise ended";
     EXPECT_TRUE(HasAny(rig.bike->tricksManager->Type, trick));
-    EXPECT_EQ(braking ? rig.bike->wheelsStatus->isOnlyFrontGrounded() : rig.bike->wheelsStatus->isOnlyRearGrounded(), true);
+    EXPECT_EQ(braking ? rig.bike->wheelsStatus->isOnlyFrontGrounded()
+                      : rig.bike->wheelsStatus->isOnlyRearGrounded(),
+              true);
     // Held without the stick, the lifted wheel comes back down and the trick ends on both wheels.
     rig.Pedal(0.0f);
     EXPECT_TRUE(rig.RunUntil([&] { return rig.bike->tricksManager->Type == TrickType::NONE; }, 4.0f));
@@ -271,7 +275,8 @@ TEST_P(GroundTrick, RisesToItsTargetAngle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BikeScenario, GroundTrick,
-                         ::testing::Values(GroundTrickCase{"Manual", false}, GroundTrickCase{"Stoppie", true}),
+                         ::testing::Values(GroundTrickCase{"Manual", false},
+                                           GroundTrickCase{"Stoppie", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<bikerig::Sample> ScriptedRide() {

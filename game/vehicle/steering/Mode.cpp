@@ -4,8 +4,8 @@
 
 namespace Scripts::Vehicle::Steering {
 
-Mode::Mode(engine::Runtime& runtime, Type type, std::function<bool()> condition, std::function<float()> getter,
-           float transitionDuration, engine::Easing easing)
+Mode::Mode(engine::Runtime& runtime, Type type, std::function<bool()> condition,
+           std::function<float()> getter, float transitionDuration, engine::Easing easing)
     : _runtime(runtime),
       _type(type),
       _weight(type == _default ? 1.0f : 0.0f),
@@ -16,13 +16,16 @@ Mode::Mode(engine::Runtime& runtime, Type type, std::function<bool()> condition,
     _changeDetector.OnChanged.Add([this](bool c) { OnConditionChanged(c); });
 }
 
-Mode::~Mode() { _tween.Kill(); }
+Mode::~Mode() {
+    _tween.Kill();
+}
 
 void Mode::OnConditionChanged(bool condition) {
     // Restart from the weight reached, so a condition that flips inside a fade never jumps.
     _tween.Kill();
     _tween = engine::Tweens::Of(_runtime)
-                 .To<float>(_weight, condition ? 1.0f : 0.0f, _transitionDuration, [this](const float& w) { _weight = w; })
+                 .To<float>(_weight, condition ? 1.0f : 0.0f, _transitionDuration,
+                            [this](const float& w) { _weight = w; })
                  .SetEasing(_easing);
 }
 

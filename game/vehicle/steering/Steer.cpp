@@ -19,7 +19,8 @@ using engine::Vec3;
 void Steer::OnStart() {
     _bike = Object().GetComponentInParent<Bike>();
     if (!_bike) {
-        throw engine::NullReferenceError(engine::Format("A {0} component must be attached to a parent Scenelet", "Bike"));
+        throw engine::NullReferenceError(
+            engine::Format("A {0} component must be attached to a parent Scenelet", "Bike"));
     }
     _maxLeanAngleRad = _bike->MaxLeanAngle * engine::kPi / 180.0f;
     _casterAngleRad = _bike->CasterAngle * engine::kPi / 180.0f;
@@ -28,32 +29,38 @@ void Steer::OnStart() {
 
     engine::Runtime& runtime = GetRuntime();
     auto make = [&](Mode::Type type, std::function<bool()> condition, std::function<float()> getter) {
-        _modes[static_cast<int>(type)] =
-            std::make_unique<Mode>(runtime, type, std::move(condition), std::move(getter), _transitionDuration, _transitionEase);
+        _modes[static_cast<int>(type)] = std::make_unique<Mode>(
+            runtime, type, std::move(condition), std::move(getter), _transitionDuration, _transitionEase);
     };
-    make(Mode::Type::SPIN,
-         [this] { return _wheels->isBothAir() && HasAny(_tricks->Type, TrickType::LEFTSPIN | TrickType::RIGHTSPIN); },
-         [this] { return SpinSteer(); });
-    make(Mode::Type::VELOCITYALIGNED,
-         [this] {
-             if (_wheels->isBothAir()) return _tricks->IsWhip();
-             return _wheels->isRearDrifting() && !_tricks->IsFakie() && !_bike->IsStill();
-         },
-         [this] { return VelocityAlignedSteer(); });
-    make(Mode::Type::VELOCITYCLAMPED,
-         [this] {
-             if (_wheels->isBothAir()) return _bike->AirTimeAtTakeoff() <= _bike->AirTimeThreshold;
-             if (_wheels->isRearDrifting()) return false;
-             if (_tricks->IsFakie()) return true;
-             return !_bike->IsStill();
-         },
-         [this] { return ClampedSteerValue(); });
-    make(Mode::Type::FULL,
-         [this] {
-             return _wheels->isBothAir() && _bike->AirTimeAtTakeoff() > _bike->AirTimeThreshold &&
-                    !HasAny(_tricks->Type, TrickType::WHIP | TrickType::LEFTSPIN | TrickType::RIGHTSPIN);
-         },
-         [this] { return _bike->Input->Steer() * _maxSteerAngle; });
+    make(
+        Mode::Type::SPIN,
+        [this] {
+            return _wheels->isBothAir() && HasAny(_tricks->Type, TrickType::LEFTSPIN | TrickType::RIGHTSPIN);
+        },
+        [this] { return SpinSteer(); });
+    make(
+        Mode::Type::VELOCITYALIGNED,
+        [this] {
+            if (_wheels->isBothAir()) return _tricks->IsWhip();
+            return _wheels->isRearDrifting() && !_tricks->IsFakie() && !_bike->IsStill();
+        },
+        [this] { return VelocityAlignedSteer(); });
+    make(
+        Mode::Type::VELOCITYCLAMPED,
+        [this] {
+            if (_wheels->isBothAir()) return _bike->AirTimeAtTakeoff() <= _bike->AirTimeThreshold;
+            if (_wheels->isRearDrifting()) return false;
+            if (_tricks->IsFakie()) return true;
+            return !_bike->IsStill();
+        },
+        [this] { return ClampedSteerValue(); });
+    make(
+        Mode::Type::FULL,
+        [this] {
+            return _wheels->isBothAir() && _bike->AirTimeAtTakeoff() > _bike->AirTimeThreshold &&
+                   !HasAny(_tricks->Type, TrickType::WHIP | TrickType::LEFTSPIN | TrickType::RIGHTSPIN);
+        },
+        [this] { return _bike->Input->Steer() * _maxSteerAngle; });
 }
 
 float Steer::SpinSteer() const {
@@ -70,7 +77,8 @@ float Steer::VelocityAlignedSteer() const {
     return engine::Clamp(engine::SignedAngle(t.Forward(), v, t.Up()), -_maxSteerAngle, _maxSteerAngle);
 }
 
-float Steer::ClampedSteerLimit(float maxLeanAngleRad, float wheelBase, float casterAngleRad, float gravity, float speed) {
+float Steer::ClampedSteerLimit(float maxLeanAngleRad, float wheelBase, float casterAngleRad, float gravity,
+                               float speed) {
     // Steady turn: tan(lean) = v² / (g R) with R = wheelBase / (steer · cos(caster)) for a small
     // steering angle, solved for the steer whose lean is the largest allowed.
     return std::tan(maxLeanAngleRad) * wheelBase * std::cos(maxLeanAngleRad) * gravity /
@@ -79,8 +87,8 @@ float Steer::ClampedSteerLimit(float maxLeanAngleRad, float wheelBase, float cas
 
 float Steer::ClampedSteerValue() const {
     const float g = engine::Magnitude(engine::PhysicsWorld::Of(_bike->GetRuntime()).Gravity());
-    const float limit =
-        ClampedSteerLimit(_maxLeanAngleRad, _bike->WheelBase, _casterAngleRad, g, engine::Magnitude(_bike->Main->Velocity()));
+    const float limit = ClampedSteerLimit(_maxLeanAngleRad, _bike->WheelBase, _casterAngleRad, g,
+                                          engine::Magnitude(_bike->Main->Velocity()));
     return engine::Clamp(_maxSteerAngle, 0.0f, limit) * _bike->Input->Steer();
 }
 

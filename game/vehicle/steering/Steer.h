@@ -25,7 +25,6 @@ public:
     static constexpr Mode::Type s_baseSteerMode = Mode::Type::VELOCITYCLAMPED;
     static constexpr int s_numModes = 4;
 
-
     void UpdateSteer();
 
     float Value() const { return _value; }
@@ -38,14 +37,14 @@ public:
     float VelocityAlignedSteer() const;
     float ClampedSteerValue() const;
     // Steering angle whose steady-turn lean is MaxLeanAngle at speed `speed` (degrees; infinite at 0).
-    static float ClampedSteerLimit(float maxLeanAngleRad, float wheelBase, float casterAngleRad, float gravity,
-                                   float speed);
+    static float ClampedSteerLimit(float maxLeanAngleRad, float wheelBase, float casterAngleRad,
+                                   float gravity, float speed);
 
     // Scene settings.
-    float _transitionDuration = 0.25f;            // seconds a mode takes to fade in or out
+    float _transitionDuration = 0.25f;  // seconds a mode takes to fade in or out
     engine::Easing _transitionEase = engine::Easing::Linear;
-    float _maxSteerAngle = 60.0f;                 // largest steering angle (degrees)
-    float _maxSpinCounterSteer = 30.0f;           // largest steering against a spin (degrees)
+    float _maxSteerAngle = 60.0f;        // largest steering angle (degrees)
+    float _maxSpinCounterSteer = 30.0f;  // largest steering against a spin (degrees)
 
 protected:
     void OnStart() override;
