@@ -67,11 +67,15 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 wp) {
 }
 )";
 
-const char* kMeshVertex = R"(
+// The vertex layout of every mesh (Mesh::kStride).
+const char* kMeshAttributes = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+)";
+
+const char* kMeshVertex = R"(
 #ifdef INSTANCED
 layout(location = 4) in vec4 iModel0;
 layout(location = 5) in vec4 iModel1;
@@ -151,10 +155,6 @@ void main() {
 )";
 
 const char* kGrassVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 iPosScale;   // world position of the tuft; w: scale
 layout(location = 5) in vec4 iParams;     // x: yaw (rad); y: tint 0..1; z: wind phase (rad)
 uniform vec4 _GrassBase;
@@ -277,10 +277,6 @@ void main() {
 // direction scaled by how far between the flutter speeds it is, squared) and the flutter clock
 // "_t". uv.x runs 0 at the fixed edge (the pole) to 1 at the free edge, which moves most.
 const char* kClothVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
 uniform mat4 _Model;
 uniform vec4 _objectVelocity;
 uniform float _t;
@@ -328,20 +324,21 @@ void main() {
 
 std::vector<BuiltinShader> Build() {
     std::string block = kFrameBlock;
+    std::string meshInput = block + kMeshAttributes;
     std::string lit = block + kLighting;
     std::string meshLit = lit + kMeshVaryings;
     // The fullscreen shaders that read the block (the sky) get it; the plain copies do not need it.
     return {
-        {"Lit", block + kMeshVertex, meshLit + kLitFragment},
-        {"Unlit", block + kMeshVertex, block + kMeshVaryings + kUnlitFragment},
-        {"Terrain", block + kMeshVertex, meshLit + kTerrainFragment},
-        {"Grass", block + kGrassVertex, lit + kGrassFragment},
+        {"Lit", meshInput + kMeshVertex, meshLit + kLitFragment},
+        {"Unlit", meshInput + kMeshVertex, block + kMeshVaryings + kUnlitFragment},
+        {"Terrain", meshInput + kMeshVertex, meshLit + kTerrainFragment},
+        {"Grass", meshInput + kGrassVertex, lit + kGrassFragment},
         {"Sky", block + kFullscreenVertex, lit + kSkyFragment},
-        {"ShadowCaster", block + kMeshVertex, kShadowFragment},
+        {"ShadowCaster", meshInput + kMeshVertex, kShadowFragment},
         {"Blit", kFullscreenVertex, kBlitFragment},
         {"Blur", kFullscreenVertex, kBlurFragment},
-        {"Cloth", block + kClothVertex, meshLit + kLitFragment},
-        {"Decal", block + kMeshVertex, meshLit + kDecalFragment},
+        {"Cloth", meshInput + kClothVertex, meshLit + kLitFragment},
+        {"Decal", meshInput + kMeshVertex, meshLit + kDecalFragment},
     };
 }
 

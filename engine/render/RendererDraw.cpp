@@ -22,6 +22,16 @@ namespace engine {
 
 namespace {
 
+// Per-instance attributes: `count` vec4s from location 4 up, packed in `floatsPerInstance`.
+void BindInstanceAttributes(GLuint count, GLsizei floatsPerInstance) {
+    const GLsizei stride = floatsPerInstance * static_cast<GLsizei>(sizeof(float));
+    for (GLuint a = 0; a < count; ++a) {
+        glEnableVertexAttribArray(4 + a);
+        glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(a * 4 * sizeof(float)));
+        glVertexAttribDivisor(4 + a, 1);
+    }
+}
+
 Mat4 TerrainMatrix(const TerrainRenderer& t) {
     Mat4 m(1.0f);
     m[3] = Vec4(t.GetTransform().Position(), 1.0f);
@@ -186,12 +196,7 @@ void Renderer::DrawInstanced(InstancedRenderer& r, bool shadowPass) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIbo);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_DYNAMIC_DRAW);
-        const GLsizei stride = 20 * sizeof(float);
-        for (GLuint a = 0; a < 5; ++a) {
-            glEnableVertexAttribArray(4 + a);
-            glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(a * 4 * sizeof(float)));
-            glVertexAttribDivisor(4 + a, 1);
-        }
+        BindInstanceAttributes(5, 20);
         gpu.revision = r.Revision();
         gpu.mesh = r.mesh.get();
         gpu.objectMatrix = object;
@@ -247,11 +252,7 @@ void Renderer::PrepareTerrain(TerrainRenderer& t) {
     glBindBuffer(GL_ARRAY_BUFFER, gpu.grassInstances);
     glBufferData(GL_ARRAY_BUFFER, 8 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
     gpu.grassCapacity = 1;
-    for (GLuint a = 0; a < 2; ++a) {
-        glEnableVertexAttribArray(4 + a);
-        glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(a * 4 * sizeof(float)));
-        glVertexAttribDivisor(4 + a, 1);
-    }
+    BindInstanceAttributes(2, 8);
     glBindVertexArray(0);
     gpu.built = true;
     t.ClearGpuDirty();

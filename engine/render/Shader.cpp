@@ -11,6 +11,16 @@ namespace engine {
 
 namespace {
 
+// A shader's or a program's info log; glGet*iv and glGet*InfoLog are the matching pair.
+template <class GetIv, class GetLog>
+std::string InfoLog(unsigned id, GetIv getIv, GetLog getLog) {
+    GLint length = 0;
+    getIv(id, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<size_t>(length > 1 ? length : 1), '\0');
+    getLog(id, length, nullptr, log.data());
+    return log;
+}
+
 unsigned CompileStage(const std::string& shaderName, GLenum stage, const std::string& text) {
     unsigned id = glCreateShader(stage);
     const char* src = text.c_str();
@@ -19,10 +29,7 @@ unsigned CompileStage(const std::string& shaderName, GLenum stage, const std::st
     GLint ok = 0;
     glGetShaderiv(id, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        glGetShaderiv(id, GL_INFO_LOG_LENGTH, &length);
-        std::string log(static_cast<size_t>(length > 1 ? length : 1), '\0');
-        glGetShaderInfoLog(id, length, nullptr, log.data());
+        std::string log = InfoLog(id, glGetShaderiv, glGetShaderInfoLog);
         glDeleteShader(id);
         throw Error(Format("Shader \"{0}\": the {1} stage does not compile: {2}", shaderName,
                            stage == GL_VERTEX_SHADER ? "vertex" : "fragment", log));
@@ -65,10 +72,7 @@ Shader::Shader(std::string name, const std::string& vertexSource, const std::str
     GLint ok = 0;
     glGetProgramiv(_program, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        glGetProgramiv(_program, GL_INFO_LOG_LENGTH, &length);
-        std::string log(static_cast<size_t>(length > 1 ? length : 1), '\0');
-        glGetProgramInfoLog(_program, length, nullptr, log.data());
+        std::string log = InfoLog(_program, glGetProgramiv, glGetProgramInfoLog);
         glDeleteProgram(_program);
         throw Error(Format("Shader \"{0}\" does not link: {1}", _name, log));
     }

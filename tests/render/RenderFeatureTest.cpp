@@ -86,6 +86,13 @@ public:
 
 bool IsSky(const Color& c) { return c.b > 0.45f && c.b > c.r + 0.1f; }
 
+// Mean absolute difference per channel between two frames, in 0..255 steps.
+double MeanChange(const Image& a, const Image& b) {
+    double diff = 0.0;
+    for (size_t i = 0; i < a.rgba.size(); ++i) diff += std::abs(int(a.rgba[i]) - int(b.rgba[i]));
+    return diff / static_cast<double>(a.rgba.size());
+}
+
 }  // namespace
 
 TEST_F(RenderFixture, PassesRunInEventOrderBetweenTheStages) {
@@ -233,10 +240,7 @@ TEST_F(RenderFixture, CloudsDriftWithTheFlowDirectionAndStandStillWithoutOne) {
         _renderer->Render(0.0);
         Image a = _renderer->ReadOutputPixels();
         _renderer->Render(120.0);
-        Image b = _renderer->ReadOutputPixels();
-        double diff = 0.0;
-        for (size_t i = 0; i < a.rgba.size(); ++i) diff += std::abs(int(a.rgba[i]) - int(b.rgba[i]));
-        return diff / static_cast<double>(a.rgba.size());
+        return MeanChange(a, _renderer->ReadOutputPixels());
     };
     EXPECT_GT(skyChange(Vec4(1, 0, 0, 0)), 1.0);
     EXPECT_LT(skyChange(Vec4(0, 0, 0, 0)), 0.01);
@@ -256,10 +260,7 @@ TEST_F(RenderFixture, CloudShadowsDriftTheWayTheSunsCookieSays) {
         _renderer->Render(0.0);
         Image a = _renderer->ReadOutputPixels();
         _renderer->Render(30.0);
-        Image b = _renderer->ReadOutputPixels();
-        double diff = 0.0;
-        for (size_t i = 0; i < a.rgba.size(); ++i) diff += std::abs(int(a.rgba[i]) - int(b.rgba[i]));
-        return diff / static_cast<double>(a.rgba.size());
+        return MeanChange(a, _renderer->ReadOutputPixels());
     };
     EXPECT_LT(groundChange(Vec4(0, 0, 0, 0)), 0.01);
     EXPECT_GT(groundChange(Vec4(0, 0, -1, 0)), 0.5);
