@@ -67,4 +67,8 @@ void ExtensionMethods::Clamp(engine::Vec2& vector, float min, float max) {
     vector.y = std::fmin(std::fmax(vector.y, min), max);
 }
 
+engine::SimWheelContact ExtensionMethods::ToSimWheelContact(const engine::RaycastHit& hit) {
+    return engine::ToSimWheelContact(hit);
+}
+
 }  // namespace Scripts::Utilities

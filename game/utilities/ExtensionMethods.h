@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/vehicle/SimWheelContact.h"
 #include "engine/core/Rect.h"
 #include "engine/scene/Routine.h"
 
@@ -47,6 +49,10 @@ public:
 
     // Clamps both components of `vector` to [min, max], in place.
     static void Clamp(engine::Vec2& vector, float min, float max);
+
+    // The wheel's contact record for a physics ray hit: collider, point, normal, triangle index and
+    // barycentric coordinate copied over.
+    static engine::SimWheelContact ToSimWheelContact(const engine::RaycastHit& hit);
 };
 
 }  // namespace Scripts::Utilities
