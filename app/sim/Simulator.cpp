@@ -80,6 +80,7 @@ Simulator::Simulator(const SimOptions& options) : _options(options) {
 }
 
 Simulator::~Simulator() {
+    engine::PreferenceStore::Instance().Flush();
     // The replay feeds the input system; stop it before the runtime takes the system down.
     _replay.reset();
     _session.reset();
