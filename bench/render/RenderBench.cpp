@@ -17,7 +17,8 @@ TerrainRenderData Meadow(int resolution, float size) {
     for (int z = 0; z < resolution; ++z)
         for (int x = 0; x < resolution; ++x)
             t.heights[static_cast<size_t>(z * resolution + x)] =
-                0.5f + 0.2f * std::sin(static_cast<float>(x) * 0.07f) * std::cos(static_cast<float>(z) * 0.05f);
+                0.5f +
+                0.2f * std::sin(static_cast<float>(x) * 0.07f) * std::cos(static_cast<float>(z) * 0.05f);
     t.detailResolution = 128;
     t.detailDensity.assign(128 * 128, 0.8f);
     return t;

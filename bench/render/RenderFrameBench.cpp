@@ -55,7 +55,8 @@ void BM_MeadowFrame(benchmark::State& state) {
             t.heightResolution = 129;
             t.heights.resize(129 * 129);
             for (int i = 0; i < 129 * 129; ++i)
-                t.heights[static_cast<size_t>(i)] = 0.3f + 0.1f * std::sin(static_cast<float>(i % 129) * 0.1f);
+                t.heights[static_cast<size_t>(i)] =
+                    0.3f + 0.1f * std::sin(static_cast<float>(i % 129) * 0.1f);
             t.alphaResolution = 1;
             t.alphaMap = {255, 0, 0, 0};
             t.detailResolution = 64;
@@ -63,7 +64,8 @@ void BM_MeadowFrame(benchmark::State& state) {
             terrain.SetData(t);
             terrain.SetDetailObjectDensity(0.5f);
             auto& trees = scene.CreateObject("Forest").AddComponent<InstancedRenderer>();
-            trees.mesh = std::make_shared<Mesh>(MeshBuilder::Conifer(9, 2.2f, {0.35f, 0.25f, 0.16f, 1}, {0.12f, 0.3f, 0.12f, 1}));
+            trees.mesh = std::make_shared<Mesh>(
+                MeshBuilder::Conifer(9, 2.2f, {0.35f, 0.25f, 0.16f, 1}, {0.12f, 0.3f, 0.12f, 1}));
             trees.material = renderer.CreateMaterial("Lit");
             for (int i = 0; i < 400; ++i) {
                 float x = std::fmod(static_cast<float>(i) * 37.3f, 220.0f) - 110.0f;

@@ -58,7 +58,9 @@ void Application::HandleOwn(const SDL_Event& event) {
             SetPaused(true);
             RunSaveHandlers();
             break;
-        case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetPaused(false);
+            break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -69,11 +71,15 @@ void Application::HandleOwn(const SDL_Event& event) {
                     }
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED: SetPaused(false); break;
-                default: break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    SetPaused(false);
+                    break;
+                default:
+                    break;
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -94,7 +100,9 @@ Application::ListenerId Application::AddEventListener(EventListener listener) {
     return _nextId++;
 }
 
-void Application::RemoveEventListener(ListenerId id) { Unregister(id); }
+void Application::RemoveEventListener(ListenerId id) {
+    Unregister(id);
+}
 
 Application::ListenerId Application::RegisterOnPause(PauseHandler handler) {
     _pauseHandlers.push_back({_nextId, std::move(handler)});
@@ -108,7 +116,8 @@ Application::ListenerId Application::RegisterOnSave(SaveHandler handler) {
 
 void Application::Unregister(ListenerId id) {
     auto drop = [id](auto& list) {
-        list.erase(std::remove_if(list.begin(), list.end(), [id](const auto& e) { return e.id == id; }), list.end());
+        list.erase(std::remove_if(list.begin(), list.end(), [id](const auto& e) { return e.id == id; }),
+                   list.end());
     };
     drop(_listeners);
     drop(_pauseHandlers);
@@ -133,6 +142,8 @@ void Application::Present() {
     _limiter.FramePresented(Now());
 }
 
-bool Application::OpenUrl(std::string_view address) { return WebAddress::Open(address); }
+bool Application::OpenUrl(std::string_view address) {
+    return WebAddress::Open(address);
+}
 
 }  // namespace engine

@@ -18,8 +18,8 @@ namespace engine {
 
 struct ApplicationSettings {
     WindowSettings window;
-    int targetFps = 60;                  // "TargetFPS": the frame-rate target (30, 60, 90, 120)
-    std::filesystem::path dataFolder;    // overrides where the read-only data folder is looked up
+    int targetFps = 60;                // "TargetFPS": the frame-rate target (30, 60, 90, 120)
+    std::filesystem::path dataFolder;  // overrides where the read-only data folder is looked up
 };
 
 // The app as the platform sees it: the window, the event pump, frame pacing, quit, focus and

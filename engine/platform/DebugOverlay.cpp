@@ -56,7 +56,8 @@ void DebugOverlay::ShowStats(std::string_view text) {
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                              ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
                              ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove;
-    if (ImGui::Begin("##stats", nullptr, flags)) ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    if (ImGui::Begin("##stats", nullptr, flags))
+        ImGui::TextUnformatted(text.data(), text.data() + text.size());
     ImGui::End();
 }
 

@@ -35,7 +35,8 @@ bool WebAddress::IsOpenable(std::string_view address) {
 
 bool WebAddress::Open(std::string_view address) {
     if (!IsOpenable(address)) {
-        Log::Warning(Format("Refusing to open \"{0}\": only http and https addresses are opened", std::string(address)));
+        Log::Warning(Format("Refusing to open \"{0}\": only http and https addresses are opened",
+                            std::string(address)));
         return false;
     }
     std::string url(address);

@@ -75,7 +75,8 @@ Window::Window(const WindowSettings& settings) {
         std::string error = SDL_GetError();
         SDL_DestroyWindow(_window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw Error(Format("Could not create an OpenGL {0} context: {1}", _gles ? "ES 3.0" : "3.3 core", error));
+        throw Error(
+            Format("Could not create an OpenGL {0} context: {1}", _gles ? "ES 3.0" : "3.3 core", error));
     }
     SDL_GL_MakeCurrent(_window, _context);
     SetVsync(settings.vsync);
@@ -89,11 +90,17 @@ Window::~Window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-const char* Window::GlslVersionLine() const { return _gles ? "#version 300 es" : "#version 330 core"; }
+const char* Window::GlslVersionLine() const {
+    return _gles ? "#version 300 es" : "#version 330 core";
+}
 
-void Window::SwapBuffers() { SDL_GL_SwapWindow(_window); }
+void Window::SwapBuffers() {
+    SDL_GL_SwapWindow(_window);
+}
 
-void Window::MakeCurrent() { SDL_GL_MakeCurrent(_window, _context); }
+void Window::MakeCurrent() {
+    SDL_GL_MakeCurrent(_window, _context);
+}
 
 void Window::SetVsync(bool on) {
     if (on) {
@@ -113,7 +120,9 @@ void Window::SetFullscreen(bool on) {
     }
 }
 
-void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(_window, title.c_str()); }
+void Window::SetTitle(const std::string& title) {
+    SDL_SetWindowTitle(_window, title.c_str());
+}
 
 int Window::Width() const {
     int w = 0, h = 0;
@@ -149,11 +158,16 @@ float Window::Density() const {
 DisplayOrientation Window::Orientation() const {
     int display = SDL_GetWindowDisplayIndex(_window);
     switch (display < 0 ? SDL_ORIENTATION_UNKNOWN : SDL_GetDisplayOrientation(display)) {
-        case SDL_ORIENTATION_LANDSCAPE: return DisplayOrientation::Landscape;
-        case SDL_ORIENTATION_LANDSCAPE_FLIPPED: return DisplayOrientation::LandscapeFlipped;
-        case SDL_ORIENTATION_PORTRAIT: return DisplayOrientation::Portrait;
-        case SDL_ORIENTATION_PORTRAIT_FLIPPED: return DisplayOrientation::PortraitFlipped;
-        default: break;
+        case SDL_ORIENTATION_LANDSCAPE:
+            return DisplayOrientation::Landscape;
+        case SDL_ORIENTATION_LANDSCAPE_FLIPPED:
+            return DisplayOrientation::LandscapeFlipped;
+        case SDL_ORIENTATION_PORTRAIT:
+            return DisplayOrientation::Portrait;
+        case SDL_ORIENTATION_PORTRAIT_FLIPPED:
+            return DisplayOrientation::PortraitFlipped;
+        default:
+            break;
     }
     // Desktop displays rarely report one; the window's shape is what the UI lays out for.
     int w = Width(), h = Height();

@@ -19,13 +19,13 @@ enum class DisplayOrientation { Unknown, Landscape, LandscapeFlipped, Portrait, 
 
 struct WindowSettings {
     std::string title = "Loamline";
-    int width = 1280;          // initial client size in screen points (not pixels on high-DPI)
+    int width = 1280;  // initial client size in screen points (not pixels on high-DPI)
     int height = 720;
     bool resizable = true;
-    bool fullscreen = false;   // borderless desktop-size fullscreen
-    bool hidden = false;       // offscreen rendering for tests and screenshots
-    bool highDpi = true;       // ask for a full-resolution drawable on high-DPI displays
-    bool vsync = true;         // adaptive vsync where the driver has it, plain vsync otherwise
+    bool fullscreen = false;  // borderless desktop-size fullscreen
+    bool hidden = false;      // offscreen rendering for tests and screenshots
+    bool highDpi = true;      // ask for a full-resolution drawable on high-DPI displays
+    bool vsync = true;        // adaptive vsync where the driver has it, plain vsync otherwise
     // Run on an OpenGL ES 3.0 context instead of desktop 3.3 core (the shaders are written for
     // both); for checking the mobile path on a desktop driver.
     bool glesContext = false;

@@ -9,10 +9,10 @@ namespace engine {
 // draws through the enabled camera of highest `depth`.
 class Camera : public CopyableComponent<Camera> {
 public:
-    float fieldOfView = 60.0f;   // vertical field of view (degrees)
-    float nearClipPlane = 0.3f;  // (m)
-    float farClipPlane = 1000.0f; // (m)
-    float depth = 0.0f;          // priority among cameras; the highest is drawn
+    float fieldOfView = 60.0f;                      // vertical field of view (degrees)
+    float nearClipPlane = 0.3f;                     // (m)
+    float farClipPlane = 1000.0f;                   // (m)
+    float depth = 0.0f;                             // priority among cameras; the highest is drawn
     Color backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};  // behind everything where there is no sky
 
     Mat4 ViewMatrix() const;

@@ -38,7 +38,8 @@ Vec3 CameraMath::ViewportToRayDirection(const Mat4& view, const Mat4& projection
     return glm::normalize(b - a);
 }
 
-Mat4 CameraMath::ShadowViewProjection(const Vec3& focus, float radius, const Vec3& lightForward, int mapSize) {
+Mat4 CameraMath::ShadowViewProjection(const Vec3& focus, float radius, const Vec3& lightForward,
+                                      int mapSize) {
     Quat rotation = LookRotation(lightForward, std::abs(lightForward.y) > 0.99f ? kForward : kUp);
     Mat4 viewAtOrigin = View(Vec3(0.0f), rotation);
     // Snap the focus, seen in light space, to the texel grid of the map.

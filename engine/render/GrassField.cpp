@@ -27,8 +27,8 @@ void GrassField::Build(const TerrainRenderData& terrain, const GrassSettings& se
     _cells.resize(static_cast<size_t>(cellsX * cellsZ));
     for (int cz = 0; cz < cellsZ; ++cz) {
         for (int cx = 0; cx < cellsX; ++cx) {
-            _cells[static_cast<size_t>(cz * cellsX + cx)].centre =
-                Vec2((static_cast<float>(cx) + 0.5f) * _cellSize, (static_cast<float>(cz) + 0.5f) * _cellSize);
+            _cells[static_cast<size_t>(cz * cellsX + cx)].centre = Vec2(
+                (static_cast<float>(cx) + 0.5f) * _cellSize, (static_cast<float>(cz) + 0.5f) * _cellSize);
         }
     }
     float detailX = terrain.size.x / static_cast<float>(n), detailZ = terrain.size.z / static_cast<float>(n);
@@ -66,7 +66,8 @@ void GrassField::Build(const TerrainRenderData& terrain, const GrassSettings& se
     for (size_t c = 0; c < _cells.size(); ++c) {
         std::vector<size_t> order(_cells[c].tufts.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[c][a] < keys[c][b]; });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return keys[c][a] < keys[c][b]; });
         std::vector<GrassTuft> shuffled;
         shuffled.reserve(order.size());
         for (size_t i : order) shuffled.push_back(_cells[c].tufts[i]);
@@ -74,7 +75,8 @@ void GrassField::Build(const TerrainRenderData& terrain, const GrassSettings& se
     }
 }
 
-void GrassField::Gather(const Vec3& centre, float radius, float density, std::vector<const GrassTuft*>& out) const {
+void GrassField::Gather(const Vec3& centre, float radius, float density,
+                        std::vector<const GrassTuft*>& out) const {
     density = std::clamp(density, 0.0f, 1.0f);
     // A cell is in when any of it can be within the radius: its centre within radius + half its
     // diagonal.

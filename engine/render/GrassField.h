@@ -9,17 +9,17 @@
 namespace engine {
 
 struct GrassSettings {
-    float tuftsPerSquareMetre = 4.0f;   // at detail density 1 and full grass density
-    int maxTufts = 600000;              // cap on the tufts scattered over the whole terrain
-    float minScale = 0.7f;              // tuft size range (multiplies the tuft mesh)
+    float tuftsPerSquareMetre = 4.0f;  // at detail density 1 and full grass density
+    int maxTufts = 600000;             // cap on the tufts scattered over the whole terrain
+    float minScale = 0.7f;             // tuft size range (multiplies the tuft mesh)
     float maxScale = 1.3f;
-    float drawDistance = 45.0f;         // tufts shrink away towards this distance and end there (m)
-    float tuftHeight = 0.35f;           // tuft mesh height at scale 1 (m)
+    float drawDistance = 45.0f;  // tufts shrink away towards this distance and end there (m)
+    float tuftHeight = 0.35f;    // tuft mesh height at scale 1 (m)
     Color baseColor{0.20f, 0.34f, 0.09f, 1.0f};
     Color tipColor{0.40f, 0.54f, 0.17f, 1.0f};
-    Vec2 windDirection{0.8f, 0.6f};     // world xz
-    float windSway = 0.25f;             // tip displacement per metre of height at a full gust (m/m)
-    float windRate = 1.6f;              // gust phase rate (rad/s)
+    Vec2 windDirection{0.8f, 0.6f};  // world xz
+    float windSway = 0.25f;          // tip displacement per metre of height at a full gust (m/m)
+    float windRate = 1.6f;           // gust phase rate (rad/s)
     uint32_t seed = 1;
 };
 

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-Vec3 Light::Direction() const { return GetTransform().Forward(); }
+Vec3 Light::Direction() const {
+    return GetTransform().Forward();
+}
 
 void Light::OnEnable() {
     if (auto* r = GetRuntime().FindService<Renderer>()) r->Add(this);

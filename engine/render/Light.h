@@ -13,9 +13,9 @@ class Material;
 class Light : public CopyableComponent<Light> {
 public:
     Color color{1.0f, 0.96f, 0.88f, 1.0f};
-    float intensity = 1.1f;       // multiplies the colour
-    bool shadows = true;          // casts the shadow map
-    float shadowStrength = 0.85f; // 0 no darkening in shadow, 1 only ambient light there
+    float intensity = 1.1f;        // multiplies the colour
+    bool shadows = true;           // casts the shadow map
+    float shadowStrength = 0.85f;  // 0 no darkening in shadow, 1 only ambient light there
     // The cloud-shadow cookie's material; the renderer gives the light one when it registers.
     // Its "_Direction" (xyz, in this light's frame, negated) sets where the cloud shadows drift.
     std::shared_ptr<Material> cookieMaterial;

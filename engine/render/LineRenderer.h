@@ -19,11 +19,13 @@ public:
     float endWidth = 0.05f;    // (m)
     Color startColor{};
     Color endColor{};
-    bool useWorldSpace = true;  // false: points are in the object's local space
+    bool useWorldSpace = true;           // false: points are in the object's local space
     std::shared_ptr<Material> material;  // null: the renderer's unlit line material
 
     int PositionCount() const { return static_cast<int>(_positions.size()); }
-    void SetPositionCount(int count) { _positions.resize(static_cast<size_t>(count < 0 ? 0 : count), Vec3(0.0f)); }
+    void SetPositionCount(int count) {
+        _positions.resize(static_cast<size_t>(count < 0 ? 0 : count), Vec3(0.0f));
+    }
     void SetPosition(int index, const Vec3& p);
     Vec3 GetPosition(int index) const;
     void SetPositions(std::vector<Vec3> positions) { _positions = std::move(positions); }

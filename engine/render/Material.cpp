@@ -37,7 +37,9 @@ void ApplyRenderState(CullMode cull, BlendMode blend, bool depthTest, bool depth
         glCullFace(cull == CullMode::Back ? GL_BACK : GL_FRONT);
     }
     switch (blend) {
-        case BlendMode::Opaque: glDisable(GL_BLEND); break;
+        case BlendMode::Opaque:
+            glDisable(GL_BLEND);
+            break;
         case BlendMode::Alpha:
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

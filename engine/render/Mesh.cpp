@@ -55,7 +55,8 @@ void Mesh::Upload() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
     size_t ibytes = _data.indices.size() * sizeof(uint32_t);
     if (ibytes > _iboBytes) {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), _data.indices.data(), GL_DYNAMIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), _data.indices.data(),
+                     GL_DYNAMIC_DRAW);
         _iboBytes = ibytes;
     } else if (ibytes > 0) {
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), _data.indices.data());

@@ -24,7 +24,10 @@ public:
     const MeshData& Data() const { return _data; }
     // Vertex access: edit, then MarkDirty so the next draw uploads again.
     MeshData& EditData() { return _data; }
-    void MarkDirty() { _dirty = true; _bounds = _data.ComputeBounds(); }
+    void MarkDirty() {
+        _dirty = true;
+        _bounds = _data.ComputeBounds();
+    }
     const Bounds& LocalBounds() const { return _bounds; }
 
     // Binds the vertex array (uploading first if needed).

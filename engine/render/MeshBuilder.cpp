@@ -20,7 +20,9 @@ uint32_t AddVertex(MeshData& m, const Vec3& p, const Vec3& n, const Vec2& uv, co
 }
 
 // Deterministic 0..1 values for builders that scatter (no global random state).
-float Hash01(uint32_t x) { return static_cast<float>(MixBits(x) & 0xffffffU) / 16777216.0f; }
+float Hash01(uint32_t x) {
+    return static_cast<float>(MixBits(x) & 0xffffffU) / 16777216.0f;
+}
 
 }  // namespace
 
@@ -108,7 +110,8 @@ static MeshData Lathe(float radius, float height, int segments, bool cone, const
         Vec3 dir(std::cos(az), 0.0f, std::sin(az));
         Vec3 n = glm::normalize(dir + Vec3(0.0f, slope, 0.0f));
         AddVertex(m, dir * radius, n, {u, 0.0f}, color);
-        AddVertex(m, cone ? Vec3(0.0f, height, 0.0f) : dir * radius + Vec3(0.0f, height, 0.0f), n, {u, 1.0f}, color);
+        AddVertex(m, cone ? Vec3(0.0f, height, 0.0f) : dir * radius + Vec3(0.0f, height, 0.0f), n, {u, 1.0f},
+                  color);
     }
     for (int s = 0; s < segments; ++s) {
         auto b0 = static_cast<uint32_t>(2 * s), t0 = b0 + 1, b1 = b0 + 2, t1 = b0 + 3;

@@ -21,7 +21,9 @@ Bounds MeshData::ComputeBounds() const {
     return b;
 }
 
-void MeshData::RecalculateNormals() { AreaWeightedNormals(positions, indices, normals); }
+void MeshData::RecalculateNormals() {
+    AreaWeightedNormals(positions, indices, normals);
+}
 
 void MeshData::CompleteAttributes() {
     if (normals.size() != positions.size()) RecalculateNormals();
@@ -52,10 +54,13 @@ void MeshData::Append(const MeshData& other, const Mat4& matrix) {
     }
 }
 
-void MeshData::SetColor(const Color& color) { colors.assign(positions.size(), color); }
+void MeshData::SetColor(const Color& color) {
+    colors.assign(positions.size(), color);
+}
 
 std::string MeshData::Validate() const {
-    if (indices.size() % 3 != 0) return Format("{0} indices is not a whole number of triangles", indices.size());
+    if (indices.size() % 3 != 0)
+        return Format("{0} indices is not a whole number of triangles", indices.size());
     for (uint32_t i : indices) {
         if (i >= positions.size()) return Format("index {0} is past the {1} vertices", i, positions.size());
     }

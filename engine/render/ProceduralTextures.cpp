@@ -10,13 +10,16 @@ namespace engine {
 namespace {
 
 float Lattice(int x, int y, uint32_t seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+    uint32_t h =
+        static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
     return static_cast<float>(h & 0xffffffU) / 16777216.0f;
 }
 
-float Smooth(float t) { return t * t * (3.0f - 2.0f * t); }
+float Smooth(float t) {
+    return t * t * (3.0f - 2.0f * t);
+}
 
 // Value noise on a lattice of `period` cells that wraps, so the texture tiles.
 float PeriodicNoise(float x, float y, int period, uint32_t seed) {
@@ -28,7 +31,9 @@ float PeriodicNoise(float x, float y, int period, uint32_t seed) {
     return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
 }
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 Image Tint(int size, const std::vector<float>& a, const std::vector<float>& b, const Color& dark,
            const Color& light, float detail) {
@@ -65,8 +70,8 @@ std::vector<float> ProceduralTextures::TileableNoise(int size, int cells, int oc
         for (int y = 0; y < size; ++y) {
             for (int x = 0; x < size; ++x) {
                 out[static_cast<size_t>(y * size + x)] +=
-                    amplitude * PeriodicNoise(static_cast<float>(x) * scale, static_cast<float>(y) * scale, period,
-                                              seed + static_cast<uint32_t>(o) * 101u);
+                    amplitude * PeriodicNoise(static_cast<float>(x) * scale, static_cast<float>(y) * scale,
+                                              period, seed + static_cast<uint32_t>(o) * 101u);
             }
         }
     }
@@ -102,9 +107,13 @@ Image ProceduralTextures::Ground(GroundLayer layer, int size, uint32_t seed) {
     return {};
 }
 
-Image ProceduralTextures::Clouds(int size, uint32_t seed) { return Grey(size, TileableNoise(size, 4, 6, seed)); }
+Image ProceduralTextures::Clouds(int size, uint32_t seed) {
+    return Grey(size, TileableNoise(size, 4, 6, seed));
+}
 
-Image ProceduralTextures::MacroVariation(int size, uint32_t seed) { return Grey(size, TileableNoise(size, 3, 4, seed)); }
+Image ProceduralTextures::MacroVariation(int size, uint32_t seed) {
+    return Grey(size, TileableNoise(size, 3, 4, seed));
+}
 
 std::shared_ptr<Texture> ProceduralTextures::Upload(const char* name, const Image& image) {
     return Texture::FromPixels(name, image.width, image.height, image.rgba.data(), TextureFilter::Trilinear,

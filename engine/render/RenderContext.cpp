@@ -11,8 +11,12 @@
 
 namespace engine {
 
-ShaderGlobals& RenderContext::Globals() const { return _renderer.Globals(); }
-FrameStats& RenderContext::Stats() const { return _renderer.MutableStats(); }
+ShaderGlobals& RenderContext::Globals() const {
+    return _renderer.Globals();
+}
+FrameStats& RenderContext::Stats() const {
+    return _renderer.MutableStats();
+}
 
 void RenderContext::BeginCamera(Camera* camera, RenderTarget& target) {
     _camera = camera;
@@ -24,7 +28,8 @@ void RenderContext::EndCamera() {
     _camera = nullptr;
 }
 
-RenderTarget& RenderContext::GetTemporaryTarget(const std::string& name, int width, int height, TextureFilter filter) {
+RenderTarget& RenderContext::GetTemporaryTarget(const std::string& name, int width, int height,
+                                                TextureFilter filter) {
     TargetDescriptor want{width, height, true, false, false, filter};
     for (Temporary& t : _temporaries) {
         if (!t.inUse && t.target->Descriptor() == want) {
@@ -33,9 +38,10 @@ RenderTarget& RenderContext::GetTemporaryTarget(const std::string& name, int wid
         }
     }
     // Sizes that nobody asked for this frame belong to an old camera size; drop them.
-    _temporaries.erase(std::remove_if(_temporaries.begin(), _temporaries.end(),
-                                      [&](const Temporary& t) { return !t.inUse && !(t.target->Descriptor() == want); }),
-                       _temporaries.end());
+    _temporaries.erase(
+        std::remove_if(_temporaries.begin(), _temporaries.end(),
+                       [&](const Temporary& t) { return !t.inUse && !(t.target->Descriptor() == want); }),
+        _temporaries.end());
     _temporaries.push_back({std::make_unique<RenderTarget>(name, want), true});
     return *_temporaries.back().target;
 }
@@ -53,8 +59,9 @@ void RenderContext::Blit(const Texture& source, RenderTarget& destination, const
     int unit = 15;
     source.Bind(unit);
     s.SetInt("_MainTex", unit);
-    s.SetVec4("_MainTex_TexelSize", Vec4(1.0f / static_cast<float>(source.Width()), 1.0f / static_cast<float>(source.Height()),
-                                         static_cast<float>(source.Width()), static_cast<float>(source.Height())));
+    s.SetVec4("_MainTex_TexelSize",
+              Vec4(1.0f / static_cast<float>(source.Width()), 1.0f / static_cast<float>(source.Height()),
+                   static_cast<float>(source.Width()), static_cast<float>(source.Height())));
     _renderer.DrawFullscreenTriangle();
 }
 

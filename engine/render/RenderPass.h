@@ -15,12 +15,12 @@ enum class RenderPassEvent : int {
     BeforeRenderingOpaques = 250,
     AfterRenderingOpaques = 300,
     BeforeRenderingSkybox = 350,
-    AfterRenderingSkybox = 400,      // opaque geometry and the sky are in the camera target
+    AfterRenderingSkybox = 400,  // opaque geometry and the sky are in the camera target
     BeforeRenderingTransparents = 450,
     AfterRenderingTransparents = 500,
     BeforeRenderingPostProcessing = 550,
     AfterRenderingPostProcessing = 600,
-    AfterRendering = 1000,           // the camera target is final; next it is scaled to the output
+    AfterRendering = 1000,  // the camera target is final; next it is scaled to the output
 };
 
 // Work of the game's own, inserted into each camera's frame. Per camera per frame the renderer

@@ -10,28 +10,30 @@ namespace engine {
 RenderTarget::RenderTarget(std::string name, const TargetDescriptor& descriptor)
     : _name(std::move(name)), _descriptor(descriptor) {
     if (_descriptor.width <= 0 || _descriptor.height <= 0) {
-        throw ArgumentError(Format("Render target \"{0}\" has size {1} x {2}", _name, _descriptor.width,
-                                   _descriptor.height));
+        throw ArgumentError(
+            Format("Render target \"{0}\" has size {1} x {2}", _name, _descriptor.width, _descriptor.height));
     }
     glGenFramebuffers(1, &_fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     if (_descriptor.depthOnly) {
-        _depthTexture = Texture::Empty(_name + ".depth", _descriptor.width, _descriptor.height,
-                                       TextureFormat::Depth24Compare, TextureFilter::Linear, TextureWrap::Clamp);
+        _depthTexture =
+            Texture::Empty(_name + ".depth", _descriptor.width, _descriptor.height,
+                           TextureFormat::Depth24Compare, TextureFilter::Linear, TextureWrap::Clamp);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _depthTexture->Id(), 0);
         GLenum none = GL_NONE;
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
     } else {
         if (_descriptor.color) {
-            _color = Texture::Empty(_name + ".color", _descriptor.width, _descriptor.height, TextureFormat::Rgba8,
-                                    _descriptor.filter, TextureWrap::Clamp);
+            _color = Texture::Empty(_name + ".color", _descriptor.width, _descriptor.height,
+                                    TextureFormat::Rgba8, _descriptor.filter, TextureWrap::Clamp);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _color->Id(), 0);
         }
         if (_descriptor.depth) {
             glGenRenderbuffers(1, &_depthBuffer);
             glBindRenderbuffer(GL_RENDERBUFFER, _depthBuffer);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, _descriptor.width, _descriptor.height);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, _descriptor.width,
+                                  _descriptor.height);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthBuffer);
         }
     }

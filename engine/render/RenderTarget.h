@@ -11,9 +11,9 @@ namespace engine {
 struct TargetDescriptor {
     int width = 0;
     int height = 0;
-    bool color = true;        // an RGBA8 colour texture
-    bool depth = false;       // a depth buffer (a sampleable depth texture when depthOnly)
-    bool depthOnly = false;   // no colour: a shadow map, compared in the shader
+    bool color = true;       // an RGBA8 colour texture
+    bool depth = false;      // a depth buffer (a sampleable depth texture when depthOnly)
+    bool depthOnly = false;  // no colour: a shadow map, compared in the shader
     TextureFilter filter = TextureFilter::Linear;
     bool operator==(const TargetDescriptor&) const = default;
 };

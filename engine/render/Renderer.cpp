@@ -11,11 +11,11 @@
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraMath.h"
-#include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/InstancedRenderer.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Shader.h"
@@ -45,7 +45,9 @@ struct FrameUniforms {
 };
 static_assert(sizeof(FrameUniforms) == 3 * 64 + 10 * 16);
 
-Vec4 ToVec4(const Color& c) { return Vec4(c.r, c.g, c.b, c.a); }
+Vec4 ToVec4(const Color& c) {
+    return Vec4(c.r, c.g, c.b, c.a);
+}
 
 template <class T>
 void Erase(std::vector<T*>& list, T* item) {
@@ -68,15 +70,17 @@ Renderer::Renderer(RendererSettings settings) : _settings(settings), _context(*t
     _white = Texture::Solid("white", 255, 255, 255);
     _cloudTexture = ProceduralTextures::Upload("clouds", ProceduralTextures::Clouds(256));
     _globals.SetTexture("_CloudTex", _cloudTexture);
-    _globals.SetTexture("_GrassMacroVariation", ProceduralTextures::Upload("grass macro", ProceduralTextures::MacroVariation()));
+    _globals.SetTexture("_GrassMacroVariation",
+                        ProceduralTextures::Upload("grass macro", ProceduralTextures::MacroVariation()));
     _globals.SetFloat("_GrassMacroPower", 0.4f);
     _globals.SetFloat("_GrassMacroSmall", 0.11f);
     _globals.SetFloat("_GrassMacroMedium", 0.037f);
     _globals.SetFloat("_GrassMacroLarge", 0.009f);
-    const GroundLayer kinds[4] = {GroundLayer::Grass, GroundLayer::Dirt, GroundLayer::Rock, GroundLayer::Forest};
+    const GroundLayer kinds[4] = {GroundLayer::Grass, GroundLayer::Dirt, GroundLayer::Rock,
+                                  GroundLayer::Forest};
     for (int i = 0; i < 4; ++i) {
-        _groundLayers[static_cast<size_t>(i)] =
-            ProceduralTextures::Upload("ground layer", ProceduralTextures::Ground(kinds[i], 256, 1u + static_cast<uint32_t>(i)));
+        _groundLayers[static_cast<size_t>(i)] = ProceduralTextures::Upload(
+            "ground layer", ProceduralTextures::Ground(kinds[i], 256, 1u + static_cast<uint32_t>(i)));
     }
 
     _skyMaterial = CreateMaterial("Sky");
@@ -102,7 +106,8 @@ Renderer::Renderer(RendererSettings settings) : _settings(settings), _context(*t
 
     // The shadow map always exists, so programs that declare it always have a depth texture bound.
     int size = _settings.shadows ? std::max(_settings.shadowMapSize, 16) : 16;
-    _shadowTarget = std::make_unique<RenderTarget>("shadow map", TargetDescriptor{size, size, false, true, true});
+    _shadowTarget =
+        std::make_unique<RenderTarget>("shadow map", TargetDescriptor{size, size, false, true, true});
     _globals.SetTexture("_ShadowMap", _shadowTarget->DepthTexture());
 }
 
@@ -137,7 +142,8 @@ void Renderer::Attach(Runtime& runtime) {
     }
 }
 
-std::shared_ptr<Shader> Renderer::GetShader(const std::string& name, const std::vector<std::string>& defines) {
+std::shared_ptr<Shader> Renderer::GetShader(const std::string& name,
+                                            const std::vector<std::string>& defines) {
     std::string key = name;
     for (const std::string& d : defines) key += "|" + d;
     auto it = _shaders.find(key);
@@ -161,9 +167,15 @@ void Renderer::SetOutputToWindow(int pixelWidth, int pixelHeight) {
     _windowHeight = std::max(pixelHeight, 1);
 }
 
-void Renderer::SetOutputTarget(RenderTarget* target) { _outputTarget = target; }
-int Renderer::OutputWidth() const { return _outputTarget ? _outputTarget->Width() : _windowWidth; }
-int Renderer::OutputHeight() const { return _outputTarget ? _outputTarget->Height() : _windowHeight; }
+void Renderer::SetOutputTarget(RenderTarget* target) {
+    _outputTarget = target;
+}
+int Renderer::OutputWidth() const {
+    return _outputTarget ? _outputTarget->Width() : _windowWidth;
+}
+int Renderer::OutputHeight() const {
+    return _outputTarget ? _outputTarget->Height() : _windowHeight;
+}
 float Renderer::OutputAspect() const {
     return static_cast<float>(OutputWidth()) / static_cast<float>(std::max(OutputHeight(), 1));
 }
@@ -176,8 +188,12 @@ void Renderer::BindOutput() const {
     }
 }
 
-void Renderer::SetRenderScale(float scale) { _settings.renderScale = std::clamp(scale, 0.1f, 1.0f); }
-void Renderer::SetTextureMipLimit(int limit) { Texture::SetGlobalMipLimit(limit); }
+void Renderer::SetRenderScale(float scale) {
+    _settings.renderScale = std::clamp(scale, 0.1f, 1.0f);
+}
+void Renderer::SetTextureMipLimit(int limit) {
+    Texture::SetGlobalMipLimit(limit);
+}
 
 RendererFeature& Renderer::AddFeature(std::unique_ptr<RendererFeature> feature) {
     feature->Create();
@@ -185,7 +201,9 @@ RendererFeature& Renderer::AddFeature(std::unique_ptr<RendererFeature> feature) 
     return *_features.back();
 }
 
-void Renderer::EnqueuePass(RenderPass& pass) { _queued.push_back(&pass); }
+void Renderer::EnqueuePass(RenderPass& pass) {
+    _queued.push_back(&pass);
+}
 
 Camera* Renderer::MainCamera() const {
     Camera* best = nullptr;
@@ -196,8 +214,12 @@ Camera* Renderer::MainCamera() const {
     return best;
 }
 
-void Renderer::Add(Camera* c) { AddOnce(_cameras, c); }
-void Renderer::Remove(Camera* c) { Erase(_cameras, c); }
+void Renderer::Add(Camera* c) {
+    AddOnce(_cameras, c);
+}
+void Renderer::Remove(Camera* c) {
+    Erase(_cameras, c);
+}
 void Renderer::Add(Light* l) {
     AddOnce(_lights, l);
     // The cookie is only a carrier of the cloud-shadow values the game writes; any program will do.
@@ -210,7 +232,9 @@ Light* Renderer::FirstLight() const {
     }
     return nullptr;
 }
-void Renderer::Remove(Light* l) { Erase(_lights, l); }
+void Renderer::Remove(Light* l) {
+    Erase(_lights, l);
+}
 void Renderer::Add(MeshRenderer* m) {
     AddOnce(_meshRenderers, m);
     if (m->isStatic) _staticDirty = true;
@@ -219,7 +243,9 @@ void Renderer::Remove(MeshRenderer* m) {
     Erase(_meshRenderers, m);
     if (m->isStatic) _staticDirty = true;
 }
-void Renderer::Add(InstancedRenderer* r) { AddOnce(_instanced, r); }
+void Renderer::Add(InstancedRenderer* r) {
+    AddOnce(_instanced, r);
+}
 void Renderer::Remove(InstancedRenderer* r) {
     Erase(_instanced, r);
     auto it = _instanceGpu.find(r);
@@ -229,14 +255,24 @@ void Renderer::Remove(InstancedRenderer* r) {
         _instanceGpu.erase(it);
     }
 }
-void Renderer::Add(LineRenderer* l) { AddOnce(_lines, l); }
-void Renderer::Remove(LineRenderer* l) { Erase(_lines, l); }
-void Renderer::Add(TerrainRenderer* t) { AddOnce(_terrains, t); }
-void Renderer::Remove(TerrainRenderer* t) { Erase(_terrains, t); }
+void Renderer::Add(LineRenderer* l) {
+    AddOnce(_lines, l);
+}
+void Renderer::Remove(LineRenderer* l) {
+    Erase(_lines, l);
+}
+void Renderer::Add(TerrainRenderer* t) {
+    AddOnce(_terrains, t);
+}
+void Renderer::Remove(TerrainRenderer* t) {
+    Erase(_terrains, t);
+}
 
 void Renderer::EnsureCameraTarget() {
-    int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(OutputWidth()) * _settings.renderScale)));
-    int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(OutputHeight()) * _settings.renderScale)));
+    int w =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(OutputWidth()) * _settings.renderScale)));
+    int h = std::max(
+        1, static_cast<int>(std::lround(static_cast<float>(OutputHeight()) * _settings.renderScale)));
     if (!_cameraTarget || _cameraTarget->Width() != w || _cameraTarget->Height() != h) {
         _cameraTarget = std::make_unique<RenderTarget>("camera", TargetDescriptor{w, h, true, true, false});
     }
@@ -259,8 +295,10 @@ void Renderer::UploadFrameUniforms(const Mat4& viewProj, const Mat4& invViewProj
     u.ambientSky = ToVec4(_settings.ambientSky);
     u.ambientGround = ToVec4(_settings.ambientGround);
     u.fogColor = Vec4(_settings.fogColor.r, _settings.fogColor.g, _settings.fogColor.b, _settings.fogDensity);
-    u.cloudParams = Vec4(_cloudOffset, 1.0f / std::max(_settings.cloudTileSize, 1.0f), _settings.cloudShadowStrength);
-    u.cloudShape = Vec4(_settings.cloudCoverage, std::max(_settings.cloudSoftness, 1e-3f), _settings.cloudHeight, 0.0f);
+    u.cloudParams =
+        Vec4(_cloudOffset, 1.0f / std::max(_settings.cloudTileSize, 1.0f), _settings.cloudShadowStrength);
+    u.cloudShape =
+        Vec4(_settings.cloudCoverage, std::max(_settings.cloudSoftness, 1e-3f), _settings.cloudHeight, 0.0f);
     float texel = 1.0f / static_cast<float>(_shadowTarget->Width());
     u.shadowParams = Vec4(texel, _shadowsThisFrame ? 1.0f : 0.0f, _settings.shadowNormalOffset, 0.0f);
     u.cloudShadowDrift = Vec4(_cloudShadowOffset, 0.0f, 0.0f);
@@ -281,7 +319,8 @@ void Renderer::PrepareFrame(Camera& camera, double time) {
     // drift expressed in the light's own frame and negated (the cookie is projected from the
     // light). Without one they follow the sky.
     Vec2 shadowDir = dir;
-    if (Light* sun = FirstLight(); sun && sun->cookieMaterial && sun->cookieMaterial->HasVector("_Direction")) {
+    if (Light* sun = FirstLight();
+        sun && sun->cookieMaterial && sun->cookieMaterial->HasVector("_Direction")) {
         Vec3 world = -(sun->GetTransform().Rotation() * Vec3(sun->cookieMaterial->GetVector("_Direction")));
         shadowDir = Vec2(world.x, world.z);
     }
@@ -319,7 +358,8 @@ bool Renderer::Visible(const Mesh& mesh, const Mat4& model) const {
     const Bounds& b = mesh.LocalBounds();
     if (b.empty) return false;
     Vec3 centre = Vec3(model * Vec4(b.Center(), 1.0f));
-    float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    float scale =
+        std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
     float radius = glm::length(b.Extents()) * scale;
     for (const Vec4& p : _frustum) {
         if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
@@ -359,8 +399,9 @@ void Renderer::Render(double time) {
     _queued.clear();
     _nextPass = 0;
     for (auto& f : _features) f->AddRenderPasses(*this, _context);
-    std::stable_sort(_queued.begin(), _queued.end(),
-                     [](const RenderPass* a, const RenderPass* b) { return a->renderPassEvent < b->renderPassEvent; });
+    std::stable_sort(_queued.begin(), _queued.end(), [](const RenderPass* a, const RenderPass* b) {
+        return a->renderPassEvent < b->renderPassEvent;
+    });
     for (RenderPass* p : _queued) p->OnCameraSetup(_context);
     for (RenderPass* p : _queued) p->Configure(_context, _cameraTarget->Descriptor());
 

@@ -29,21 +29,21 @@ class Shader;
 class TerrainRenderer;
 
 struct RendererSettings {
-    float renderScale = 1.0f;        // the 3D scene's resolution as a fraction of the output's
+    float renderScale = 1.0f;  // the 3D scene's resolution as a fraction of the output's
     bool shadows = true;
-    int shadowMapSize = 2048;        // texels per side
-    float shadowDistance = 60.0f;    // radius (m) of the shadowed region, centred ahead of the camera
-    float shadowNormalOffset = 0.06f; // receivers look up the map this far out along their normal (m)
-    Color ambientSky{0.46f, 0.54f, 0.66f, 1.0f};    // ambient light from above
-    Color ambientGround{0.24f, 0.22f, 0.18f, 1.0f}; // ambient light from below
+    int shadowMapSize = 2048;          // texels per side
+    float shadowDistance = 60.0f;      // radius (m) of the shadowed region, centred ahead of the camera
+    float shadowNormalOffset = 0.06f;  // receivers look up the map this far out along their normal (m)
+    Color ambientSky{0.46f, 0.54f, 0.66f, 1.0f};     // ambient light from above
+    Color ambientGround{0.24f, 0.22f, 0.18f, 1.0f};  // ambient light from below
     Color fogColor{0.72f, 0.80f, 0.88f, 1.0f};
-    float fogDensity = 0.0012f;      // exponential fog (1/m)
-    float cloudTileSize = 2400.0f;   // metres of cloud layer per repeat of the cloud texture
-    float cloudHeight = 600.0f;      // cloud layer height above the world origin (m)
-    float cloudCoverage = 0.48f;     // noise value where clouds begin: lower is cloudier
-    float cloudSoftness = 0.28f;     // noise range over which a cloud edge fades in
-    float cloudSpeed = 8.0f;         // drift speed along the sky's "_Flow_Direction" (m/s)
-    float cloudShadowStrength = 0.35f; // how much a cloud overhead darkens the sunlit ground
+    float fogDensity = 0.0012f;         // exponential fog (1/m)
+    float cloudTileSize = 2400.0f;      // metres of cloud layer per repeat of the cloud texture
+    float cloudHeight = 600.0f;         // cloud layer height above the world origin (m)
+    float cloudCoverage = 0.48f;        // noise value where clouds begin: lower is cloudier
+    float cloudSoftness = 0.28f;        // noise range over which a cloud edge fades in
+    float cloudSpeed = 8.0f;            // drift speed along the sky's "_Flow_Direction" (m/s)
+    float cloudShadowStrength = 0.35f;  // how much a cloud overhead darkens the sunlit ground
 };
 
 // Draws the scene's cameras, lights and renderers with OpenGL 3.3 core / ES 3.0. A runtime

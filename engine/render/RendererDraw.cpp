@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "engine/render/Camera.h"
-#include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/MeshBuilder.h"
 #include "engine/render/InstancedRenderer.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
@@ -27,7 +27,8 @@ void BindInstanceAttributes(GLuint count, GLsizei floatsPerInstance) {
     const GLsizei stride = floatsPerInstance * static_cast<GLsizei>(sizeof(float));
     for (GLuint a = 0; a < count; ++a) {
         glEnableVertexAttribArray(4 + a);
-        glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(a * 4 * sizeof(float)));
+        glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(a * 4 * sizeof(float)));
         glVertexAttribDivisor(4 + a, 1);
     }
 }
@@ -62,7 +63,8 @@ void Renderer::RebuildStaticBatches() {
         auto it = slot.find(key);
         if (it == slot.end()) {
             it = slot.emplace(key, _staticBatches.size()).first;
-            _staticBatches.push_back({r->material, std::make_unique<Mesh>(MeshData{}, "static batch"), r->castShadows});
+            _staticBatches.push_back(
+                {r->material, std::make_unique<Mesh>(MeshData{}, "static batch"), r->castShadows});
         }
         MeshData& data = _staticBatches[it->second].mesh->EditData();
         data.Append(r->mesh->Data(), r->GetTransform().LocalToWorldMatrix());
@@ -115,7 +117,8 @@ void Renderer::DrawOpaque() {
     // Sorted by program, then material, so consecutive draws share state.
     std::vector<MeshRenderer*> opaque;
     for (MeshRenderer* r : _meshRenderers) {
-        if (r->isStatic || !r->mesh || !r->material || r->material->queue >= RenderQueue::Transparent) continue;
+        if (r->isStatic || !r->mesh || !r->material || r->material->queue >= RenderQueue::Transparent)
+            continue;
         if (!Visible(*r->mesh, r->GetTransform().LocalToWorldMatrix())) continue;
         opaque.push_back(r);
     }
@@ -195,7 +198,8 @@ void Renderer::DrawInstanced(InstancedRenderer& r, bool shadowPass) {
         BindMeshVertexLayout();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIbo);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_DYNAMIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                     GL_DYNAMIC_DRAW);
         BindInstanceAttributes(5, 20);
         gpu.revision = r.Revision();
         gpu.mesh = r.mesh.get();
@@ -205,7 +209,8 @@ void Renderer::DrawInstanced(InstancedRenderer& r, bool shadowPass) {
         GetShader("ShadowCaster", {"INSTANCED"})->Use();
     } else {
         // The material's values on the instanced variant of its program.
-        r.material->Apply(_globals, kFirstMaterialTextureUnit, GetShader(r.material->GetShader()->Name(), {"INSTANCED"}).get());
+        r.material->Apply(_globals, kFirstMaterialTextureUnit,
+                          GetShader(r.material->GetShader()->Name(), {"INSTANCED"}).get());
     }
     r.mesh->VertexBuffer();  // re-uploads an edited mesh; the vertex array keeps pointing at it
     glBindVertexArray(gpu.vao);
@@ -219,10 +224,12 @@ void Renderer::DrawInstanced(InstancedRenderer& r, bool shadowPass) {
 void Renderer::PrepareTerrain(TerrainRenderer& t) {
     TerrainRenderer::Gpu& gpu = t.GpuState();
     const TerrainRenderData& data = t.Data();
-    gpu.mesh = std::make_shared<Mesh>(MeshBuilder::Heightfield(data.heightResolution, data.size, data.heights), "terrain");
-    if (data.alphaResolution > 0 && data.alphaMap.size() >= static_cast<size_t>(data.alphaResolution * data.alphaResolution * 4)) {
-        gpu.splat = Texture::FromPixels("splat map", data.alphaResolution, data.alphaResolution, data.alphaMap.data(),
-                                        TextureFilter::Linear, TextureWrap::Clamp);
+    gpu.mesh = std::make_shared<Mesh>(
+        MeshBuilder::Heightfield(data.heightResolution, data.size, data.heights), "terrain");
+    if (data.alphaResolution > 0 &&
+        data.alphaMap.size() >= static_cast<size_t>(data.alphaResolution * data.alphaResolution * 4)) {
+        gpu.splat = Texture::FromPixels("splat map", data.alphaResolution, data.alphaResolution,
+                                        data.alphaMap.data(), TextureFilter::Linear, TextureWrap::Clamp);
     } else {
         gpu.splat = Texture::Solid("splat map", 255, 0, 0, 0);
     }
@@ -235,7 +242,8 @@ void Renderer::PrepareTerrain(TerrainRenderer& t) {
 
     // Grass: one tuft mesh and one instance buffer of the tufts near the camera (DrawGrass
     // refills it as the camera moves), tied in one vertex array.
-    gpu.tuftMesh = std::make_shared<Mesh>(MeshBuilder::GrassTuft(7, t.grass.tuftHeight, 0.05f, t.grass.seed), "grass tuft");
+    gpu.tuftMesh = std::make_shared<Mesh>(MeshBuilder::GrassTuft(7, t.grass.tuftHeight, 0.05f, t.grass.seed),
+                                          "grass tuft");
     gpu.grassCentre = Vec3(1e30f);
     gpu.grassDensity = -1.0f;
     gpu.grassDrawn = 0;
@@ -296,11 +304,12 @@ void Renderer::DrawGrass(TerrainRenderer& t) {
         glBindBuffer(GL_ARRAY_BUFFER, gpu.grassInstances);
         if (near.size() > gpu.grassCapacity) {
             gpu.grassCapacity = near.size() + near.size() / 4;
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.grassCapacity * 8 * sizeof(float)), nullptr,
-                         GL_DYNAMIC_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.grassCapacity * 8 * sizeof(float)),
+                         nullptr, GL_DYNAMIC_DRAW);
         }
         if (!inst.empty()) {
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(inst.size() * sizeof(float)), inst.data());
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(inst.size() * sizeof(float)),
+                            inst.data());
         }
         gpu.grassDrawn = static_cast<int>(near.size());
         gpu.grassCentre = local;

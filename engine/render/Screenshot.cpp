@@ -15,7 +15,8 @@
 namespace engine {
 
 bool Screenshot::WritePng(const std::string& path, const Image& image) {
-    if (image.width <= 0 || image.height <= 0 || image.rgba.size() < static_cast<size_t>(image.width * image.height * 4)) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() < static_cast<size_t>(image.width * image.height * 4)) {
         Log::Warning(Format("Screenshot \"{0}\" has no pixels", path));
         return false;
     }

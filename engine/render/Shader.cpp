@@ -44,8 +44,9 @@ std::string Shader::Preamble(const std::vector<std::string>& defines) {
     // ES has no default float precision in fragment shaders and none at all for shadow samplers;
     // highp everywhere keeps world positions and shadow depths exact on mobile GPUs too.
     if (IsGles()) {
-        text += "precision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
-                "precision highp sampler2DShadow;\n";
+        text +=
+            "precision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+            "precision highp sampler2DShadow;\n";
     }
     for (const std::string& d : defines) text += "#define " + d + "\n";
     return text;
@@ -84,7 +85,9 @@ Shader::~Shader() {
     if (_program) glDeleteProgram(_program);
 }
 
-void Shader::Use() const { glUseProgram(_program); }
+void Shader::Use() const {
+    glUseProgram(_program);
+}
 
 int Shader::Location(const std::string& uniform) const {
     auto it = _locations.find(uniform);

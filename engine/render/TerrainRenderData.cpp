@@ -16,7 +16,8 @@ float TerrainRenderData::SampleHeight(float x, float z) const {
     float h00 = h(x0, z0), h10 = h(x0 + 1, z0), h01 = h(x0, z0 + 1), h11 = h(x0 + 1, z0 + 1);
     // On the triangle under the point, split along the (x, z)-(x+1, z+1) diagonal like the drawn
     // mesh and the collision shape, so grass stands exactly on the ground the wheels touch.
-    float y = tz >= tx ? h00 + (h11 - h01) * tx + (h01 - h00) * tz : h00 + (h10 - h00) * tx + (h11 - h10) * tz;
+    float y =
+        tz >= tx ? h00 + (h11 - h01) * tx + (h01 - h00) * tz : h00 + (h10 - h00) * tx + (h11 - h10) * tz;
     return y * size.y;
 }
 

@@ -22,7 +22,9 @@ void TerrainRenderer::SetData(TerrainRenderData data) {
     _gpuDirty = true;
 }
 
-void TerrainRenderer::SetDetailObjectDensity(float density) { _detailDensity = std::clamp(density, 0.0f, 1.0f); }
+void TerrainRenderer::SetDetailObjectDensity(float density) {
+    _detailDensity = std::clamp(density, 0.0f, 1.0f);
+}
 
 void TerrainRenderer::OnEnable() {
     if (auto* r = GetRuntime().FindService<Renderer>()) r->Add(this);

@@ -21,7 +21,7 @@ class TerrainRenderer : public Component {
 public:
     // Layer textures left null are generated (grass, dirt, rock, forest floor).
     std::array<std::shared_ptr<Texture>, 4> layers;
-    Vec4 layerTiling{6.0f, 5.0f, 8.0f, 6.0f};   // metres covered by one tile of each layer
+    Vec4 layerTiling{6.0f, 5.0f, 8.0f, 6.0f};  // metres covered by one tile of each layer
     GrassSettings grass;
     bool drawGrass = true;
 

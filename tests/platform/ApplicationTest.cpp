@@ -24,7 +24,9 @@ TEST(Application, TheNoDisplayMessageNamesTheHeadlessSimulator) {
     EXPECT_EQ(m.find('\n'), std::string::npos);
 }
 
-TEST(Application, TheVersionIsTheProjectVersion) { EXPECT_STREQ(Application::Version(), LOAMLINE_VERSION); }
+TEST(Application, TheVersionIsTheProjectVersion) {
+    EXPECT_STREQ(Application::Version(), LOAMLINE_VERSION);
+}
 
 // Needs a display; skips without one.
 class ApplicationWindowTest : public ::testing::Test {

@@ -15,8 +15,9 @@ using engine::DataFolder;
 class DataFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        _dir = fs::temp_directory_path() / ("loamline-data-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        _dir = fs::temp_directory_path() /
+               ("loamline-data-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(_dir);
         std::ofstream(_dir / "Changelog.txt") << "0.1.0\nFirst ride.\n";
         unsetenv("LOAMLINE_DATA_DIR");

@@ -28,8 +28,8 @@ TEST(FrameLimiter, TargetsGiveTheirPeriods) {
         int fps;
         double period;
     };
-    for (Case c : {Case{30, 1.0 / 30}, Case{60, 1.0 / 60}, Case{90, 1.0 / 90}, Case{120, 1.0 / 120}, Case{0, 0.0},
-                   Case{-5, 0.0}}) {
+    for (Case c : {Case{30, 1.0 / 30}, Case{60, 1.0 / 60}, Case{90, 1.0 / 90}, Case{120, 1.0 / 120},
+                   Case{0, 0.0}, Case{-5, 0.0}}) {
         FrameLimiter l(c.fps);
         EXPECT_DOUBLE_EQ(l.Period(), c.period) << c.fps;
         EXPECT_EQ(l.Target(), c.fps > 0 ? c.fps : 0);

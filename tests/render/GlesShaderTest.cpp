@@ -8,8 +8,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/TerrainRenderer.h"
 #include "engine/render/Shader.h"
+#include "engine/render/TerrainRenderer.h"
 
 namespace loamline_test {
 

@@ -14,7 +14,7 @@ using namespace engine;
 struct Shape {
     std::string name;
     std::function<MeshData()> build;
-    Vec3 centre;      // a point inside, for closed shapes: every face points away from it
+    Vec3 centre;  // a point inside, for closed shapes: every face points away from it
     bool closed;
     size_t triangles;  // expected, 0 to skip
 };
@@ -28,8 +28,8 @@ std::vector<Shape> Shapes() {
         {"cylinder", [] { return MeshBuilder::Cylinder(0.5f, 2.0f, 10); }, Vec3(0, 1, 0), true, 10 * 4},
         {"cone", [] { return MeshBuilder::Cone(1.0f, 2.0f, 10); }, Vec3(0, 0.5f, 0), true, 10 * 2},
         {"plane", [] { return MeshBuilder::Plane(Vec2(4, 2), 4, 2); }, Vec3(0, -1, 0), false, 16},
-        {"heightfield", [hills] { return MeshBuilder::Heightfield(9, Vec3(8, 2, 8), hills); }, Vec3(4, -10, 4), false,
-         8 * 8 * 2},
+        {"heightfield", [hills] { return MeshBuilder::Heightfield(9, Vec3(8, 2, 8), hills); },
+         Vec3(4, -10, 4), false, 8 * 8 * 2},
     };
 }
 
@@ -81,7 +81,8 @@ TEST(MeshBuilder, AppendTransformsAndKeepsFrontsUnderMirroring) {
     EXPECT_FLOAT_EQ(b.max.x, 5.5f);
     for (size_t i = 36; i < both.indices.size(); i += 3) {
         const Vec3& a = both.positions[both.indices[i]];
-        Vec3 face = glm::cross(both.positions[both.indices[i + 1]] - a, both.positions[both.indices[i + 2]] - a);
+        Vec3 face =
+            glm::cross(both.positions[both.indices[i + 1]] - a, both.positions[both.indices[i + 2]] - a);
         EXPECT_GT(glm::dot(face, a), 0.0f);  // still facing out of the mirrored box
     }
 }

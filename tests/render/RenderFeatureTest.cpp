@@ -84,7 +84,9 @@ public:
     TintPass pass;
 };
 
-bool IsSky(const Color& c) { return c.b > 0.45f && c.b > c.r + 0.1f; }
+bool IsSky(const Color& c) {
+    return c.b > 0.45f && c.b > c.r + 0.1f;
+}
 
 // Mean absolute difference per channel between two frames, in 0..255 steps.
 double MeanChange(const Image& a, const Image& b) {
@@ -162,7 +164,8 @@ TEST_F(RenderFixture, StaticBoxesShareOneDrawAndInstancesShareAnother) {
 
     SceneObject& trees = _scene->CreateObject("Trees");
     auto& inst = trees.AddComponent<InstancedRenderer>();
-    inst.mesh = std::make_shared<Mesh>(MeshBuilder::Conifer(6.0f, 1.5f, {0.4f, 0.3f, 0.2f, 1}, {0.1f, 0.4f, 0.1f, 1}));
+    inst.mesh = std::make_shared<Mesh>(
+        MeshBuilder::Conifer(6.0f, 1.5f, {0.4f, 0.3f, 0.2f, 1}, {0.1f, 0.4f, 0.1f, 1}));
     inst.material = _renderer->CreateMaterial("Lit");
     for (int i = 0; i < 100; ++i) {
         inst.AddInstance(glm::translate(Mat4(1.0f), Vec3(static_cast<float>(i % 10) * 6.0f - 30.0f, 0.0f,

@@ -31,7 +31,9 @@ void RenderFixture::SetUpTestSuite() {
     }
 }
 
-void RenderFixture::TearDownTestSuite() { s_window.reset(); }
+void RenderFixture::TearDownTestSuite() {
+    s_window.reset();
+}
 
 void RenderFixture::SetUp() {
     if (!s_window) GTEST_SKIP() << "no GL window here: " << s_skipReason;
@@ -43,7 +45,8 @@ void RenderFixture::SetUp() {
     settings.fogDensity = 0.0f;
     settings.shadowMapSize = 1024;
     _renderer = &_runtime->AddService(std::make_unique<Renderer>(settings));
-    _output = std::make_unique<RenderTarget>("test output", TargetDescriptor{kWidth, kHeight, true, true, false});
+    _output =
+        std::make_unique<RenderTarget>("test output", TargetDescriptor{kWidth, kHeight, true, true, false});
     _renderer->SetOutputTarget(_output.get());
     _scene = &_runtime->Scenes().CreateScene("RenderTest");
     _runtime->Scenes().SetActiveScene(*_scene);
@@ -82,7 +85,9 @@ SceneObject& RenderFixture::AddBox(const Vec3& position, const Color& color, flo
     return box;
 }
 
-Color RenderFixture::PixelAt(const Image& image, int x, int y) const { return image.Pixel(x, y); }
+Color RenderFixture::PixelAt(const Image& image, int x, int y) const {
+    return image.Pixel(x, y);
+}
 
 Color RenderFixture::PixelAtWorld(const Image& image, const Vec3& world) const {
     Vec3 v = _camera->WorldToViewportPoint(world, static_cast<float>(kWidth) / static_cast<float>(kHeight));

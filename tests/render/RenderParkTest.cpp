@@ -76,7 +76,8 @@ TEST_F(RenderFixture, AParkSceneDrawsInAHandfulOfCalls) {
 
         SceneObject& forest = _scene->CreateObject("Forest");
         auto& trees = forest.AddComponent<InstancedRenderer>();
-        trees.mesh = std::make_shared<Mesh>(MeshBuilder::Conifer(9.0f, 2.2f, {0.35f, 0.25f, 0.16f, 1}, {0.12f, 0.30f, 0.12f, 1}));
+        trees.mesh = std::make_shared<Mesh>(
+            MeshBuilder::Conifer(9.0f, 2.2f, {0.35f, 0.25f, 0.16f, 1}, {0.12f, 0.30f, 0.12f, 1}));
         trees.material = _renderer->CreateMaterial("Lit");
         for (int i = 0; i < 300; ++i) {
             float x = std::fmod(static_cast<float>(i) * 37.3f, 200.0f) - 100.0f;
@@ -124,8 +125,8 @@ TEST_F(RenderFixture, AParkSceneDrawsInAHandfulOfCalls) {
     EXPECT_GT(terrain->GrassTuftCount(), 1000u);
     Log::Info(Format("park frame: {0} draws ({1} shadow), {2} triangles, {3} instances", s.drawCalls,
                      s.shadowDrawCalls, s.triangles, s.instances));
-    std::printf("park frame: %d draws (%d shadow), %d triangles, %d instances, %zu grass tufts\n", s.drawCalls,
-                s.shadowDrawCalls, s.triangles, s.instances, terrain->GrassTuftCount());
+    std::printf("park frame: %d draws (%d shadow), %d triangles, %d instances, %zu grass tufts\n",
+                s.drawCalls, s.shadowDrawCalls, s.triangles, s.instances, terrain->GrassTuftCount());
 }
 
 }  // namespace loamline_test

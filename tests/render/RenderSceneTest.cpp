@@ -14,9 +14,15 @@ using namespace engine;
 
 namespace {
 
-bool IsSky(const Color& c) { return c.b > 0.45f && c.b > c.r + 0.1f; }
-bool IsGrassGround(const Color& c) { return c.g > c.b + 0.03f && c.g > 0.08f; }
-bool IsRed(const Color& c) { return c.r > 0.3f && c.r > 2.0f * c.g && c.r > 2.0f * c.b; }
+bool IsSky(const Color& c) {
+    return c.b > 0.45f && c.b > c.r + 0.1f;
+}
+bool IsGrassGround(const Color& c) {
+    return c.g > c.b + 0.03f && c.g > 0.08f;
+}
+bool IsRed(const Color& c) {
+    return c.r > 0.3f && c.r > 2.0f * c.g && c.r > 2.0f * c.b;
+}
 
 }  // namespace
 
@@ -29,7 +35,8 @@ TEST_F(RenderFixture, SkyAboveTerrainBelowAndTheBoxWhereTheProjectionPutsIt) {
 
     Color top = PixelAt(img, kWidth / 2, kHeight - 2);
     Color bottom = PixelAt(img, kWidth / 2, 1);
-    Color box = PixelAtWorld(img, Vec3(0.0f, 1.0f, 5.0f) + Vec3(0.0f, 0.0f, -1.0f));  // the front face's centre
+    Color box =
+        PixelAtWorld(img, Vec3(0.0f, 1.0f, 5.0f) + Vec3(0.0f, 0.0f, -1.0f));  // the front face's centre
     EXPECT_TRUE(IsSky(top)) << top.r << " " << top.g << " " << top.b;
     EXPECT_TRUE(IsGrassGround(bottom)) << bottom.r << " " << bottom.g << " " << bottom.b;
     EXPECT_TRUE(IsRed(box)) << box.r << " " << box.g << " " << box.b;

@@ -98,7 +98,8 @@ TEST(GrassField, GatherTakesNearbyCellsAndTheDensityShareOfEach) {
     EXPECT_EQ(all.size(), f.TuftCount());
     EXPECT_NEAR(static_cast<double>(half.size()), 0.5 * static_cast<double>(all.size()), 64.0);
     EXPECT_LT(nearCorner.size(), all.size() / 8);
-    for (const GrassTuft* g : nearCorner) EXPECT_LT(std::hypot(g->position.x, g->position.z), 10.0f + 8.0f * 1.5f);
+    for (const GrassTuft* g : nearCorner)
+        EXPECT_LT(std::hypot(g->position.x, g->position.z), 10.0f + 8.0f * 1.5f);
     // The thinned half is spread over the whole meadow, not bunched in a corner.
     int left = 0;
     for (const GrassTuft* g : half) left += g->position.x < 32.0f ? 1 : 0;
@@ -165,8 +166,8 @@ TEST(Shader, TheEsPreambleDeclaresPrecisionAndTheDesktopOneDoesNot) {
 
 TEST(BuiltinShaders, SourcesAvoidDesktopOnlyGlsl) {
     // What GLSL ES 3.00 lacks and a desktop compiler would accept silently.
-    const char* forbidden[] = {"#version", "layout(binding", "texture2D(", "gl_FragColor", "double ", "dvec",
-                               "textureQueryLevels", "noperspective"};
+    const char* forbidden[] = {"#version", "layout(binding", "texture2D(",         "gl_FragColor",
+                               "double ",  "dvec",           "textureQueryLevels", "noperspective"};
     for (const BuiltinShader& s : BuiltinShaders::All()) {
         for (const char* f : forbidden) {
             EXPECT_EQ(s.vertex.find(f), std::string::npos) << s.name << " vertex uses " << f;
