@@ -47,6 +47,19 @@ void BM_BikeStepAirborne(benchmark::State& state) {
 }
 BENCHMARK(BM_BikeStepAirborne);
 
+// The worst case: nothing below within reach, so the walk runs all 1000 segments (80 s of fall).
+void BM_BikeStepAirborneNoGround(benchmark::State& state) {
+    BikeRig rig;
+    RideAt(rig, 6.0f);
+    rig.root->transform.SetPosition(Vec3(0.0f, 5.0f, 5000.0f));
+    rig.body->SetVelocity(Vec3(0.0f, 0.0f, 8.0f));
+    rig.Step(2);
+    for (auto _ : state) rig.bike->FixedStep();
+    state.counters["segments"] = static_cast<double>(rig.bike->landing->stepsTaken());
+    state.SetLabel("Bike::FixedStep in the air with no ground under the path");
+}
+BENCHMARK(BM_BikeStepAirborneNoGround);
+
 void BM_BikeFrameGrounded(benchmark::State& state) {
     BikeRig rig;
     RideAt(rig, 6.0f);
