@@ -38,7 +38,7 @@ class BikeRig {
 public:
     static constexpr float kStep = 0.02f;
 
-    // `ground`: "flat", "jump" or "slope:DEG". `offset` moves the spawn along the ground's forward.
+    // `ground`: "flat", "jump", "slope:DEG" or "Park". `offset` moves the spawn along the ground's forward.
     explicit BikeRig(const std::string& ground = "flat", float forwardOffset = 0.0f,
                      const Content::TestGroundSettings& grounds = {}) {
         engine::Log::Instance().SetEcho(false);
@@ -48,6 +48,8 @@ public:
         scene = &runtime.Scenes().CreateScene(ground);
         if (ground == "flat") {
             Content::BuildFlat(*scene);
+        } else if (ground == "Park") {
+            Content::BuildPark(*scene);
         } else if (ground == "jump") {
             Content::BuildJump(*scene, grounds);
         } else {

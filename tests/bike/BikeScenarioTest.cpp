@@ -6,10 +6,12 @@
 
 #include "BikeRig.h"
 #include "engine/vehicle/SimWheel.h"
+#include "game/vehicle/WheelSurfaceDetector.h"
 
 namespace {
 
 using bikerig::BikeRig;
+using Scripts::Colliders::SurfaceType;
 using Scripts::Vehicle::TrickType;
 
 constexpr float kG = 9.81f;
@@ -339,6 +341,29 @@ TEST(BikeScenario, PreloadedFlipAndSpinPrecessesAboutATiltedAxis) {
         ASSERT_LT(engine::Magnitude(w), 25.0f);
     }
     EXPECT_LT(steps, 200) << "comes down";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BikeScenario, RidesTheParkTrailUprightOnItsSurfaces) {
+    BikeRig rig("Park");
+    rig.Run(1.0f);
+    ASSERT_EQ(rig.Status(), 3);
+    const auto* detector = rig.root->GetComponentInChildren<Scripts::Vehicle::WheelSurfaceDetector>();
+    EXPECT_NE(detector->MainSurface(), SurfaceType::DEFAULT) << "the park's ground is painted";
+    const engine::Vec3 start = rig.body->Position();
+    rig.Pedal(0.6f);
+    float lowestUp = 1.0f;
+    for (int i = 0; i < 1000; ++i) {
+        rig.Step();
+        lowestUp = std::min(lowestUp, rig.Up().y);
+        ASSERT_TRUE(std::isfinite(rig.body->Position().y));
+    }
+    EXPECT_GT(lowestUp, 0.5f) << "never lies down";
+    EXPECT_GT(engine::Distance(start, rig.body->Position()), 100.0f);
+    EXPECT_EQ(rig.Status() & 3, 3);
 }
 
 }  // namespace
