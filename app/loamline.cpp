@@ -1,6 +1,40 @@
 #include <cstdio>
+#include <string>
+#include <vector>
 
-int main() {
-    std::printf("Loamline %s: a physics mountain-bike freeride game.\n", LOAMLINE_VERSION);
-    return 0;
+#include "app/game/Game.h"
+#include "app/game/GameOptions.h"
+#include "app/sim/SimOptions.h"
+#include "engine/core/Errors.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Window.h"
+
+namespace {
+constexpr int kExitUsage = 2;
+}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    App::GameOptions options;
+    try {
+        options = App::ParseGameOptions(args);
+    } catch (const App::UsageError& e) {
+        std::fprintf(stderr, "loamline: %s\n%s\n", e.what(), App::kGameUsage);
+        return kExitUsage;
+    }
+    try {
+        App::Game game(options);
+        return game.Run();
+    } catch (const engine::DisplayUnavailableError& e) {
+        // No display is not a failure of the game: `make run` on a headless machine says where
+        // to go instead and succeeds.
+        std::printf("%s\n", engine::Application::NoDisplayMessage(e.what()).c_str());
+        return 0;
+    } catch (const App::UsageError& e) {
+        std::fprintf(stderr, "loamline: %s\n", e.what());
+        return kExitUsage;
+    } catch (const engine::Error& e) {
+        std::fprintf(stderr, "loamline: %s\n", e.what());
+        return 1;
+    }
 }

@@ -1,0 +1,211 @@
+#include "app/game/Game.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+#include "app/game/DevOverlay.h"
+#include "app/game/GameWorld.h"
+#include "app/session/RidingSession.h"
+#include "app/sim/SimOptions.h"
+#include "app/sim/Telemetry.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/VirtualCameraBase.h"
+#include "engine/core/Errors.h"
+#include "engine/input/InputRecording.h"
+#include "engine/input/InputReplay.h"
+#include "engine/input/sdl/SdlInputBackend.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/DebugOverlay.h"
+#include "engine/render/Shader.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/storage/PreferenceStore.h"
+
+namespace App {
+
+namespace {
+
+// Offline runs (a frame count, a benchmark) advance the game by one 60 Hz frame per rendered
+// frame, whatever the machine manages, so the same ride gives the same picture everywhere.
+constexpr double kOfflineFrameSeconds = 1.0 / 60.0;
+// A frame that took longer than this (a stall, a debugger stop) still advances the game by only
+// this much, so the physics does not run a burst of catch-up steps.
+constexpr double kLongestFrameSeconds = 0.1;
+constexpr int kDefaultBenchFrames = 600;
+
+std::filesystem::path PlatformPrefsFolder() {
+    char* path = SDL_GetPrefPath("Loamline", "Loamline");
+    if (!path) return {};
+    std::filesystem::path folder(path);
+    SDL_free(path);
+    return folder;
+}
+
+}  // namespace
+
+Game::Game(const GameOptions& options) : _options(options) {
+    if (_options.bench && _options.frames == 0) _options.frames = kDefaultBenchFrames;
+    const bool offline = _options.frames > 0;
+
+    engine::InputRecording recording;
+    if (!_options.inputFile.empty()) {
+        if (!std::ifstream(_options.inputFile)) throw UsageError("cannot read the input file '" + _options.inputFile + "'");
+        try {
+            recording = engine::InputRecording::Load(_options.inputFile);
+        } catch (const engine::Error& e) {
+            throw UsageError(e.what());
+        }
+    }
+
+    engine::ApplicationSettings settings;
+    settings.window.width = _options.width;
+    settings.window.height = _options.height;
+    settings.window.hidden = _options.hidden;
+    settings.dataFolder = _options.dataFolder;
+    if (offline) {
+        settings.window.vsync = false;
+        settings.targetFps = 0;
+    }
+    _app = std::make_unique<engine::Application>(settings);
+    engine::Shader::SetVersionLine(_app->GetWindow().GlslVersionLine());
+
+    engine::PreferenceStore& prefs =
+        engine::PreferenceStore::OpenInstance(engine::PreferenceStore::ChooseFile(_options.prefsFile, PlatformPrefsFolder()));
+    if (!offline) _app->SetTargetFrameRate(prefs.GetInt("TargetFPS", 60));
+
+    GameWorldOptions world;
+    world.scene = _options.scene;
+    world.dataFolder = engine::DataFolder::Resolve(_options.dataFolder);
+    world.inputOnGameTime = !_options.inputFile.empty();
+    _world = std::make_unique<GameWorld>(world);
+
+    if (!_options.inputFile.empty()) {
+        _replay = std::make_unique<engine::InputReplay>(std::move(recording), _options.inputFile);
+        try {
+            _replay->Start(_world->Session().Input(), 0.0);
+        } catch (const engine::Error& e) {
+            throw UsageError(e.what());
+        }
+    } else {
+        _sdlInput = std::make_unique<engine::SdlInputBackend>(_world->Session().Input());
+    }
+
+    _overlay = std::make_unique<engine::DebugOverlay>(*_app);
+    _overlay->SetVisible(false);
+    _dev = std::make_unique<DevOverlay>(*_overlay);
+
+    _app->AddEventListener([this](const SDL_Event& e) { OnEvent(&e); });
+    _app->RegisterOnPause([this](bool paused) { SetPaused(paused); });
+    _app->RegisterOnSave([] { engine::PreferenceStore::Instance().Flush(); });
+}
+
+Game::~Game() {
+    // The replay and the backend feed the input system the world owns; the world needs the
+    // window's GL context while it lets go of its meshes.
+    _replay.reset();
+    _sdlInput.reset();
+    _dev.reset();
+    _overlay.reset();
+    _world.reset();
+    engine::PreferenceStore::Instance().Flush();
+    _app.reset();
+}
+
+void Game::OnEvent(const void* sdlEvent) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        if (e.key.keysym.scancode == SDL_SCANCODE_F3) {
+            _overlay->SetVisible(!_overlay->Visible());
+            return;
+        }
+        if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+            _app->Quit();
+            return;
+        }
+        if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
+            _app->GetWindow().ToggleFullscreen();
+            return;
+        }
+    }
+    if (_sdlInput && !(_overlay->Visible() && _overlay->WantsInput())) _sdlInput->HandleEvent(e);
+}
+
+void Game::SetPaused(bool paused) {
+    if (paused == _paused || _options.frames > 0) return;
+    _paused = paused;
+    engine::Time& time = _world->GetRuntime().GetTime();
+    if (paused) {
+        _timeScaleBeforePause = time.TimeScale();
+        time.SetTimeScale(0.0f);
+    } else {
+        time.SetTimeScale(_timeScaleBeforePause);
+    }
+}
+
+std::string Game::ActiveCameraName() const {
+    engine::VirtualCameraBase* live = _world->Cameras().brain->ActiveCamera();
+    return live ? live->Object().Name() : "none";
+}
+
+int Game::Run() {
+    using Clock = std::chrono::steady_clock;
+    const bool offline = _options.frames > 0;
+    double last = _app->Now();
+    int frame = 0;
+    while (_app->PumpEvents()) {
+        if (_sdlInput) _sdlInput->PollSensors();
+        const double now = _app->Now();
+        const double dt = offline ? kOfflineFrameSeconds : std::min(now - last, kLongestFrameSeconds);
+        last = now;
+        _world->SetOutputSize(_app->GetWindow().PixelWidth(), _app->GetWindow().PixelHeight());
+
+        const auto start = Clock::now();
+        _world->Frame(dt);
+        const double cpu = std::chrono::duration<double>(Clock::now() - start).count();
+        if (_options.bench) _cpuFrameSeconds.push_back(cpu);
+
+        _dev->Record(SampleBike(_world->Session(), _world->GetRuntime().GetTime().GameTime()), cpu,
+                     _world->GetRenderer().LastFrameStats());
+        ++frame;
+        const bool lastFrame = offline && frame >= _options.frames;
+        // The picture is read back before the overlay draws over it and before the swap.
+        if (lastFrame && !_options.screenshot.empty()) {
+            if (!_world->GetRenderer().SaveScreenshot(_options.screenshot)) return 1;
+        }
+        if (_overlay->Enabled()) {
+            _overlay->BeginFrame();
+            _dev->Draw(ActiveCameraName());
+            _overlay->EndFrame();
+        }
+        _app->Present();
+        engine::PreferenceStore::Instance().Update(_app->Now());
+        if (lastFrame) break;
+    }
+    if (!offline && !_options.screenshot.empty()) _world->GetRenderer().SaveScreenshot(_options.screenshot);
+    if (_options.bench) PrintBench();
+    return 0;
+}
+
+void Game::PrintBench() const {
+    if (_cpuFrameSeconds.empty()) return;
+    // The first frames upload meshes and textures and build the static batch; leave them out.
+    const size_t skip = std::min<size_t>(10, _cpuFrameSeconds.size() - 1);
+    std::vector<double> v(_cpuFrameSeconds.begin() + static_cast<std::ptrdiff_t>(skip), _cpuFrameSeconds.end());
+    std::sort(v.begin(), v.end());
+    double sum = 0.0;
+    for (double s : v) sum += s;
+    const double mean = sum / static_cast<double>(v.size());
+    const double p95 = v[std::min(v.size() - 1, static_cast<size_t>(0.95 * static_cast<double>(v.size())))];
+    const auto& stats = _world->GetRenderer().LastFrameStats();
+    std::printf(
+        "loamline bench: %dx%d, %zu frames, CPU frame %.2f ms mean, %.2f ms p95, %.2f ms max; "
+        "%d draw calls (%d shadow), %d triangles, %d instances\n",
+        _world->GetRenderer().OutputWidth(), _world->GetRenderer().OutputHeight(), v.size(), mean * 1000.0,
+        p95 * 1000.0, v.back() * 1000.0, stats.drawCalls, stats.shadowDrawCalls, stats.triangles, stats.instances);
+}
+
+}  // namespace App

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game/GameOptions.h"
+
+namespace engine {
+class Application;
+class DebugOverlay;
+class InputReplay;
+class SdlInputBackend;
+}  // namespace engine
+
+namespace App {
+
+class DevOverlay;
+class GameWorld;
+
+// The game in its window: opens straight into the riding scene, rides on the keyboard and
+// gamepads (or a recorded ride), draws through the camera brain, and pauses and saves the
+// preferences when the window loses focus.
+class Game {
+public:
+    // Opens the window (engine::DisplayUnavailableError when there is no display) and builds the
+    // world. UsageError for an unreadable ride file; engine errors for bad data.
+    explicit Game(const GameOptions& options);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Runs until the window closes, Escape, or the requested frames are done. Returns the exit code.
+    int Run();
+
+private:
+    void OnEvent(const void* sdlEvent);
+    void SetPaused(bool paused);
+    void PrintBench() const;
+    std::string ActiveCameraName() const;
+
+    GameOptions _options;
+    std::unique_ptr<engine::Application> _app;
+    std::unique_ptr<GameWorld> _world;
+    std::unique_ptr<engine::SdlInputBackend> _sdlInput;
+    std::unique_ptr<engine::InputReplay> _replay;
+    std::unique_ptr<engine::DebugOverlay> _overlay;
+    std::unique_ptr<DevOverlay> _dev;
+    float _timeScaleBeforePause = 1.0f;
+    bool _paused = false;
+    std::vector<double> _cpuFrameSeconds;  // per frame, for --bench
+};
+
+}  // namespace App

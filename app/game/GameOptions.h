@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace App {
+
+struct GameOptions {
+    std::string scene = "Park";  // the riding scene ("Park"; the test grounds for development)
+    std::string inputFile;       // a recorded ride to play instead of the live devices
+    int frames = 0;              // > 0: render this many frames at a fixed 1/60 s each, then quit
+    std::string screenshot;      // PNG of the last frame (with --frames, or at quit)
+    bool bench = false;          // print CPU frame time and draw calls at the end
+    std::string prefsFile;
+    std::string dataFolder;
+    int width = 1280;            // window client size (points)
+    int height = 720;
+    bool hidden = false;         // no visible window (screenshots on a desktop without a flash)
+};
+
+// Reads `loamline [--input FILE] [--frames N] [--screenshot FILE.png] [--bench] [--prefs FILE]
+// [--data DIR] [--scene NAME] [--size WxH] [--hidden]`. Throws UsageError naming the argument.
+GameOptions ParseGameOptions(const std::vector<std::string>& args);
+
+extern const char* const kGameUsage;
+
+}  // namespace App

@@ -1,0 +1,38 @@
+#include "app/game/GameWorld.h"
+
+#include "app/session/RidingSession.h"
+#include "content/visuals/ParkVisuals.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/scene/Runtime.h"
+
+namespace App {
+
+GameWorld::GameWorld(const GameWorldOptions& options) {
+    _runtime = std::make_unique<engine::Runtime>();
+    RidingSessionOptions session;
+    session.scene = options.scene;
+    session.dataFolder = options.dataFolder;
+    session.inputOnGameTime = options.inputOnGameTime;
+    _session = std::make_unique<RidingSession>(*_runtime, session);
+
+    _renderer = &_runtime->AddService(std::make_unique<engine::Renderer>(options.renderer));
+    _terrain = Content::Visuals::AttachParkVisuals(_session->GetScene(), *_renderer);
+    _bikeModels = Content::Visuals::AttachBikeVisuals(_session->BikeObject(), *_renderer);
+    _cameras = Content::Visuals::BuildRidingCameras(_session->GetScene(), _session->BikeObject(), _bikeModels);
+    _renderer->Attach(*_runtime);
+}
+
+GameWorld::~GameWorld() {
+    _session.reset();
+    _runtime.reset();
+}
+
+void GameWorld::SetOutputSize(int pixelWidth, int pixelHeight) {
+    if (pixelWidth <= 0 || pixelHeight <= 0) return;
+    _renderer->SetOutputToWindow(pixelWidth, pixelHeight);
+    _cameras.brain->Settings().aspect = static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight);
+}
+
+void GameWorld::Frame(double realSeconds) { _runtime->Frame(realSeconds); }
+
+}  // namespace App

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "content/visuals/BikeVisuals.h"
+#include "content/visuals/RidingCameras.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+class Runtime;
+class TerrainRenderer;
+}  // namespace engine
+
+namespace App {
+
+class RidingSession;
+
+struct GameWorldOptions {
+    std::string scene = "Park";
+    std::filesystem::path dataFolder;  // resolved assets folder
+    bool inputOnGameTime = false;      // recorded rides stamp game time; live devices real time
+    engine::RendererSettings renderer;
+};
+
+// The ride as the window shows it: the same RidingSession the headless simulator runs, plus the
+// render step only the game takes (the renderer service, the park's and the bike's models, the
+// cameras). Needs a current GL context for its whole life.
+class GameWorld {
+public:
+    explicit GameWorld(const GameWorldOptions& options);
+    ~GameWorld();
+    GameWorld(const GameWorld&) = delete;
+    GameWorld& operator=(const GameWorld&) = delete;
+
+    // Output size in pixels; also the aspect the cameras compose for.
+    void SetOutputSize(int pixelWidth, int pixelHeight);
+    // One frame of the player loop: whole 0.02 s physics steps for the time that has passed, the
+    // frame updates, the cameras and the drawing.
+    void Frame(double realSeconds);
+
+    engine::Runtime& GetRuntime() const { return *_runtime; }
+    RidingSession& Session() const { return *_session; }
+    engine::Renderer& GetRenderer() const { return *_renderer; }
+    const Content::Visuals::RidingCameraRig& Cameras() const { return _cameras; }
+    const Content::Visuals::BikeVisualObjects& BikeModels() const { return _bikeModels; }
+    engine::TerrainRenderer* Terrain() const { return _terrain; }
+
+private:
+    std::unique_ptr<engine::Runtime> _runtime;
+    std::unique_ptr<RidingSession> _session;
+    engine::Renderer* _renderer = nullptr;
+    Content::Visuals::BikeVisualObjects _bikeModels;
+    Content::Visuals::RidingCameraRig _cameras;
+    engine::TerrainRenderer* _terrain = nullptr;
+};
+
+}  // namespace App
