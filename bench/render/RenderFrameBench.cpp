@@ -26,7 +26,7 @@ using namespace engine;
 
 // A whole frame of a meadow with a forest, at 1280 x 720 and the default render scale 0.65, on
 // whatever GL the display offers (the software rasteriser under a virtual X server). Skips when
-// there is no display. Reports the frame's draw calls next to the time.
+// there is no display. Reports the frame's draw calls and triangles next to the time.
 void BM_MeadowFrame(benchmark::State& state) {
     if (!Window::DisplayAvailable()) {
         state.SkipWithError("no display");
@@ -62,7 +62,7 @@ void BM_MeadowFrame(benchmark::State& state) {
             t.detailResolution = 64;
             t.detailDensity.assign(64 * 64, 1.0f);
             terrain.SetData(t);
-            terrain.SetDetailObjectDensity(0.5f);
+            terrain.SetDetailObjectDensity(static_cast<float>(state.range(0)) / 100.0f);
             auto& trees = scene.CreateObject("Forest").AddComponent<InstancedRenderer>();
             trees.mesh = std::make_shared<Mesh>(
                 MeshBuilder::Conifer(9, 2.2f, {0.35f, 0.25f, 0.16f, 1}, {0.12f, 0.3f, 0.12f, 1}));
@@ -87,6 +87,7 @@ void BM_MeadowFrame(benchmark::State& state) {
         state.counters["triangles"] = renderer.LastFrameStats().triangles;
     }
 }
-BENCHMARK(BM_MeadowFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+// Argument: grass density in percent (the grass-density setting).
+BENCHMARK(BM_MeadowFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(0)->Arg(50)->Arg(100);
 
 }  // namespace

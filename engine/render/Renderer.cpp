@@ -61,7 +61,15 @@ void AddOnce(std::vector<T*>& list, T* item) {
 
 }  // namespace
 
+bool Renderer::IsSoftwareRenderer() {
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string r = name ? name : "";
+    return r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
+           r.find("swrast") != std::string::npos || r.find("SwiftShader") != std::string::npos;
+}
+
 Renderer::Renderer(RendererSettings settings) : _settings(settings), _context(*this) {
+    Texture::SetGlobalAnisotropy(IsSoftwareRenderer() ? 1.0f : _settings.anisotropy);
     glGenBuffers(1, &_frameUbo);
     glBindBuffer(GL_UNIFORM_BUFFER, _frameUbo);
     glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameUniforms), nullptr, GL_DYNAMIC_DRAW);

@@ -44,6 +44,10 @@ struct RendererSettings {
     float cloudSoftness = 0.28f;        // noise range over which a cloud edge fades in
     float cloudSpeed = 8.0f;            // drift speed along the sky's "_Flow_Direction" (m/s)
     float cloudShadowStrength = 0.35f;  // how much a cloud overhead darkens the sunlit ground
+    // Anisotropic filtering keeps the ground sharp at grazing angles. Software rasterisers do it
+    // at many times the cost of a whole frame (a 1280 x 720 frame went from 0.08 s to 2.8 s on
+    // one), so there it stays off whatever this says.
+    float anisotropy = 8.0f;
 };
 
 // Draws the scene's cameras, lights and renderers with OpenGL 3.3 core / ES 3.0. A runtime
@@ -74,6 +78,8 @@ public:
     float OutputAspect() const;
 
     RendererSettings& Settings() { return _settings; }
+    // True on a CPU rasteriser (llvmpipe, softpipe, swrast): the tests' and CI's GL.
+    static bool IsSoftwareRenderer();
     void SetRenderScale(float scale);
     float RenderScale() const { return _settings.renderScale; }
     // The texture-quality setting (see Texture::SetGlobalMipLimit).

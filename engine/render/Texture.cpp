@@ -58,13 +58,7 @@ std::shared_ptr<Texture> Texture::FromPixels(std::string name, int width, int he
         t->ApplyMipLimit();
     }
     ApplySampling(filter, wrap, mips);
-    // Ground seen at a grazing angle smears to one colour with plain trilinear filtering; 8x
-    // anisotropy keeps the trail readable ahead of the bike, where the extension exists.
-    if (mips && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
-        GLfloat most = 1.0f;
-        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(most, 8.0f));
-    }
+    if (mips) t->ApplyAnisotropy();
     return t;
 }
 
@@ -100,6 +94,19 @@ void Texture::Bind(int unit) const {
 void Texture::ApplyMipLimit() const {
     glBindTexture(GL_TEXTURE_2D, _id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, BaseLevelFor(s_mipLimit, _levels));
+}
+
+void Texture::ApplyAnisotropy() const {
+    if (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) return;
+    GLfloat most = 1.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+    glBindTexture(GL_TEXTURE_2D, _id);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::clamp(s_anisotropy, 1.0f, most));
+}
+
+void Texture::SetGlobalAnisotropy(float samples) {
+    s_anisotropy = samples < 1.0f ? 1.0f : samples;
+    for (Texture* t : Registry()) t->ApplyAnisotropy();
 }
 
 void Texture::SetGlobalMipLimit(int limit) {

@@ -45,6 +45,9 @@ public:
     // The texture-quality setting: how many of the largest mip levels every texture skips.
     static void SetGlobalMipLimit(int limit);
     static int GlobalMipLimit() { return s_mipLimit; }
+    // Anisotropic filtering of every mip-mapped texture (1 = off), where the driver has it.
+    static void SetGlobalAnisotropy(float samples);
+    static float GlobalAnisotropy() { return s_anisotropy; }
     // The base level a texture with `levels` mips uses under `limit`: never past its smallest.
     static int BaseLevelFor(int limit, int levels);
     // Mip levels of a full chain for a size (1 for 1x1, 11 for 1024x1024).
@@ -53,6 +56,7 @@ public:
 private:
     Texture(std::string name, int width, int height, TextureFormat format);
     void ApplyMipLimit() const;
+    void ApplyAnisotropy() const;
 
     std::string _name;
     unsigned _id = 0;
@@ -62,6 +66,7 @@ private:
     // Live mip-mapped textures, so a new limit reaches each of them. Main thread only.
     static std::vector<Texture*>& Registry();
     static inline int s_mipLimit = 0;
+    static inline float s_anisotropy = 1.0f;
 };
 
 }  // namespace engine

@@ -214,6 +214,22 @@ TEST_F(RenderFixture, TheMipLimitMovesTheBaseLevelOfEveryMippedTexture) {
     Renderer::SetTextureMipLimit(0);
 }
 
+TEST_F(RenderFixture, AnisotropyIsOffOnASoftwareRasteriserAndSetForEveryTexture) {
+    if (Renderer::IsSoftwareRenderer()) {
+        EXPECT_FLOAT_EQ(Texture::GlobalAnisotropy(), 1.0f);
+    }
+    if (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
+        GTEST_SKIP() << "no anisotropic filtering";
+    auto tex = ProceduralTextures::Upload("rock", ProceduralTextures::Ground(GroundLayer::Rock, 32));
+    float before = Texture::GlobalAnisotropy();
+    Texture::SetGlobalAnisotropy(4.0f);
+    GLfloat value = 0.0f;
+    glBindTexture(GL_TEXTURE_2D, tex->Id());
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &value);
+    EXPECT_FLOAT_EQ(value, 4.0f);
+    Texture::SetGlobalAnisotropy(before);
+}
+
 TEST_F(RenderFixture, ScreenshotIsAPngOfTheOutput) {
     BuildBasicScene();
     RenderFrame();
