@@ -342,15 +342,7 @@ void Renderer::PrepareFrame(Camera& camera, double time) {
     float aspect = static_cast<float>(_cameraTarget->Width()) / static_cast<float>(_cameraTarget->Height());
     _viewProj = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
 
-    // Frustum planes (ax + by + cz + d >= 0 inside) from the rows of the view-projection.
-    Mat4 m = glm::transpose(_viewProj);
-    _frustum[0] = m[3] + m[0];
-    _frustum[1] = m[3] - m[0];
-    _frustum[2] = m[3] + m[1];
-    _frustum[3] = m[3] - m[1];
-    _frustum[4] = m[3] + m[2];
-    _frustum[5] = m[3] - m[2];
-    for (Vec4& p : _frustum) p /= glm::length(Vec3(p));
+    FrustumPlanes(_viewProj, _frustum);
 
     Light* sun = FirstLight();
     _shadowsThisFrame = _settings.shadows && sun && sun->shadows && _shadowTarget->Width() > 16;
@@ -359,17 +351,30 @@ void Renderer::PrepareFrame(Camera& camera, double time) {
         _shadowViewProj = CameraMath::ShadowViewProjection(focus, _settings.shadowDistance, sun->Direction(),
                                                            _shadowTarget->Width());
         _shadowMatrix = CameraMath::ClipToTexture() * _shadowViewProj;
+        FrustumPlanes(_shadowViewProj, _shadowFrustum);
     }
 }
 
-bool Renderer::Visible(const Mesh& mesh, const Mat4& model) const {
+void Renderer::FrustumPlanes(const Mat4& viewProj, Vec4 (&planes)[6]) {
+    // ax + by + cz + d >= 0 inside, from the rows of the view-projection.
+    Mat4 m = glm::transpose(viewProj);
+    planes[0] = m[3] + m[0];
+    planes[1] = m[3] - m[0];
+    planes[2] = m[3] + m[1];
+    planes[3] = m[3] - m[1];
+    planes[4] = m[3] + m[2];
+    planes[5] = m[3] - m[2];
+    for (Vec4& p : planes) p /= glm::length(Vec3(p));
+}
+
+bool Renderer::Visible(const Mesh& mesh, const Mat4& model, const Vec4 (&planes)[6]) {
     const Bounds& b = mesh.LocalBounds();
     if (b.empty) return false;
     Vec3 centre = Vec3(model * Vec4(b.Center(), 1.0f));
     float scale =
         std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
     float radius = glm::length(b.Extents()) * scale;
-    for (const Vec4& p : _frustum) {
+    for (const Vec4& p : planes) {
         if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
     }
     return true;

@@ -157,7 +157,9 @@ private:
     void PrepareTerrain(TerrainRenderer& t);
     void RebuildStaticBatches();
     void BindOutput() const;
-    bool Visible(const Mesh& mesh, const Mat4& model) const;
+    static void FrustumPlanes(const Mat4& viewProj, Vec4 (&planes)[6]);
+    // Whether the mesh's bounding sphere reaches into the frustum.
+    static bool Visible(const Mesh& mesh, const Mat4& model, const Vec4 (&planes)[6]);
     Light* FirstLight() const;
 
     RendererSettings _settings;
@@ -190,6 +192,7 @@ private:
     FrameStats _stats;
     Mat4 _viewProj{1.0f}, _shadowViewProj{1.0f}, _shadowMatrix{1.0f};
     Vec4 _frustum[6];
+    Vec4 _shadowFrustum[6];
     Vec3 _cameraPosition{0.0f};
     Vec2 _cloudOffset{0.0f};
     Vec2 _cloudShadowOffset{0.0f};

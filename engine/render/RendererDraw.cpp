@@ -94,7 +94,9 @@ void Renderer::DrawShadows() {
     }
     for (MeshRenderer* r : _meshRenderers) {
         if (r->isStatic || !r->mesh || !r->material || !r->castShadows || !r->material->castShadows) continue;
-        caster->SetMat4("_Model", r->GetTransform().LocalToWorldMatrix());
+        Mat4 model = r->GetTransform().LocalToWorldMatrix();
+        if (!Visible(*r->mesh, model, _shadowFrustum)) continue;
+        caster->SetMat4("_Model", model);
         DrawMesh(*r->mesh);
     }
     for (TerrainRenderer* t : _terrains) DrawTerrain(*t, true);
@@ -119,7 +121,7 @@ void Renderer::DrawOpaque() {
     for (MeshRenderer* r : _meshRenderers) {
         if (r->isStatic || !r->mesh || !r->material || r->material->queue >= RenderQueue::Transparent)
             continue;
-        if (!Visible(*r->mesh, r->GetTransform().LocalToWorldMatrix())) continue;
+        if (!Visible(*r->mesh, r->GetTransform().LocalToWorldMatrix(), _frustum)) continue;
         opaque.push_back(r);
     }
     std::sort(opaque.begin(), opaque.end(), [](MeshRenderer* a, MeshRenderer* b) {
@@ -154,7 +156,7 @@ void Renderer::DrawTransparent() {
     for (MeshRenderer* r : _meshRenderers) {
         if (!r->mesh || !r->material || r->material->queue < RenderQueue::Transparent) continue;
         Mat4 m = r->GetTransform().LocalToWorldMatrix();
-        if (!Visible(*r->mesh, m)) continue;
+        if (!Visible(*r->mesh, m, _frustum)) continue;
         sorted.emplace_back(glm::length(Vec3(m[3]) - _cameraPosition), r);
     }
     for (StaticBatch& b : _staticBatches) {

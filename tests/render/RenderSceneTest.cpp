@@ -121,7 +121,11 @@ TEST_F(RenderFixture, ObjectsBehindTheCameraAreCulled) {
     int withBoxInView = _renderer->LastFrameStats().drawCalls;
     AddBox(Vec3(0.0f, 1.0f, -40.0f), Color{0.8f, 0.1f, 0.1f, 1.0f});
     RenderFrame();
-    // The box behind adds its shadow-map draw only.
+    // The box behind adds its shadow-map draw only (it is inside the shadowed region)...
+    EXPECT_EQ(_renderer->LastFrameStats().drawCalls, withBoxInView + 1);
+    // ...and one far outside the shadowed region adds nothing at all.
+    AddBox(Vec3(0.0f, 1.0f, -400.0f), Color{0.8f, 0.1f, 0.1f, 1.0f});
+    RenderFrame();
     EXPECT_EQ(_renderer->LastFrameStats().drawCalls, withBoxInView + 1);
 }
 
