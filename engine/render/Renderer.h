@@ -30,7 +30,7 @@ class TerrainRenderer;
 
 struct RendererSettings {
     float renderScale = 1.0f;  // the 3D scene's resolution as a fraction of the output's
-    bool shadows = true;
+    bool shadows = true;  // with false at construction no full-size shadow map is ever allocated
     int shadowMapSize = 2048;          // texels per side
     float shadowDistance = 60.0f;      // radius (m) of the shadowed region, centred ahead of the camera
     float shadowNormalOffset = 0.06f;  // receivers look up the map this far out along their normal (m)
