@@ -69,6 +69,10 @@ bool Renderer::IsSoftwareRenderer() {
 }
 
 Renderer::Renderer(RendererSettings settings) : _settings(settings), _context(*this) {
+    // The context decides the shading language: ES contexts report "OpenGL ES 3.x ...".
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    bool es = version && std::string(version).rfind("OpenGL ES", 0) == 0;
+    Shader::SetVersionLine(es ? "#version 300 es" : "#version 330 core");
     Texture::SetGlobalAnisotropy(IsSoftwareRenderer() ? 1.0f : _settings.anisotropy);
     glGenBuffers(1, &_frameUbo);
     glBindBuffer(GL_UNIFORM_BUFFER, _frameUbo);

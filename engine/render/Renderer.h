@@ -60,7 +60,8 @@ struct RendererSettings {
 // features run at their events in between.
 class Renderer : public Service {
 public:
-    // Needs a current GL context (compiles the shaders, generates the textures).
+    // Needs a current GL context (compiles the shaders, generates the textures); picks the GLSL
+    // version line (desktop 330 core or ES 300) from that context.
     explicit Renderer(RendererSettings settings = {});
     ~Renderer() override;
 
