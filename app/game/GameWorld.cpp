@@ -16,8 +16,11 @@ GameWorld::GameWorld(const GameWorldOptions& options) {
     _session = std::make_unique<RidingSession>(*_runtime, session);
 
     _renderer = &_runtime->AddService(std::make_unique<engine::Renderer>(options.renderer));
-    _terrain = Content::Visuals::AttachParkVisuals(_session->GetScene(), *_renderer);
-    _bikeModels = Content::Visuals::AttachBikeVisuals(_session->BikeObject(), *_renderer);
+    // One lit material for the whole ride: every model carries its colours in its vertices, so
+    // the frame binds one program and one set of values for all of them.
+    auto material = _renderer->CreateMaterial("Lit", engine::Color{1, 1, 1, 1});
+    _terrain = Content::Visuals::AttachParkVisuals(_session->GetScene(), material);
+    _bikeModels = Content::Visuals::AttachBikeVisuals(_session->BikeObject(), material);
     _cameras = Content::Visuals::BuildRidingCameras(_session->GetScene(), _session->BikeObject(), _bikeModels);
     _renderer->Attach(*_runtime);
 }

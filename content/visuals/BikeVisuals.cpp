@@ -7,7 +7,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/vehicle/SimWheel.h"
@@ -63,12 +62,10 @@ MeshData WheelMesh(float radius, const BikeLook& look) {
 
 }  // namespace
 
-BikeVisualObjects AttachBikeVisuals(SceneObject& bike, engine::Renderer& renderer, const BikeLook& look) {
+BikeVisualObjects AttachBikeVisuals(SceneObject& bike, std::shared_ptr<engine::Material> material,
+                                    const BikeLook& look) {
     engine::ActivationBatch batch(bike.GetRuntime());
     BikeVisualObjects out;
-    // One material for every part: the colours are in the vertices, so the bike costs one draw per
-    // moving part and no material switches.
-    auto material = renderer.CreateMaterial("Lit", Color{1, 1, 1, 1});
 
     SceneObject& rear = Part(bike, "RearWheel");
     SceneObject& headTube = Part(bike, "HeadTube");

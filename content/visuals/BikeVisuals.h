@@ -6,7 +6,6 @@
 
 namespace engine {
 class Material;
-class Renderer;
 class SceneObject;
 class Transform;
 }  // namespace engine
@@ -47,8 +46,9 @@ struct BikeVisualObjects {
 // BuildBike returns) and attaches them with render components: the frame on the root, the swing
 // arm following the rear wheel, the fork and bar under the steering object, wheel models placed at
 // the SimWheels each frame, crank arms and pedals on the crank, lever blades on the levers, and a
-// rider placeholder on "Rider". Throws NotFoundError naming a part the prefab lacks.
-BikeVisualObjects AttachBikeVisuals(engine::SceneObject& bike, engine::Renderer& renderer,
+// rider placeholder on "Rider". Every part shares `material` (a "Lit" one; the colours are in the
+// vertices). Throws NotFoundError naming a part the prefab lacks.
+BikeVisualObjects AttachBikeVisuals(engine::SceneObject& bike, std::shared_ptr<engine::Material> material,
                                     const BikeLook& look = {});
 
 }  // namespace Content::Visuals

@@ -10,7 +10,6 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/TerrainRenderData.h"
 #include "engine/render/TerrainRenderer.h"
 #include "engine/scene/Runtime.h"
@@ -84,13 +83,13 @@ void AddColliderMeshes(SceneObject& object, const std::shared_ptr<engine::Materi
 
 }  // namespace
 
-engine::TerrainRenderer* AttachParkVisuals(engine::Scene& scene, engine::Renderer& renderer, const ParkLook& look) {
+engine::TerrainRenderer* AttachParkVisuals(engine::Scene& scene, std::shared_ptr<engine::Material> material,
+                                           const ParkLook& look) {
     engine::ActivationBatch batch(scene.GetRuntime());
     SceneObject& sun = scene.CreateObject("Sun");
     sun.transform.SetRotation(engine::Euler(look.sunPitch, look.sunYaw, 0.0f));
     sun.AddComponent<engine::Light>();
 
-    auto material = renderer.CreateMaterial("Lit", Color{1, 1, 1, 1});
     RidingGround& ground = RidingGround::Of(scene);
     AddColliderMeshes(ground.Object(), material, look);
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/core/Math.h"
 
 namespace engine {
-class Renderer;
+class Material;
 class Scene;
 class TerrainRenderer;
 }  // namespace engine
@@ -29,8 +31,9 @@ struct ParkLook {
 // simulator stays free of render components: a sun; in the park, the terrain from its layout
 // (heights, splat paint, grass from the detail density) and the trees and posts as instanced
 // meshes; and every mesh collider under "Ground" (the park's features, the test grounds) as a
-// static mesh coloured by its surface tag. Returns the terrain renderer (null outside the park).
-engine::TerrainRenderer* AttachParkVisuals(engine::Scene& scene, engine::Renderer& renderer,
+// static mesh coloured by its surface tag. Everything shares `material` (a "Lit" one; colours are
+// in the vertices and instances). Returns the terrain renderer (null outside the park).
+engine::TerrainRenderer* AttachParkVisuals(engine::Scene& scene, std::shared_ptr<engine::Material> material,
                                            const ParkLook& look = {});
 
 }  // namespace Content::Visuals
