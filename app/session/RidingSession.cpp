@@ -19,6 +19,7 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
 
     engine::SceneManager& scenes = runtime.Scenes();
     Content::RegisterRidingScenes(scenes);
+    if (options.sceneBuilder) scenes.Register(options.scene, options.sceneBuilder);
     if (!Content::EnsureRidingScene(scenes, options.scene)) {
         throw engine::NotFoundError("Unknown scene '" + options.scene + "' (expected park, flat, jump or slope:DEG)");
     }
@@ -26,7 +27,9 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
     _spawn = options.spawn ? *options.spawn : Content::SpawnPoseOf(*_scene);
 
     Content::BikeAnimators animators = Content::BikeAnimators::Load(options.dataFolder / "animators");
-    _bikeObject = &Content::BuildBike(*_scene, _spawn.position, _spawn.SurfaceRotation(), animators);
+    const engine::Quat rotation = _spawn.SurfaceRotation();
+    _spawn.position += rotation * engine::Vec3(0.0f, 0.0f, options.spawnForwardOffset);
+    _bikeObject = &Content::BuildBike(*_scene, _spawn.position, rotation, animators);
     _bike = _bikeObject->GetComponent<Scripts::Vehicle::Bike>();
     if (!_bike) throw engine::NullReferenceError("The bike prefab has no Bike component");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,9 @@ namespace App {
 struct RidingSessionOptions {
     std::string scene = "Park";            // "Park", "flat", "jump" or "slope:DEG"
     std::optional<Content::SpawnPose> spawn;  // the scene's own start pose when empty
+    float spawnForwardOffset = 0.0f;       // moves the start along its heading (m)
+    // Builds the scene in place of its registered builder (tests vary the grounds this way).
+    std::function<void(engine::Scene&)> sceneBuilder;
     std::filesystem::path dataFolder;      // the assets folder
     // Scripted rides stamp their events in game time; live devices in real time.
     bool inputOnGameTime = false;

@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/session/RidingSession.h"
 #include "content/bike/BikePrefab.h"
 #include "content/park/RidingScenes.h"
 #include "engine/core/Log.h"
@@ -42,26 +44,18 @@ public:
     explicit BikeRig(const std::string& ground = "flat", float forwardOffset = 0.0f,
                      const Content::TestGroundSettings& grounds = {}) {
         engine::Log::Instance().SetEcho(false);
-        input = &engine::InputSystem::Install(runtime);
-        Scripts::Input::InputSetup::Install(*input, std::string(LOAMLINE_SOURCE_DIR) + "/assets");
+        // The same set-up as the game and the headless simulator.
+        App::RidingSessionOptions options;
+        options.scene = ground;
+        options.dataFolder = std::string(LOAMLINE_SOURCE_DIR) + "/assets";
+        options.spawnForwardOffset = forwardOffset;
+        if (ground == "jump") options.sceneBuilder = [grounds](engine::Scene& s) { Content::BuildJump(s, grounds); };
+        session = std::make_unique<App::RidingSession>(runtime, options);
+        input = &session->Input();
         pad = &input->AddDevice("Gamepad");
-        scene = &runtime.Scenes().CreateScene(ground);
-        if (ground == "flat") {
-            Content::BuildFlat(*scene);
-        } else if (ground == "Park") {
-            Content::BuildPark(*scene);
-        } else if (ground == "jump") {
-            Content::BuildJump(*scene, grounds);
-        } else {
-            Content::BuildSlope(*scene, *Content::ParseSlopeSceneName(ground));
-        }
-        const Content::SpawnPose spawn = Content::SpawnPoseOf(*scene);
-        static const Content::BikeAnimators animators =
-            Content::BikeAnimators::Load(std::string(LOAMLINE_SOURCE_DIR) + "/assets/animators");
-        const engine::Quat rotation = SurfaceRotation(spawn);
-        root = &Content::BuildBike(*scene, spawn.position + rotation * engine::Vec3(0, 0, forwardOffset),
-                                   rotation, animators);
-        bike = root->GetComponent<Scripts::Vehicle::Bike>();
+        scene = &session->GetScene();
+        root = &session->BikeObject();
+        bike = &session->GetBike();
         body = root->GetComponent<engine::RigidBody>();
         provider = root->GetComponent<Scripts::Input::BikeInputProvider>();
         com = root->GetComponent<Scripts::Vehicle::ComManager>();
@@ -122,6 +116,7 @@ public:
     int Status() const { return static_cast<int>(bike->wheelsStatus->status()); }
 
     engine::Runtime runtime{kStep};
+    std::unique_ptr<App::RidingSession> session;
     engine::InputSystem* input = nullptr;
     engine::InputDevice* pad = nullptr;
     engine::Scene* scene = nullptr;
