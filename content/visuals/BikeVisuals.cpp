@@ -27,10 +27,13 @@ SceneObject& Part(const SceneObject& parent, const char* name) {
     return *child;
 }
 
-void Draw(SceneObject& object, MeshData data, const std::shared_ptr<engine::Material>& material) {
+// Parts smaller than a few centimetres (levers, pedals) leave no shadow worth a draw of its own.
+void Draw(SceneObject& object, MeshData data, const std::shared_ptr<engine::Material>& material,
+          bool castShadows = true) {
     auto& r = object.AddComponent<engine::MeshRenderer>();
     r.mesh = std::make_shared<engine::Mesh>(std::move(data), object.Name());
     r.material = material;
+    r.castShadows = castShadows;
 }
 
 SceneObject& Child(SceneObject& parent, const char* name, const Vec3& position = Vec3(0.0f),
@@ -206,7 +209,7 @@ BikeVisualObjects AttachBikeVisuals(SceneObject& bike, std::shared_ptr<engine::M
         MeshData m;
         MeshKit::Block(m, Vec3(0, 0, 0), Vec3(0.03f, 0.03f, 0.035f), look.dark);
         MeshKit::Block(m, Vec3(side * 0.05f, -0.005f, 0.035f), Vec3(0.10f, 0.012f, 0.018f), look.metal);
-        Draw(blade, std::move(m), material);
+        Draw(blade, std::move(m), material, false);
     }
 
     // --- crank arms, chainring and pedals --------------------------------------------------------
@@ -226,7 +229,7 @@ BikeVisualObjects AttachBikeVisuals(SceneObject& bike, std::shared_ptr<engine::M
             const float out = pedal.transform.LocalPosition().x < 0.0f ? -1.0f : 1.0f;
             MeshData p;
             MeshKit::Block(p, Vec3(out * 0.05f, 0, 0), Vec3(0.10f, 0.022f, 0.095f), look.dark);
-            Draw(pedal, std::move(p), material);
+            Draw(pedal, std::move(p), material, false);
         }
     }
 

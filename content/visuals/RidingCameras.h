@@ -24,11 +24,15 @@ struct RidingCameraSettings {
     float followHeight = 1.6f;      // middle ring above the bike's look point (m)
     float followRadius = 4.2f;      // middle ring's distance behind it (m)
     float followHeadingLag = 0.35f; // how long the camera takes to swing behind a turning bike (s)
-    float headFov = 70.0f;
-    float headPitch = 12.0f;        // head camera looking down at the trail (degrees)
+    float headFov = 75.0f;
+    // Head camera looking down at the trail (degrees): with the field of view, the lower edge of
+    // the picture reaches 60 degrees down, where the bar sits seen from the eyes.
+    float headPitch = 22.0f;
     float chestFov = 75.0f;
-    float chestLookAhead = 6.0f;    // chest camera's aim point ahead of the chest (m)
-    float chestLookDown = 1.4f;     // and below it (m)
+    // Chest camera's aim point ahead of and below the chest (m): 28 degrees down, so the bar, the
+    // hands and the top of the front wheel are in the lower part of the picture.
+    float chestLookAhead = 6.0f;
+    float chestLookDown = 3.2f;
     engine::Vec2 chestLimits{60.0f, 30.0f};  // free-look yaw and pitch at full drag (degrees)
     float chestRecenterSpeed = 90.0f;        // return of the chest view after a drag (degrees per second)
     float nearClip = 0.05f;         // close enough for the head and chest views of the bar (m)

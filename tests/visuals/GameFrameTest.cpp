@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/game/GameWorld.h"
+#include "app/session/RidingSession.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/FreeLookCamera.h"
+#include "engine/camera/VirtualCamera.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/Shader.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/storage/PreferenceStore.h"
+#include "game/camera/Cameras.h"
+
+using engine::Color;
+using engine::Vec3;
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+
+bool SkyLike(const Color& c) { return c.b > 0.5f && c.b > c.r + 0.1f && c.b >= c.g; }
+bool GroundLike(const Color& c) { return c.b < c.g || c.b < c.r; }
+
+// The game's world on a hidden window's context, drawing into an offscreen target.
+class GameFrame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string reason;
+        if (!engine::Window::DisplayAvailable(&reason)) {
+            s_skip = reason;
+            return;
+        }
+        try {
+            engine::WindowSettings ws;
+            ws.hidden = true;
+            ws.width = kWidth;
+            ws.height = kHeight;
+            ws.vsync = false;
+            s_window = std::make_unique<engine::Window>(ws);
+        } catch (const std::exception& e) {
+            s_skip = e.what();
+        }
+    }
+    static void TearDownTestSuite() { s_window.reset(); }
+
+    void SetUp() override {
+        if (!s_window) GTEST_SKIP() << "no window here: " << s_skip;
+        s_window->MakeCurrent();
+        engine::Shader::SetVersionLine(s_window->GlslVersionLine());
+        engine::PreferenceStore::Instance().DeleteAll();  // in memory: start on the follow camera
+        App::GameWorldOptions o;
+        o.scene = "Park";
+        o.dataFolder = engine::DataFolder::Resolve();
+        o.inputOnGameTime = true;
+        _world = std::make_unique<App::GameWorld>(o);
+        _output = std::make_unique<engine::RenderTarget>("test output",
+                                                         engine::TargetDescriptor{kWidth, kHeight, true, true, false});
+        _world->GetRenderer().SetOutputTarget(_output.get());
+        _world->Cameras().brain->Settings().aspect = static_cast<float>(kWidth) / kHeight;
+    }
+    void TearDown() override {
+        _world.reset();
+        _output.reset();
+    }
+
+    engine::Image Run(double seconds) {
+        for (double t = 0.0; t < seconds - 1e-9; t += 1.0 / 60.0) _world->Frame(1.0 / 60.0);
+        return _world->GetRenderer().ReadOutputPixels();
+    }
+    // Where a world point lands on the image, as the render camera (placed by the brain) sees it.
+    // The reddest pixel within two of it, so a pixel's rounding cannot land on an outline.
+    bool PixelOf(const engine::Image& image, const Vec3& world, Color& out) const {
+        const Vec3 v = _world->Cameras().camera->WorldToViewportPoint(world, static_cast<float>(kWidth) / kHeight);
+        if (v.z <= 0.0f || v.x < 0.0f || v.x >= 1.0f || v.y < 0.0f || v.y >= 1.0f) return false;
+        const int px = static_cast<int>(v.x * kWidth), py = static_cast<int>(v.y * kHeight);
+        float best = -10.0f;
+        for (int y = std::max(0, py - 2); y <= std::min(kHeight - 1, py + 2); ++y) {
+            for (int x = std::max(0, px - 2); x <= std::min(kWidth - 1, px + 2); ++x) {
+                const Color c = image.Pixel(x, y);
+                if (c.r - c.g - c.b > best) {
+                    best = c.r - c.g - c.b;
+                    out = c;
+                }
+            }
+        }
+        return true;
+    }
+    Vec3 RayAt(float x, float y) const {
+        return _world->Cameras().camera->ViewportPointToRayDirection(engine::Vec2(x, y),
+                                                                    static_cast<float>(kWidth) / kHeight);
+    }
+    // Sky where the view looks up, ground where it looks down.
+    void ExpectSkyAboveGroundBelow(const engine::Image& image, const char* view) const {
+        ASSERT_GT(RayAt(0.5f, 0.97f).y, 0.0f) << view;
+        EXPECT_TRUE(SkyLike(image.Pixel(kWidth / 2, kHeight - 3))) << view;
+        ASSERT_LT(RayAt(0.05f, 0.03f).y, 0.0f) << view;
+        EXPECT_TRUE(GroundLike(image.Pixel(kWidth / 20, 3))) << view;
+    }
+
+    static std::unique_ptr<engine::Window> s_window;
+    static std::string s_skip;
+    std::unique_ptr<App::GameWorld> _world;
+    std::unique_ptr<engine::RenderTarget> _output;
+};
+
+std::unique_ptr<engine::Window> GameFrame::s_window;
+std::string GameFrame::s_skip;
+
+}  // namespace
+
+TEST_F(GameFrame, TheFollowViewShowsSkyTerrainAndTheBikeWhereTheCameraPutsThem) {
+    engine::Image image = Run(1.0);
+    engine::Screenshot::WritePng("game_follow.png", image);
+    EXPECT_EQ(_world->Cameras().brain->ActiveCamera(), static_cast<engine::VirtualCameraBase*>(_world->Cameras().follow));
+    ExpectSkyAboveGroundBelow(image, "follow");
+
+    // The rider's jersey where the camera projects the rider's chest.
+    const Vec3 chest = _world->Cameras().chest->Follow()->Position();
+    Color c;
+    ASSERT_TRUE(PixelOf(image, chest - Vec3(0.0f, 0.15f, 0.0f), c));
+    EXPECT_GT(c.r, 0.3f) << c.r << " " << c.g << " " << c.b;
+    EXPECT_GT(c.r, c.g * 2.0f) << c.r << " " << c.g << " " << c.b;
+    EXPECT_GT(c.r, c.b * 2.0f) << c.r << " " << c.g << " " << c.b;
+
+    // Without the bike's models that pixel shows what is behind them.
+    for (engine::SceneObject* o : {_world->BikeModels().rider, _world->BikeModels().frame}) o->SetActive(false);
+    engine::Image bare = Run(1.0 / 60.0);
+    Color behind;
+    ASSERT_TRUE(PixelOf(bare, chest - Vec3(0.0f, 0.15f, 0.0f), behind));
+    EXPECT_GT(std::abs(behind.r - c.r) + std::abs(behind.g - c.g) + std::abs(behind.b - c.b), 0.2f);
+}
+
+TEST_F(GameFrame, CyclingShowsTheHeadAndTheChestViews) {
+    Run(0.5);
+    auto& rig = _world->Cameras();
+    struct View {
+        engine::VirtualCamera* camera;
+        Scripts::Camera::Cameras::Type type;
+        const char* name;
+    };
+    for (View v : {View{rig.head, Scripts::Camera::Cameras::Type::HEAD, "head"},
+                   View{rig.chest, Scripts::Camera::Cameras::Type::CHEST, "chest"}}) {
+        rig.cameras->NextCamera();
+        EXPECT_EQ(rig.cameras->ActiveCameraType(), v.type) << v.name;
+        engine::Image image = Run(1.0);  // past the blend
+        engine::Screenshot::WritePng(std::string("game_") + v.name + ".png", image);
+        EXPECT_EQ(rig.brain->ActiveCamera(), static_cast<engine::VirtualCameraBase*>(v.camera)) << v.name;
+        EXPECT_FALSE(rig.brain->IsBlending()) << v.name;
+        // The render camera sits where the virtual camera is: on the rider.
+        EXPECT_LT(engine::Distance(rig.mainCamera->transform.Position(), v.camera->State().position), 1e-4f) << v.name;
+        const Vec3 rider = _world->Session().BikeObject().FindChild("Rider")->transform.Position();
+        EXPECT_LT(engine::Distance(rig.mainCamera->transform.Position(), rider), 1.0f) << v.name;
+        ExpectSkyAboveGroundBelow(image, v.name);
+        // Looking ahead over the bar: the front wheel is in view, below the middle.
+        const Vec3 front = _world->BikeModels().frontWheel->transform.Position();
+        const Vec3 view = _world->Cameras().camera->WorldToViewportPoint(front, static_cast<float>(kWidth) / kHeight);
+        EXPECT_GT(view.z, 0.0f) << v.name;
+        EXPECT_LT(view.y, 0.5f) << v.name;
+    }
+}
