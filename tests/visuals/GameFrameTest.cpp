@@ -168,3 +168,21 @@ TEST_F(GameFrame, CyclingShowsTheHeadAndTheChestViews) {
         EXPECT_LT(view.y, 0.5f) << v.name;
     }
 }
+
+TEST_F(GameFrame, TheFollowOrbitSwingsRoundToTheBikesSideAndStillFramesIt) {
+    Run(0.5);
+    auto& rig = _world->Cameras();
+    // A quarter turn round the bike: the orbit heading is measured from the bike's.
+    rig.follow->XAxis().SetValue(90.0f);
+    rig.follow->Settings().headingRecentering.enabled = false;
+    engine::Image image = Run(2.0);
+    engine::Screenshot::WritePng("game_side.png", image);
+    engine::SceneObject& bike = _world->Session().BikeObject();
+    const Vec3 away = rig.mainCamera->transform.Position() - bike.transform.Position();
+    const Vec3 flat = engine::Normalized(engine::ProjectOnPlane(away, engine::kUp));
+    EXPECT_GT(std::abs(engine::Dot(flat, bike.transform.Right())), 0.9f);
+    ExpectSkyAboveGroundBelow(image, "side");
+    Color c;
+    ASSERT_TRUE(PixelOf(image, rig.chest->Follow()->Position() - Vec3(0.0f, 0.15f, 0.0f), c));
+    EXPECT_GT(c.r, c.g * 2.0f) << c.r << " " << c.g << " " << c.b;
+}
