@@ -1,8 +1,8 @@
 #include "app/game/DevOverlay.h"
 
 #include <algorithm>
+#include <cstdio>
 
-#include "engine/core/Format.h"
 #include "engine/platform/DebugOverlay.h"
 #include "engine/render/RenderContext.h"
 
@@ -92,9 +92,9 @@ void DevOverlay::Draw(const std::string& cameraName) {
     };
     for (const Plot& p : plots) {
         const auto& v = _graphs[p.graph].Ordered();
-        const std::string overlay = engine::Format("{0}", _graphs[p.graph].Latest());
-        ImGui::PlotLines(p.label, v.data(), static_cast<int>(v.size()), 0, overlay.c_str(), p.lo, p.hi,
-                         ImVec2(0, 36));
+        char latest[32];
+        std::snprintf(latest, sizeof latest, "%.2f", static_cast<double>(_graphs[p.graph].Latest()) + 0.0);
+        ImGui::PlotLines(p.label, v.data(), static_cast<int>(v.size()), 0, latest, p.lo, p.hi, ImVec2(0, 36));
     }
     ImGui::End();
 #else

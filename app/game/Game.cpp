@@ -95,7 +95,7 @@ Game::Game(const GameOptions& options) : _options(options) {
     }
 
     _overlay = std::make_unique<engine::DebugOverlay>(*_app);
-    _overlay->SetVisible(false);
+    _overlay->SetVisible(_options.overlay);
     _dev = std::make_unique<DevOverlay>(*_overlay);
 
     _app->AddEventListener([this](const SDL_Event& e) { OnEvent(&e); });
@@ -166,20 +166,23 @@ int Game::Run() {
         const auto start = Clock::now();
         _world->Frame(dt);
         const double cpu = std::chrono::duration<double>(Clock::now() - start).count();
-        if (_options.bench) _cpuFrameSeconds.push_back(cpu);
+        if (_options.bench) {
+            _cpuFrameSeconds.push_back(cpu);
+            _renderSeconds.push_back(_world->LastRenderSeconds());
+        }
 
         _dev->Record(SampleBike(_world->Session(), _world->GetRuntime().GetTime().GameTime()), cpu,
                      _world->GetRenderer().LastFrameStats());
         ++frame;
         const bool lastFrame = offline && frame >= _options.frames;
-        // The picture is read back before the overlay draws over it and before the swap.
-        if (lastFrame && !_options.screenshot.empty()) {
-            if (!_world->GetRenderer().SaveScreenshot(_options.screenshot)) return 1;
-        }
         if (_overlay->Enabled()) {
             _overlay->BeginFrame();
             _dev->Draw(ActiveCameraName());
             _overlay->EndFrame();
+        }
+        // Read back what the window shows (the overlay too, when it is open), before the swap.
+        if (lastFrame && !_options.screenshot.empty()) {
+            if (!_world->GetRenderer().SaveScreenshot(_options.screenshot)) return 1;
         }
         _app->Present();
         engine::PreferenceStore::Instance().Update(_app->Now());
@@ -200,12 +203,16 @@ void Game::PrintBench() const {
     for (double s : v) sum += s;
     const double mean = sum / static_cast<double>(v.size());
     const double p95 = v[std::min(v.size() - 1, static_cast<size_t>(0.95 * static_cast<double>(v.size())))];
+    double render = 0.0;
+    for (size_t i = skip; i < _renderSeconds.size(); ++i) render += _renderSeconds[i];
+    render /= static_cast<double>(v.size());
     const auto& stats = _world->GetRenderer().LastFrameStats();
     std::printf(
-        "loamline bench: %dx%d, %zu frames, CPU frame %.2f ms mean, %.2f ms p95, %.2f ms max; "
-        "%d draw calls (%d shadow), %d triangles, %d instances\n",
+        "loamline bench: %dx%d, %zu frames, CPU frame %.2f ms mean (drawing %.2f, simulation and scene %.2f), "
+        "%.2f ms p95, %.2f ms max; %d draw calls (%d shadow), %d triangles, %d instances\n",
         _world->GetRenderer().OutputWidth(), _world->GetRenderer().OutputHeight(), v.size(), mean * 1000.0,
-        p95 * 1000.0, v.back() * 1000.0, stats.drawCalls, stats.shadowDrawCalls, stats.triangles, stats.instances);
+        render * 1000.0, (mean - render) * 1000.0, p95 * 1000.0, v.back() * 1000.0, stats.drawCalls,
+        stats.shadowDrawCalls, stats.triangles, stats.instances);
 }
 
 }  // namespace App

@@ -49,6 +49,7 @@ private:
     float _timeScaleBeforePause = 1.0f;
     bool _paused = false;
     std::vector<double> _cpuFrameSeconds;  // per frame, for --bench
+    std::vector<double> _renderSeconds;    // the drawing part of each
 };
 
 }  // namespace App

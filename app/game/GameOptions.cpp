@@ -8,7 +8,7 @@ namespace App {
 
 const char* const kGameUsage =
     "usage: loamline [--input FILE] [--frames N] [--screenshot FILE.png] [--bench] [--prefs FILE] [--data DIR]\n"
-    "                [--scene Park|flat|jump|slope:DEG] [--size WxH] [--hidden]";
+    "                [--scene Park|flat|jump|slope:DEG] [--size WxH] [--hidden] [--overlay]";
 
 namespace {
 
@@ -53,6 +53,8 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
             o.height = ParsePositive(a, s.substr(x + 1));
         } else if (a == "--hidden") {
             o.hidden = true;
+        } else if (a == "--overlay") {
+            o.overlay = true;
         } else {
             throw UsageError("unknown argument '" + a + "'");
         }

@@ -16,10 +16,11 @@ struct GameOptions {
     int width = 1280;            // window client size (points)
     int height = 720;
     bool hidden = false;         // no visible window (screenshots on a desktop without a flash)
+    bool overlay = false;        // open the developer overlay (F3) from the start
 };
 
 // Reads `loamline [--input FILE] [--frames N] [--screenshot FILE.png] [--bench] [--prefs FILE]
-// [--data DIR] [--scene NAME] [--size WxH] [--hidden]`. Throws UsageError naming the argument.
+// [--data DIR] [--scene NAME] [--size WxH] [--hidden] [--overlay]`. Throws UsageError naming the argument.
 GameOptions ParseGameOptions(const std::vector<std::string>& args);
 
 extern const char* const kGameUsage;

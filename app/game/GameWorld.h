@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -46,6 +47,9 @@ public:
     const Content::Visuals::RidingCameraRig& Cameras() const { return _cameras; }
     const Content::Visuals::BikeVisualObjects& BikeModels() const { return _bikeModels; }
     engine::TerrainRenderer* Terrain() const { return _terrain; }
+    // CPU time the last frame spent drawing (submitting to GL and, on a software rasterizer,
+    // rasterizing), as opposed to simulating and updating the scene (s).
+    double LastRenderSeconds() const { return _lastRenderSeconds; }
 
 private:
     std::unique_ptr<engine::Runtime> _runtime;
@@ -54,6 +58,8 @@ private:
     Content::Visuals::BikeVisualObjects _bikeModels;
     Content::Visuals::RidingCameraRig _cameras;
     engine::TerrainRenderer* _terrain = nullptr;
+    std::chrono::steady_clock::time_point _renderStart;
+    double _lastRenderSeconds = 0.0;
 };
 
 }  // namespace App
