@@ -24,6 +24,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/storage/PreferenceStore.h"
+#include "game/camera/Cameras.h"
 
 namespace App {
 
@@ -128,6 +129,12 @@ void Game::OnEvent(const void* sdlEvent) {
         }
         if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
             _app->GetWindow().ToggleFullscreen();
+            return;
+        }
+        // A recorded ride owns the input devices; the viewer may still change the view, which
+        // the simulation never reads.
+        if (!_sdlInput && e.key.keysym.scancode == SDL_SCANCODE_C) {
+            _world->Cameras().cameras->NextCamera();
             return;
         }
     }
