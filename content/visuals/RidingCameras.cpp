@@ -105,6 +105,12 @@ RidingCameraRig BuildRidingCameras(engine::Scene& scene, SceneObject& bike, cons
     }
     auto& delta = followObject.AddComponent<Scripts::Camera::RigDeltaInputProvider>();
     delta.InputScale = {180.0f, 1.0f, 0.0f};
+    // The base provider reads the free-look drag; the delta provider turns it into movement.
+    auto* input = scene.GetRuntime().FindService<engine::InputSystem>();
+    if (engine::InputAction* movement = input ? input->FindAction("Camera/Movement") : nullptr) {
+        delta.SetAxisSource(engine::AxisInputProvider::kAxisX, [movement] { return movement->ReadValue<engine::Vec2>().x; });
+        delta.SetAxisSource(engine::AxisInputProvider::kAxisY, [movement] { return movement->ReadValue<engine::Vec2>().y; });
+    }
     followObject.AddComponent<Scripts::Camera::OrbitCameraController>();
     rig.follow = &follow;
 
