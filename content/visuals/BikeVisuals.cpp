@@ -1,7 +1,6 @@
 #include "content/visuals/BikeVisuals.h"
 
 #include "content/visuals/MeshKit.h"
-#include "content/visuals/SwingArmVisual.h"
 #include "content/visuals/WheelVisual.h"
 #include "engine/core/Errors.h"
 #include "engine/render/Material.h"
@@ -9,6 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
+#include "game/vehicle/SuspensionKinematic.h"
 #include "engine/vehicle/SimWheel.h"
 
 namespace Content::Visuals {
@@ -152,11 +152,16 @@ BikeVisualObjects AttachBikeVisuals(SceneObject& bike, std::shared_ptr<engine::M
         MeshKit::Tube(s, Vec3(0, 0, shockLength * 0.35f), Vec3(0, 0, shockLength), 0.012f, look.metal, 8);
         Draw(shock, std::move(s), material);
 
-        auto& swing = arm.AddComponent<SwingArmVisual>();
-        swing.RearWheel = &rearModel.transform;
-        swing.Pivot = &pivotPoint.transform;
-        swing.Shock = &shock.transform;
-        swing.ShockMount = &mount.transform;
+        // The swing arm rides on the rear wheel's model and looks at its pivot; the shock looks at
+        // its mount on the arm and stretches to it.
+        auto& kinematic = bike.AddComponent<Scripts::Vehicle::SuspensionKinematic>();
+        kinematic.FrameRearWheel = &arm;
+        kinematic.RearWheelTransform = &rearModel;
+        kinematic.FrameRearWheelTarget = &pivotPoint;
+        kinematic.SuspensionLinks = {&shock};
+        kinematic.SuspensionLinksTargets = {&mount};
+        kinematic.Coil = &shock;
+        kinematic.CoilTarget = &mount;
         out.swingArm = &arm;
     }
 

@@ -8,7 +8,7 @@
 #include "content/park/ParkLayout.h"
 #include "content/park/RidingGround.h"
 #include "content/visuals/ParkVisuals.h"
-#include "content/visuals/SwingArmVisual.h"
+#include "game/vehicle/SuspensionKinematic.h"
 #include "content/visuals/WheelVisual.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/render/InstancedRenderer.h"
@@ -94,7 +94,7 @@ TEST(BikeVisuals, SwingArmPointsFromTheRearAxleToItsPivotAsTheSpringWorks) {
     const float restAngle = engine::Angle(arm.Forward(), bike.transform.Forward());
     rear.SetSpringCompression(0.0f);
     ride.models.rearWheel->GetComponent<WheelVisual>()->Place(0.0f);
-    ride.models.swingArm->GetComponent<SwingArmVisual>()->Place();
+    ride.session->BikeObject().GetComponent<Scripts::Vehicle::SuspensionKinematic>()->UpdateKinematics();
     const Vec3 dropped = ride.models.rearWheel->transform.Position();
     EXPECT_LT(engine::Distance(arm.Position(), dropped), 1e-5f);
     EXPECT_GT(engine::Dot(arm.Forward(), engine::Normalized(pivot - dropped)), 0.99999f);
