@@ -56,18 +56,31 @@ struct BikeTuning {
         return w;
     }();
     // Peak tyre grip per surface (friction coefficient, indexed by SurfaceType): unpainted ground
-    // rides as dirt 0.6, grass 0.45, rock 0.8, wood 0.65 (knobbly tyres on dry trail surfaces).
-    std::array<float, 5> surfaceGrip{0.6f, 0.6f, 0.45f, 0.8f, 0.65f};
+    // rides as dirt 0.65, grass 0.45, rock 0.8, wood 0.65 (knobbly tyres on dry trail surfaces,
+    // 0.6-0.8 on packed dirt). Below 0.65 the rear tyre let go when a full-lock turn began straight
+    // out of a sprint, with the rider's weight still forward from the acceleration.
+    std::array<float, 5> surfaceGrip{0.65f, 0.65f, 0.45f, 0.8f, 0.65f};
 
     // --- drive train --------------------------------------------------------------------------
-    float ringTeeth = 32.0f;  // chainring (teeth)
-    // 12-speed cassette, easiest to hardest (teeth).
-    std::vector<int> gears{52, 42, 36, 32, 28, 24, 21, 18, 16, 14, 12, 10};
-    // Crank torque by crank speed (N·m by rpm): a rider's 170 N·m standing start falling with
-    // cadence, 60 N·m by 80 rpm. The bike reads it no faster than 80 rpm, so in top gear (32/10) a
-    // sprint gets 60 / 3.2 = 18.75 N·m at the wheel, 52 N at the tyre, which the drag of 0.6 m² and
-    // rolling resistance balance near 11-12 m/s.
-    Scripts::Vehicle::KeyedCurve torque{{{0.0f, 170.0f}, {40.0f, 139.0f}, {80.0f, 60.0f}}};
+    // The wheel turns 60 / (2π · 0.36) = 26.5 rpm per m/s; the crank turns that times cog / ring.
+    // The bike asks for the next gear once the crank passes 40 rpm, and each shift takes the lever
+    // about 0.3 s, so a sprint from a standstill climbs the cassette at the shifter's pace, not the
+    // cadence's: every extra cog between the start and top gear costs 0.3 s spent spun out on the
+    // curve's 80 rpm value. Hence a short, close park cassette and a big ring, as freeride bikes run.
+    float ringTeeth = 36.0f;  // chainring (teeth)
+    // 7-speed cassette, easiest to hardest (teeth). The easiest 28/36 passes the curve's 200 N·m
+    // peak to the wheel as 156 N·m, 430 N at the tyre: 4.3 m/s², under the rear tyre's grip and
+    // short of the g · 0.53 / 1.05 = 5 m/s² that lifts the front wheel. A 42 or 52 tooth climbing
+    // cog would spin the tyre or wheelie at every start with this rider.
+    std::vector<int> gears{28, 24, 21, 18, 15, 12, 10};
+    // Crank torque by crank speed (N·m by rpm): a strong rider standing on the pedals. 160 N·m from
+    // rest (more spins the tyre before the first shift), 200 N·m at 40 rpm falling to 175 by 72, then
+    // spun out. In top gear (36/10 = 3.6) the crank passes 40 rpm at 5.4 m/s and 80 rpm at 10.9 m/s;
+    // in between the tyre gets 155-135 N, about 1200 W at 8.5 m/s, enough to reach the kicker 35 m
+    // out at 9.8 m/s in 5.5 s and leave its 1.2 m lip at 8.4 m/s. Above 80 rpm the bike reads the
+    // curve at 80: 78 / 3.6 = 21.7 N·m at the wheel, 60 N at the tyre, which drag (0.6 m², 52 N at
+    // 12 m/s) and rolling resistance (8 N) balance near 11.9 m/s.
+    Scripts::Vehicle::KeyedCurve torque{{{0.0f, 160.0f}, {40.0f, 200.0f}, {72.0f, 175.0f}, {80.0f, 78.0f}}};
     float maxFrontBrake = 250.0f;       // 180 mm rotor, four-piston caliper (N·m)
     float maxRearBrake = 150.0f;        // rear, lighter (N·m)
     float frontBrakeSmoothness = 5.0f;  // lever travel per second: 0.2 s to full (1/s)

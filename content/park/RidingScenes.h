@@ -45,11 +45,17 @@ struct TestGroundSettings {
     float slopeSpawnFromTop = 50.0f;  // spawn distance below the top edge, along the surface (m)
     float maxSlope = 75.0f;     // steepest slope a "slope:DEG" scene accepts (degrees)
     // The jump: flat ground, a kicker whose lip is `lipDistance` ahead of the spawn, its landing
-    // `landing.gap` further on. 1.2 m at 30 degrees: reached at 9 m/s the rider leaves at 7.8 m/s
-    // forward and 4.5 m/s up and lands about a second later on the 20-degree face.
+    // `landing.gap` further on. 1.2 m at 30 degrees: leaving the lip at 8.4 m/s (six seconds of
+    // pedalling from the spawn) the body flies for about a second and comes down 7 m past the lip,
+    // 0.4 m up the landing's 15-degree face. The deck stands level with the lip: the bike levels
+    // out in the first half of the flight, and a deck any higher catches the rear wheel of a
+    // slower take-off. The face is kept shallower than the 40-degree fall at touchdown because
+    // the landing is predicted for the body's origin at take-off, which the body's rotation in the
+    // air moves back by about 0.8 m; on a face of angle a that lands the wheels 0.8 · tan(a) m
+    // higher, and so earlier, than predicted (on a 20-degree face the prediction ran a fifth long).
     float lipDistance = 40.0f;  // (m)
     KickerSettings kicker;
-    LandingSettings landing;
+    LandingSettings landing{.gap = 4.5f, .height = 1.2f, .angle = 15.0f};  // knuckle 4.5 m past the lip
 };
 
 // The generated park with the default settings, made once and shared (generation takes a

@@ -64,8 +64,8 @@ TEST(BikeScenario, PedallingOnFlatGroundAcceleratesShiftsUpAndTopsOut) {
         topSpeed = std::max(topSpeed, rig.ForwardSpeed());
     }
     EXPECT_EQ(rig.bike->CurrentGear, static_cast<int>(rig.bike->Gears.size()) - 1);
-    // Top gear, crank torque held at its 80 rpm value: 18.75 N·m at the wheel against drag and
-    // rolling resistance tops out between 11 and 12 m/s.
+    // Top gear, crank torque held at its 80 rpm value: 21.7 N·m at the wheel against drag and
+    // rolling resistance tops out near 12 m/s.
     EXPECT_GT(topSpeed, 10.5f);
     EXPECT_LT(topSpeed, 12.5f);
     EXPECT_LT(std::fabs(rig.body->Position().x), 0.5f) << "rides straight";
@@ -200,12 +200,75 @@ TEST(BikeScenario, KickerLaunchesAndTheLandingIsPredictedAtTakeoff) {
     EXPECT_GT(rig.Up().y, 0.99f);
 }
 
-// Crouch on the approach (tap, press again and hold), hold the stick at (whip, pitch), let go of
-// the jump just before the lip and of the stick at take-off.
-void PreloadedTakeOff(BikeRig& rig, float whip, float pitch, const std::function<void()>& crouched = {}) {
+// The jump scene as built, ridden from a standstill at full pedal and left alone in the air: the
+// approach that the kicker and landing are laid out for.
+TEST(BikeScenario, JumpSceneFromAStandstillFliesASecondAndLandsOnTheFace) {
+    const Content::TestGroundSettings ground;
+    BikeRig rig("jump");
     rig.Run(0.5f);
+    ASSERT_LT(rig.Speed(), 0.05f) << "settled at the spawn";
     rig.Pedal(1.0f);
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.body->Position().z > 28.0f; }, 40.0f));
+    int steps = 0;
+    float maxApproachPitch = 0.0f;
+    ASSERT_TRUE(rig.RunUntil(
+        [&] {
+            if (rig.body->Position().z > 1.0f && rig.body->Position().z < ground.lipDistance - 6.0f) {
+                maxApproachPitch = std::max(maxApproachPitch, std::fabs(rig.Pitch()));
+            }
+            if (rig.body->Position().z > ground.lipDistance - 5.0f && rig.Status() == 0) return true;
+            ++steps;
+            return false;
+        },
+        10.0f));
+    const float lipTime = static_cast<float>(steps) * BikeRig::kStep;
+    const float lipSpeed = rig.Speed();
+    EXPECT_LT(maxApproachPitch, 4.5f) << "no wheelie on the way";
+    EXPECT_GT(lipTime, 5.0f);
+    EXPECT_LT(lipTime, 7.0f);
+    EXPECT_GT(lipSpeed, 8.0f);
+    EXPECT_LT(lipSpeed, 10.0f);
+    EXPECT_NEAR(rig.body->Position().z, ground.lipDistance, 1.5f) << "left from the lip";
+
+    const Flight f = Fly(rig);
+    EXPECT_GT(f.measured, 0.8f);
+    EXPECT_LT(f.measured, 1.3f);
+    EXPECT_NEAR(f.predicted, f.measured, 0.15f * f.measured);
+    EXPECT_EQ(f.typeAtTakeoff, TrickType::NONE);
+    EXPECT_LT(std::fabs(f.pitchTurned), 60.0f) << "levels out, no rotation of its own";
+    // Down on the face: past the knuckle, above the foot of the face.
+    const float knuckle = ground.lipDistance + ground.landing.gap;
+    const float foot = knuckle + ground.landing.height / std::tan(ground.landing.angle * engine::kDeg2Rad);
+    EXPECT_GT(rig.body->Position().z, knuckle);
+    EXPECT_LT(rig.body->Position().z, foot);
+    EXPECT_GT(f.upAtLanding, 0.97f);
+    EXPECT_LT(std::fabs(rig.Roll()), 3.0f);
+    EXPECT_LT(std::fabs(rig.Pitch() + ground.landing.angle), 12.0f) << "nose down along the face";
+
+    // Rides out of the landing on its wheels.
+    for (int i = 0; i < 75; ++i) {
+        rig.Step();
+        ASSERT_NE(rig.Status() & 3, 0) << "bounced off " << i << " steps after touching down";
+        ASSERT_GT(rig.Up().y, 0.9f) << i;
+        ASSERT_LT(std::fabs(rig.Roll()), 5.0f) << i;
+    }
+    EXPECT_EQ(rig.Status() & 3, 3);
+    EXPECT_GT(rig.Up().y, 0.99f);
+    EXPECT_GT(rig.ForwardSpeed(), 6.0f) << "rolls on down the run-out";
+}
+
+// Crouch on the approach (tap, press again and hold), hold the stick at (whip, pitch), let go of
+// the jump just before the lip and of the stick at take-off. The run-up holds 10.5 m/s, which the
+// crouched coast and the kicker turn into a take-off near 8.4 m/s and a second of air: the flip and
+// spin rates are sized for that, and 190 m of full pedal would arrive near top speed instead.
+void PreloadedTakeOff(BikeRig& rig, float whip, float pitch, const std::function<void()>& crouched = {}) {
+    constexpr float kApproachSpeed = 10.5f;
+    rig.Run(0.5f);
+    ASSERT_TRUE(rig.RunUntil(
+        [&] {
+            rig.Pedal(rig.ForwardSpeed() < kApproachSpeed ? 1.0f : 0.0f);
+            return rig.body->Position().z > 28.0f;
+        },
+        40.0f));
     rig.Pedal(0.0f);
     rig.JumpButton(true);
     rig.Step(3);
