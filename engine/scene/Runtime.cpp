@@ -38,6 +38,9 @@ void Runtime::Frame(double realSeconds) {
     _time._gameTime += scaled;
     ++_time._frameCount;
 
+    // Starts run before the input phase too, so a component that subscribes to input when it
+    // starts sees the events of its first frame.
+    RunStarts();
     RunHooks(LoopPhase::Input);
     RunStarts();
 

@@ -70,6 +70,18 @@ TEST_F(SimulatorTest, SameArgumentsGiveByteIdenticalTelemetry) {
     EXPECT_EQ(rows, 1u + 150u);  // header + one row per step
 }
 
+TEST_F(SimulatorTest, AnEventAtTimeZeroReachesTheBike) {
+    // The bike's input provider subscribes when it starts; the first frame's events must not be
+    // delivered before that.
+    App::SimOptions o = Options("flat", 2.0);
+    o.inputFile = Write("t0.json", R"({"events": [{"t": 0, "control": "<Keyboard>/upArrow", "value": 1}]})").string();
+    App::Simulator sim(o);
+    std::ostringstream out;
+    std::string message;
+    ASSERT_EQ(sim.Run(out, message), App::Simulator::kExitOk) << message;
+    EXPECT_GT(sim.Summary().distance, 2.0);
+}
+
 TEST_F(SimulatorTest, SummaryIsOneJsonLineWithEveryField) {
     App::SimOptions o = Options("flat", 1.0);
     o.summary = true;
