@@ -56,6 +56,9 @@ public:
     // Centre of the shape in the collider object's local space (unscaled).
     virtual Vec3 LocalCenter() const = 0;
 
+    // The world steps it; the loop has nothing to call on it.
+    uint8_t LoopHooks() const override { return 0; }
+
 protected:
     void OnEnable() override;
     void OnDisable() override;

@@ -131,6 +131,9 @@ public:
     const std::vector<Collider*>& Colliders() const { return _colliders; }
     bool InWorld() const { return _inWorld; }
 
+    // The world steps it; the loop has nothing to call on it.
+    uint8_t LoopHooks() const override { return 0; }
+
 protected:
     void OnEnable() override;
     void OnDisable() override;

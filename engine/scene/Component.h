@@ -53,6 +53,12 @@ public:
 
     // Lower runs earlier within each phase. Read once, when the component is added.
     virtual int ExecutionOrder() const { return 0; }
+
+    // The loop hooks a type overrides. A type with no per-step or per-frame work returns 0 so
+    // the loop never visits it (a scene holds hundreds of colliders); a type that returns less
+    // than everything must list every hook it overrides. Read once, when the component is added.
+    enum LoopHook : uint8_t { kPhysicsStepHook = 1, kFrameHook = 2, kAfterFrameHook = 4, kAllHooks = 7 };
+    virtual uint8_t LoopHooks() const { return kAllHooks; }
     // Copies used by SceneObject copies; a type that can sit on a template object overrides it
     // (usually through CopyableComponent below).
     virtual std::unique_ptr<Component> Clone() const { return nullptr; }
@@ -81,6 +87,7 @@ private:
     bool _destroyed = false;
     bool _queuedForStart = false;
     int _order = 0;
+    uint8_t _hooks = kAllHooks;
     uint64_t _sequence = 0;
 };
 

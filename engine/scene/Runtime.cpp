@@ -53,17 +53,17 @@ void Runtime::Frame(double realSeconds) {
         ++_time._stepCount;
         _time._inPhysicsStep = true;
         RunStarts();
-        RunPhase(&Component::OnPhysicsStep);
+        RunPhase(0, &Component::OnPhysicsStep);
         RunHooks(LoopPhase::PhysicsStep);
         _routines.StepPass();
         _time._inPhysicsStep = false;
     }
 
     RunStarts();
-    RunPhase(&Component::OnFrame);
+    RunPhase(1, &Component::OnFrame);
     _routines.FramePass();
     RunHooks(LoopPhase::Tweens);
-    RunPhase(&Component::OnAfterFrame);
+    RunPhase(2, &Component::OnAfterFrame);
     RunHooks(LoopPhase::Render);
     _scenes.ProcessOperations();
     FlushDestroyed();
@@ -73,21 +73,31 @@ void Runtime::Frame(double realSeconds) {
 void Runtime::Register(Component& c) {
     c._sequence = _nextSequence++;
     c._order = c.ExecutionOrder();
+    c._hooks = c.LoopHooks();
     ++_componentCount;
     if (_iterating > 0) {
         _pendingAdds.push_back(&c);
     } else {
-        auto at = std::upper_bound(_components.begin(), _components.end(), &c, [](Component* a, Component* b) {
-            // Null entries are never compared: they are compacted before any insertion.
-            return a->_order < b->_order || (a->_order == b->_order && a->_sequence < b->_sequence);
-        });
-        _components.insert(at, &c);
+        Insert(c);
     }
     if (_batchDepth > 0) {
         _batched.push_back(&c);
     } else {
         Activate(c);
     }
+}
+
+void Runtime::Insert(Component& c) {
+    // Null entries are never compared: every list is compacted before an insertion.
+    for (int phase = 0; phase < kPhaseCount; ++phase) {
+        if (!(c._hooks & (1 << phase))) continue;
+        auto& list = _phases[phase];
+        list.insert(std::upper_bound(list.begin(), list.end(), &c, RunsBefore), &c);
+    }
+}
+
+bool Runtime::RunsBefore(const Component* a, const Component* b) {
+    return a->_order < b->_order || (a->_order == b->_order && a->_sequence < b->_sequence);
 }
 
 void Runtime::EndActivationBatch() {
@@ -155,10 +165,11 @@ void Runtime::RunStarts() {
     }
 }
 
-void Runtime::RunPhase(void (Component::*hook)()) {
+void Runtime::RunPhase(int phase, void (Component::*hook)()) {
     ++_iterating;
-    for (size_t i = 0; i < _components.size(); ++i) {
-        Component* c = _components[i];
+    const auto& list = _phases[phase];
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
         if (c && c->_live && c->_started) (c->*hook)();
     }
     --_iterating;
@@ -168,26 +179,26 @@ void Runtime::RunPhase(void (Component::*hook)()) {
 void Runtime::MergePending() {
     if (_iterating > 0) return;
     if (_hasNulls) {
-        std::erase(_components, nullptr);
+        for (auto& list : _phases) std::erase(list, nullptr);
         _hasNulls = false;
     }
     if (_pendingAdds.empty()) return;
     std::vector<Component*> adds;
     adds.swap(_pendingAdds);
     for (Component* c : adds) {
-        if (!c) continue;
-        auto at = std::upper_bound(_components.begin(), _components.end(), c, [](Component* a, Component* b) {
-            return a->_order < b->_order || (a->_order == b->_order && a->_sequence < b->_sequence);
-        });
-        _components.insert(at, c);
+        if (c) Insert(*c);
     }
 }
 
 void Runtime::Unregister(Component& c) {
-    auto it = std::find(_components.begin(), _components.end(), &c);
-    if (it != _components.end()) {
-        *it = nullptr;
-        _hasNulls = true;
+    for (int phase = 0; phase < kPhaseCount; ++phase) {
+        if (!(c._hooks & (1 << phase))) continue;
+        auto& list = _phases[phase];
+        auto it = std::find(list.begin(), list.end(), &c);
+        if (it != list.end()) {
+            *it = nullptr;
+            _hasNulls = true;
+        }
     }
     std::replace(_pendingAdds.begin(), _pendingAdds.end(), &c, static_cast<Component*>(nullptr));
     std::erase(_startQueue, &c);

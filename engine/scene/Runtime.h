@@ -105,7 +105,9 @@ private:
     void DestroyComponentNow(Component& component);
     void QueueStart(Component& component);
     void RunStarts();
-    void RunPhase(void (Component::*hook)());
+    void RunPhase(int phase, void (Component::*hook)());
+    void Insert(Component& component);
+    static bool RunsBefore(const Component* a, const Component* b);
     void RunHooks(LoopPhase phase);
     void MergePending();
     void FlushDestroyed();
@@ -113,7 +115,10 @@ private:
     Time _time;
     RoutineScheduler _routines;
     SceneManager _scenes;
-    std::vector<Component*> _components;  // sorted by (order, sequence); null where destroyed
+    // Per loop hook (physics step, frame, after frame): the components that take it, sorted by
+    // (order, sequence); null where destroyed until the next compaction.
+    static constexpr int kPhaseCount = 3;
+    std::vector<Component*> _phases[kPhaseCount];
     std::vector<Component*> _pendingAdds;
     std::vector<Component*> _startQueue;
     std::vector<SceneObject*> _destroyQueue;

@@ -83,6 +83,28 @@ TEST_F(SceneFixture, ExecutionOrderThenCreationOrder) {
     EXPECT_EQ(frames, (std::vector<std::string>{"early.frame", "first.frame", "second.frame"}));
 }
 
+// Declares that it only takes the frame hook; the loop must not call the others.
+class FrameOnly : public Recorder {
+public:
+    using Recorder::Recorder;
+    uint8_t LoopHooks() const override { return kFrameHook; }
+};
+
+TEST_F(SceneFixture, TheLoopCallsOnlyTheHooksATypeDeclares) {
+    SceneObject& o = scene.CreateObject("a");
+    FrameOnly& onlyFrame = o.AddComponent<FrameOnly>(&log, "f");
+    Recorder& all = o.AddComponent<Recorder>(&log, "all");
+    runtime.Frame(0.04);
+    EXPECT_EQ(onlyFrame.frames, 1);
+    EXPECT_EQ(onlyFrame.steps, 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "f.after"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "f.start"), 1);  // the lifecycle is unaffected
+    EXPECT_EQ(all.steps, 2);
+    runtime.Destroy(o);
+    runtime.Frame(0.02);
+    EXPECT_EQ(runtime.ComponentCount(), 0u);
+}
+
 TEST_F(SceneFixture, DisabledComponentStartsOnlyWhenEnabled) {
     SceneObject& o = scene.CreateObject("a");
     Recorder& r = o.AddComponent<Recorder>(&log, "a");
