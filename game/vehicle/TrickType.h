@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/utilities/BitFlags.h"
+
 namespace Scripts::Vehicle {
 
 // The tricks the bike recognises, as bit flags held in TricksManager::Type.
@@ -17,30 +19,6 @@ enum class TrickType : int {
     RIGHTSPIN = 512,
 };
 
-constexpr TrickType operator|(TrickType a, TrickType b) {
-    return static_cast<TrickType>(static_cast<int>(a) | static_cast<int>(b));
-}
-constexpr TrickType operator&(TrickType a, TrickType b) {
-    return static_cast<TrickType>(static_cast<int>(a) & static_cast<int>(b));
-}
-constexpr TrickType operator^(TrickType a, TrickType b) {
-    return static_cast<TrickType>(static_cast<int>(a) ^ static_cast<int>(b));
-}
-constexpr TrickType operator~(TrickType a) {
-    return static_cast<TrickType>(~static_cast<int>(a));
-}
-constexpr TrickType& operator|=(TrickType& a, TrickType b) {
-    return a = a | b;
-}
-constexpr TrickType& operator&=(TrickType& a, TrickType b) {
-    return a = a & b;
-}
-constexpr TrickType& operator^=(TrickType& a, TrickType b) {
-    return a = a ^ b;
-}
-// True when any bit of `flags` is set in `type`.
-constexpr bool HasAny(TrickType type, TrickType flags) {
-    return (static_cast<int>(type) & static_cast<int>(flags)) != 0;
-}
+LOAMLINE_BIT_FLAGS(TrickType)
 
 }  // namespace Scripts::Vehicle

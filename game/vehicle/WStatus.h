@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/utilities/BitFlags.h"
+
 namespace Scripts::Vehicle {
 
 // Which wheels touch the ground and which of the grounded ones slide, as bit flags. 0 = both
@@ -11,19 +13,8 @@ enum class WStatus : int {
     REARDRIFT = 8,
 };
 
-constexpr WStatus operator|(WStatus a, WStatus b) {
-    return static_cast<WStatus>(static_cast<int>(a) | static_cast<int>(b));
-}
-constexpr WStatus operator&(WStatus a, WStatus b) {
-    return static_cast<WStatus>(static_cast<int>(a) & static_cast<int>(b));
-}
-constexpr WStatus& operator|=(WStatus& a, WStatus b) {
-    return a = a | b;
-}
-// True when any bit of `flags` is set in `status`.
-constexpr bool HasAny(WStatus status, WStatus flags) {
-    return (static_cast<int>(status) & static_cast<int>(flags)) != 0;
-}
+LOAMLINE_BIT_FLAGS(WStatus)
+
 // At least one of the two grounded bits.
 constexpr bool IsGrounded(WStatus status) {
     return HasAny(status, WStatus::FRONTGROUNDED | WStatus::REARGROUNDED);
