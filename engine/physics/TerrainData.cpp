@@ -52,14 +52,20 @@ void TerrainData::SetNormalizedHeights(std::vector<float> heights01) {
     ++_revision;
 }
 
-float TerrainData::GetInterpolatedHeight(float nx, float nz) const {
+void TerrainData::LocateCell(float nx, float nz, int& x, int& z, float& fx, float& fz) const {
     const float cells = static_cast<float>(_resolution - 1);
     float gx = std::clamp(nx, 0.0f, 1.0f) * cells;
     float gz = std::clamp(nz, 0.0f, 1.0f) * cells;
-    int x = std::min(static_cast<int>(gx), _resolution - 2);
-    int z = std::min(static_cast<int>(gz), _resolution - 2);
-    float fx = gx - static_cast<float>(x);
-    float fz = gz - static_cast<float>(z);
+    x = std::min(static_cast<int>(gx), _resolution - 2);
+    z = std::min(static_cast<int>(gz), _resolution - 2);
+    fx = gx - static_cast<float>(x);
+    fz = gz - static_cast<float>(z);
+}
+
+float TerrainData::GetInterpolatedHeight(float nx, float nz) const {
+    int x, z;
+    float fx, fz;
+    LocateCell(nx, nz, x, z, fx, fz);
     float h00 = GetHeight(x, z);
     float h10 = GetHeight(x + 1, z);
     float h01 = GetHeight(x, z + 1);
@@ -80,13 +86,9 @@ Vec3 TerrainData::SampleNormal(int x, int z) const {
 }
 
 Vec3 TerrainData::GetInterpolatedNormal(float nx, float nz) const {
-    const float cells = static_cast<float>(_resolution - 1);
-    float gx = std::clamp(nx, 0.0f, 1.0f) * cells;
-    float gz = std::clamp(nz, 0.0f, 1.0f) * cells;
-    int x = std::min(static_cast<int>(gx), _resolution - 2);
-    int z = std::min(static_cast<int>(gz), _resolution - 2);
-    float fx = gx - static_cast<float>(x);
-    float fz = gz - static_cast<float>(z);
+    int x, z;
+    float fx, fz;
+    LocateCell(nx, nz, x, z, fx, fz);
     Vec3 n = SampleNormal(x, z) * ((1 - fx) * (1 - fz)) + SampleNormal(x + 1, z) * (fx * (1 - fz)) +
              SampleNormal(x, z + 1) * ((1 - fx) * fz) + SampleNormal(x + 1, z + 1) * (fx * fz);
     return glm::normalize(n);

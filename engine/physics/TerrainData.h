@@ -63,6 +63,8 @@ public:
 
 private:
     Vec3 SampleNormal(int x, int z) const;
+    // The cell under a normalised position (clamped to the field) and the position within it, 0..1.
+    void LocateCell(float nx, float nz, int& x, int& z, float& fx, float& fz) const;
 
     int _resolution;
     Vec3 _size;
