@@ -14,6 +14,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/vehicle/TrickType.h"
+#include "game/vehicle/WStatus.h"
 
 namespace App {
 
@@ -24,7 +25,7 @@ constexpr double kFixedStep = 0.02;
 const char* const kTrickNames[] = {"MANUAL", "STOPPIE", "TRANSITION", "FAKIE", "PRELOAD",
                                    "WHIP", "BACKFLIP", "FRONTFLIP", "LEFTSPIN", "RIGHTSPIN"};
 
-bool Grounded(int status) { return (status & 3) != 0; }
+bool Grounded(int status) { return Scripts::Vehicle::IsGrounded(static_cast<Scripts::Vehicle::WStatus>(status)); }
 
 double Percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0.0;
