@@ -8,7 +8,8 @@ namespace App {
 
 const char* const kGameUsage =
     "usage: loamline [--input FILE] [--frames N] [--screenshot FILE.png] [--bench] [--prefs FILE] [--data DIR]\n"
-    "                [--scene Park|flat|jump|slope:DEG] [--size WxH] [--hidden] [--overlay]";
+    "                [--scene Park|flat|jump|slope:DEG] [--size WxH] [--hidden] [--overlay]\n"
+    "                [--density D]";
 
 namespace {
 
@@ -55,6 +56,14 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
             o.hidden = true;
         } else if (a == "--overlay") {
             o.overlay = true;
+        } else if (a == "--density") {
+            const std::string& text = value();
+            float d = 0.0f;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
+            if (ec != std::errc() || end != text.data() + text.size() || !(d >= 0.25f && d <= 8.0f)) {
+                throw UsageError("--density expects a number from 0.25 to 8 (1 = 160 dpi), got '" + text + "'");
+            }
+            o.density = d;
         } else {
             throw UsageError("unknown argument '" + a + "'");
         }
