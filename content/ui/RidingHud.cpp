@@ -226,7 +226,8 @@ RidingHud BuildRidingHud(engine::Scene& scene, int controlsType, const HudSettin
     brakeButton.controlPath = "<Keyboard>/downArrow";
     auto& pedalButton = pedal.AddComponent<engine::OnScreenButton>();
     pedalButton.controlPath = "<Keyboard>/upArrow";
-    SceneObject& steer = b.Area(touch, "Steer", Vec2(0.0f), Vec2(0.36f, 0.8f));
+    // Anchors at binary fractions keep every stick position exact on whole-pixel screens.
+    SceneObject& steer = b.Area(touch, "Steer", Vec2(0.0f), Vec2(0.375f, 0.75f));
     b.StickParts(steer, true);
     auto& steerStick = steer.AddComponent<Scripts::UI::Controls::ButtonOverlayMovableTouchStick>();
     steerStick.action_control = "<Gamepad>/rightStick";
