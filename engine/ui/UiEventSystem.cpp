@@ -126,6 +126,7 @@ bool UiEventSystem::Dispatch(int pointerId, PointerPhase phase, const Vec2& scre
             d.eligibleForClick = true;
             d.dragging = false;
             state.clickTarget = FindHandler(hit, PointerHandler::kClick);
+            state.upTarget = FindHandler(hit, PointerHandler::kUp);
             d.pointerPress = ExecuteHierarchy(hit, PointerHandler::kDown, d);
             if (!d.pointerPress) d.pointerPress = state.clickTarget;
             d.pointerDrag = FindHandler(hit, PointerHandler::kDrag | PointerHandler::kBeginDrag);
@@ -150,7 +151,7 @@ bool UiEventSystem::Dispatch(int pointerId, PointerPhase phase, const Vec2& scre
                 break;
             }
             taken = state.taken;
-            Execute(d.pointerPress, PointerHandler::kUp, d);
+            Execute(state.upTarget, PointerHandler::kUp, d);
             SceneObject* releasedOn = FindHandler(hit, PointerHandler::kClick);
             if (d.eligibleForClick && state.clickTarget && releasedOn == state.clickTarget) {
                 Execute(state.clickTarget, PointerHandler::kClick, d);
@@ -161,6 +162,7 @@ bool UiEventSystem::Dispatch(int pointerId, PointerPhase phase, const Vec2& scre
             d.pointerPress = nullptr;
             d.pointerDrag = nullptr;
             state.clickTarget = nullptr;
+            state.upTarget = nullptr;
             // A finger that lifts leaves whatever it was over; the mouse stays where it is.
             if (pointerId >= 0) UpdateHover(state, nullptr);
             break;

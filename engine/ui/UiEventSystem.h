@@ -59,6 +59,7 @@ private:
         bool pressed = false;
         bool taken = false;
         SceneObject* clickTarget = nullptr;
+        SceneObject* upTarget = nullptr;  // the first object up from the press with an up handler
     };
     void UpdateHover(PointerState& state, SceneObject* hit);
     float DragThresholdPixels() const;

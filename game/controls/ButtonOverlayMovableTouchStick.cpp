@@ -8,6 +8,10 @@ namespace Scripts::UI::Controls {
 
 void ButtonOverlayMovableTouchStick::OnCreate() {
     MovableTouchStick::OnCreate();
+    CollectButtons();
+}
+
+void ButtonOverlayMovableTouchStick::CollectButtons() {
     _rects.clear();
     for (engine::OnScreenButton* button : Buttons) {
         _rects.push_back(button ? button->Object().GetComponent<engine::RectTransform>() : nullptr);
@@ -17,6 +21,8 @@ void ButtonOverlayMovableTouchStick::OnCreate() {
 
 void ButtonOverlayMovableTouchStick::OnPointerDown(engine::PointerEventData& data) {
     MovableTouchStick::OnPointerDown(data);
+    // Buttons given after creation (a layout wired late) are picked up at the first touch.
+    if (_rects.size() != Buttons.size()) CollectButtons();
     for (size_t i = 0; i < Buttons.size(); ++i) {
         if (!_rects[i] || !engine::RectTransform::RectangleContainsScreenPoint(*_rects[i], data.position)) continue;
         Buttons[i]->OnPointerDown(data);
@@ -30,7 +36,7 @@ void ButtonOverlayMovableTouchStick::OnPointerUp(engine::PointerEventData& data)
     SendValueToControl(engine::Vec2(0.0f));
     stick->anchoredPosition = engine::Vec2(0.0f);
     stickBackground->Object().SetActive(false);
-    for (size_t i = 0; i < Buttons.size(); ++i) {
+    for (size_t i = 0; i < _isButtonHeld.size(); ++i) {
         if (!_isButtonHeld[i]) continue;
         Buttons[i]->OnPointerUp(data);
         _isButtonHeld[i] = !_isButtonHeld[i];

@@ -27,6 +27,7 @@ protected:
     void OnCreate() override;
 
 private:
+    void CollectButtons();
     std::vector<engine::RectTransform*> _rects;
     std::vector<bool> _isButtonHeld;
 };
