@@ -74,7 +74,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& data) {
     if (!content) return;
     _dragging = true;
     _velocity = Vec2(0.0f);
-    _pointerStart = View()->ScreenToLocal(data.position);
+    // From where the finger went down, so the content moves by the whole drag, threshold included.
+    _pointerStart = View()->ScreenToLocal(data.pressPosition);
     _contentStart = content->anchoredPosition;
     _lastPosition = content->anchoredPosition;
 }
