@@ -49,7 +49,8 @@ public:
     // scene's own seconds.
     enum class Clock { RealTime, GameTime };
 
-    // Adds a system to the runtime as a service and delivers its events in LoopPhase::Input.
+    // Adds a system to the runtime as a service and delivers its events in LoopPhase::Input (real
+    // time) or at the start of every physics step, in LoopPhase::StepInput (game time).
     static InputSystem& Install(Runtime& runtime, Clock clock = Clock::RealTime);
 
     InputRegistry& Registry() { return _registry; }

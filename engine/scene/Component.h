@@ -20,6 +20,9 @@ class Transform;
 //   OnEnable       every time it becomes enabled on an active object; OnDisable the reverse
 //   OnStart        once, before its first OnFrame or OnPhysicsStep
 //   OnPhysicsStep  every fixed step, before the physics world integrates that step
+//   OnAfterPhysicsStep  every fixed step, after the world's step and the routines waiting for it:
+//                  where work that follows the simulated state step by step goes (fixed-step
+//                  animators, the bike's crank and levers), so it never depends on the frame rate
 //   OnFrame        every frame
 //   OnAfterFrame   every frame, after every component's OnFrame, the routines and the tweens
 //   OnDestroy      once, when the component or its object is destroyed (if OnCreate ran)
@@ -57,7 +60,9 @@ public:
     // The loop hooks a type overrides. A type with no per-step or per-frame work returns 0 so
     // the loop never visits it (a scene holds hundreds of colliders); a type that returns less
     // than everything must list every hook it overrides. Read once, when the component is added.
-    enum LoopHook : uint8_t { kPhysicsStepHook = 1, kFrameHook = 2, kAfterFrameHook = 4, kAllHooks = 7 };
+    enum LoopHook : uint8_t {
+        kPhysicsStepHook = 1, kFrameHook = 2, kAfterFrameHook = 4, kAfterPhysicsStepHook = 8, kAllHooks = 15
+    };
     virtual uint8_t LoopHooks() const { return kAllHooks; }
     // Copies used by SceneObject copies; a type that can sit on a template object overrides it
     // (usually through CopyableComponent below).
@@ -71,6 +76,7 @@ protected:
     virtual void OnDisable() {}
     virtual void OnStart() {}
     virtual void OnPhysicsStep() {}
+    virtual void OnAfterPhysicsStep() {}
     virtual void OnFrame() {}
     virtual void OnAfterFrame() {}
     virtual void OnDestroy() {}

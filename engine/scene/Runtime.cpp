@@ -53,9 +53,12 @@ void Runtime::Frame(double realSeconds) {
         ++_time._stepCount;
         _time._inPhysicsStep = true;
         RunStarts();
+        RunHooks(LoopPhase::StepInput);
         RunPhase(0, &Component::OnPhysicsStep);
         RunHooks(LoopPhase::PhysicsStep);
         _routines.StepPass();
+        RunPhase(3, &Component::OnAfterPhysicsStep);
+        RunHooks(LoopPhase::AfterPhysicsStep);
         _time._inPhysicsStep = false;
     }
 

@@ -29,7 +29,9 @@ private:
 // Points in the player loop where engine services plug in their own work.
 enum class LoopPhase {
     Input,        // before the physics steps: deliver this frame's input events
+    StepInput,    // at the start of every fixed step: input that runs on game time, step by step
     PhysicsStep,  // in every fixed step, after the components' OnPhysicsStep: step the world
+    AfterPhysicsStep,  // in every fixed step, after the components' OnAfterPhysicsStep
     Tweens,       // after the frame updates and routines
     Render,       // after OnAfterFrame
     EndOfFrame,   // after scene operations and destruction
@@ -45,8 +47,9 @@ public:
 // that hook into the loop. One per game (and one per test); nothing here is global.
 //
 // One Frame():
-//   input hooks; then as many fixed steps as the scaled time allows (each: OnPhysicsStep of every
-//   component, the physics hooks, routines waiting for a step); then OnFrame, routines, tweens,
+//   input hooks; then as many fixed steps as the scaled time allows (each: the step's input hooks,
+//   OnPhysicsStep of every component, the physics hooks, routines waiting for a step,
+//   OnAfterPhysicsStep, the after-step hooks); then OnFrame, routines, tweens,
 //   OnAfterFrame, rendering, scene loads and unloads, deferred destruction.
 class Runtime {
 public:
@@ -117,7 +120,7 @@ private:
     SceneManager _scenes;
     // Per loop hook (physics step, frame, after frame): the components that take it, sorted by
     // (order, sequence); null where destroyed until the next compaction.
-    static constexpr int kPhaseCount = 3;
+    static constexpr int kPhaseCount = 4;
     std::vector<Component*> _phases[kPhaseCount];
     std::vector<Component*> _pendingAdds;
     std::vector<Component*> _startQueue;
