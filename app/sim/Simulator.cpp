@@ -66,13 +66,9 @@ Simulator::Simulator(const SimOptions& options) : _options(options) {
     session.inputOnGameTime = true;
     if (options.bench) _timer = std::make_unique<StepTimer>(*_runtime);
     _session = std::make_unique<RidingSession>(*_runtime, session);
-    _runtime->AddHook(engine::LoopPhase::AfterPhysicsStep, [this] {
+    _runtime->Attach(engine::stages::kStepEnd, [this] {
         _pending.push_back(SampleBike(*_session, _runtime->GetTime().StepTime()));
     });
-    if (_timer) {
-        _timer->CloseWorldBracket();
-        _timer->AddMarkers(_session->GetScene().CreateObject("StepTimer"));
-    }
 
     if (!options.inputFile.empty()) {
         _replay = std::make_unique<engine::InputReplay>(std::move(recording), options.inputFile);

@@ -43,8 +43,6 @@ enum class AnimatorUpdateMode {
 // written once per name, and the call does nothing; nothing here throws while playing.
 class Animator : public CopyableComponent<Animator> {
 public:
-    static constexpr int kExecutionOrder = 1000;
-
     using EventReceiver = std::function<void()>;
     using IKPassCallback = std::function<void(int layer)>;
     using BehaviourFactory = std::function<std::shared_ptr<StateBehaviour>(Animator&)>;
@@ -55,7 +53,14 @@ public:
     // callbacks and behaviour bindings point at the original's collaborators and stay with it.
     Animator(const Animator& other);
 
-    int ExecutionOrder() const override { return kExecutionOrder; }
+    // After the gameplay components of the frame (or, on the fixed step, after the wheels and
+    // before the world integrates the step).
+    LoopPlacement Placement() const override {
+        LoopPlacement p;
+        p.physicsStep = stages::kStepAnimation;
+        p.frame = stages::kAnimation;
+        return p;
+    }
 
     // Replaces the controller: parameters to their defaults, each layer to its default state at 0.
     // Behaviours bound by name are instantiated again for the new states. Refused (with a warning)

@@ -29,9 +29,9 @@ InputSystem& InputSystem::Install(Runtime& runtime, Clock clock) {
     if (clock == Clock::GameTime) {
         // Game-time input is delivered step by step: each physics step sees exactly the events
         // stamped up to its own time, so a scripted ride plays the same at any frame rate.
-        runtime.AddHook(LoopPhase::StepInput, [&system] { system.Update(system.ClockTime()); });
+        runtime.Attach(stages::kStepInput, [&system] { system.Update(system.ClockTime()); });
     } else {
-        runtime.AddHook(LoopPhase::Input, [&system] { system.Update(system.ClockTime()); });
+        runtime.Attach(stages::kActions, [&system] { system.Update(system.ClockTime()); });
     }
     return system;
 }

@@ -10,8 +10,8 @@ Tweens& Tweens::Of(Runtime& runtime) {
     if (Tweens* existing = runtime.FindService<Tweens>()) return *existing;
     Tweens& tweens = runtime.AddService(std::unique_ptr<Tweens>(new Tweens(runtime)));
     // The runtime destroys its services only after its last frame, so the hook never outlives them.
-    runtime.AddHook(LoopPhase::Tweens, [&tweens] { tweens.Advance(); });
-    runtime.AddHook(LoopPhase::AfterPhysicsStep, [&tweens] { tweens.AdvanceStep(); });
+    runtime.Attach(stages::kRoutines, [&tweens] { tweens.Advance(); });
+    runtime.Attach(stages::kStepLate, [&tweens] { tweens.AdvanceStep(); });
     return tweens;
 }
 
