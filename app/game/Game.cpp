@@ -104,6 +104,7 @@ Game::Game(const GameOptions& options) : _options(options) {
         }
     } else {
         _sdlInput = std::make_unique<engine::SdlInputBackend>(_world->Session().Input());
+        _world->GetRuntime().Attach(engine::stages::kPointerInput, [this] { DispatchPointers(); });
     }
 
     _overlay = std::make_unique<engine::DebugOverlay>(*_app);
@@ -210,10 +211,7 @@ int Game::Run() {
     double last = _app->Now();
     int frame = 0;
     while (_app->PumpEvents()) {
-        if (_sdlInput) {
-            _sdlInput->PollSensors();
-            DispatchPointers();
-        }
+        if (_sdlInput) _sdlInput->PollSensors();
         const double now = _app->Now();
         const double dt = offline ? kOfflineFrameSeconds : std::min(now - last, kLongestFrameSeconds);
         last = now;

@@ -34,6 +34,11 @@ public:
           m_DynamicPixelsPerUnit(other.m_DynamicPixelsPerUnit) {}
 
     uint8_t LoopHooks() const override { return kFrameHook; }
+    LoopPlacement Placement() const override {
+        LoopPlacement p;
+        p.frame = stages::kUI;
+        return p;
+    }
     // Reads the density and writes the canvas's scale factor and reference pixels per unit.
     void Apply();
 

@@ -9,6 +9,11 @@ namespace engine {
 class SafeAreaFitter : public CopyableComponent<SafeAreaFitter> {
 public:
     uint8_t LoopHooks() const override { return kFrameHook; }
+    LoopPlacement Placement() const override {
+        LoopPlacement p;
+        p.frame = stages::kUI;
+        return p;
+    }
     void Apply();
 
 protected:

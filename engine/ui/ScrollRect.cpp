@@ -104,7 +104,7 @@ void ScrollRect::OnScroll(PointerEventData& data) {
     SetPosition(position);
 }
 
-void ScrollRect::OnAfterFrame() {
+void ScrollRect::OnFrame() {
     if (!content) return;
     const float dt = GetTime().UnscaledDeltaTime();
     if (dt <= 0.0f) return;

@@ -26,7 +26,12 @@ public:
     float scrollSensitivity = 24.0f;  // canvas units per wheel step
     UiEvent<Vec2> onValueChanged;
 
-    uint8_t LoopHooks() const override { return kAfterFrameHook; }
+    uint8_t LoopHooks() const override { return kFrameHook; }
+    LoopPlacement Placement() const override {
+        LoopPlacement p;
+        p.frame = stages::kUI;
+        return p;
+    }
     uint32_t PointerKinds() const override { return kBeginDrag | kDrag | kEndDrag | kScroll | kDown; }
 
     float verticalNormalizedPosition() const;
@@ -43,7 +48,7 @@ public:
     void OnScroll(PointerEventData& data) override;
 
 protected:
-    void OnAfterFrame() override;
+    void OnFrame() override;
 
 private:
     RectTransform* View() const;

@@ -26,6 +26,11 @@ public:
     engine::ScrollRect* ScrollView() const { return _scrollRect; }
 
     uint8_t LoopHooks() const override { return kFrameHook; }
+    LoopPlacement Placement() const override {
+        LoopPlacement p;
+        p.frame = engine::stages::kUI;
+        return p;
+    }
 
 protected:
     void OnStart() override;

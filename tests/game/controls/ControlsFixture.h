@@ -62,9 +62,10 @@ struct ControlsFixture : ::testing::Test {
     void Touch(int id, engine::PointerPhase phase, engine::Vec2 fromCentre) {
         ui.Events().Dispatch(id, phase, engine::Vec2(960.0f, 540.0f) + fromCentre, runtime.GetTime().GameTime());
     }
-    void Frame(double seconds = 1.0 / 60.0) { runtime.Frame(seconds); }
+    // Frames of one physics step each: game-time input is delivered step by step.
+    void Frame(double seconds = 0.02) { runtime.Frame(seconds); }
     void Run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0 + 0.5); ++i) Frame();
+        for (int i = 0; i < static_cast<int>(seconds * 50.0 + 0.5); ++i) Frame();
     }
     std::vector<Write> WritesTo(const std::string& control) const {
         std::vector<Write> out;

@@ -51,7 +51,7 @@ TEST_F(FloatingButton, AHoldShowsTheActionsOneAfterAnotherAndHidesThemInReverse)
     Touch(1, PointerPhase::Down, Vec2(0.0f));
     // Record when each action starts to grow.
     double start[3] = {-1, -1, -1};
-    for (int f = 0; f < 96; ++f) {
+    for (int f = 0; f < 80; ++f) {
         Frame();
         for (int i = 0; i < 3; ++i) {
             if (start[i] < 0 && actions[static_cast<size_t>(i)]->scale > 0.0f) start[i] = runtime.GetTime().RealTime();
@@ -60,7 +60,7 @@ TEST_F(FloatingButton, AHoldShowsTheActionsOneAfterAnotherAndHidesThemInReverse)
     ASSERT_TRUE(fab->ActionsShown());
     EXPECT_GT(start[0], 0.5);
     for (auto* a : actions) EXPECT_FLOAT_EQ(a->scale, 1.0f);
-    EXPECT_NEAR(start[2] - start[0], 0.2, 1.5 / 60.0) << "the third grows 0.2 s after the first";
+    EXPECT_NEAR(start[2] - start[0], 0.2, 0.03) << "the third grows 0.2 s after the first";
     // Released over the button itself: nothing fires, and they shrink third first.
     Touch(1, PointerPhase::Up, Vec2(0.0f));
     Frame();
