@@ -28,7 +28,7 @@ struct HudSettings {
     float button = 56.0f;          // pedal, brake, tricks, wheel lock
     float smallButton = 48.0f;     // camera, the spawn button and its actions
     float labelSize = 11.0f;       // text under the icons
-    float actionSpacing = 12.0f;   // between the spawn button's actions
+    float actionSpacing = 28.0f;   // between the spawn button's actions (room for their labels)
 };
 
 // The riding controls laid over the picture: the touch layout (steering stick over the pedal and

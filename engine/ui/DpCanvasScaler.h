@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "engine/ui/UiStage.h"
 
 namespace engine {
 
@@ -34,11 +35,7 @@ public:
           m_DynamicPixelsPerUnit(other.m_DynamicPixelsPerUnit) {}
 
     uint8_t LoopHooks() const override { return kFrameHook; }
-    LoopPlacement Placement() const override {
-        LoopPlacement p;
-        p.frame = stages::kUI;
-        return p;
-    }
+    LoopPlacement Placement() const override { return UiFramePlacement(); }
     // Reads the density and writes the canvas's scale factor and reference pixels per unit.
     void Apply();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "engine/ui/UiStage.h"
 
 namespace engine {
 
@@ -9,11 +10,7 @@ namespace engine {
 class SafeAreaFitter : public CopyableComponent<SafeAreaFitter> {
 public:
     uint8_t LoopHooks() const override { return kFrameHook; }
-    LoopPlacement Placement() const override {
-        LoopPlacement p;
-        p.frame = stages::kUI;
-        return p;
-    }
+    LoopPlacement Placement() const override { return UiFramePlacement(); }
     void Apply();
 
 protected:

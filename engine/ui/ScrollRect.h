@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "engine/ui/UiStage.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/UiEvent.h"
 
@@ -27,11 +28,7 @@ public:
     UiEvent<Vec2> onValueChanged;
 
     uint8_t LoopHooks() const override { return kFrameHook; }
-    LoopPlacement Placement() const override {
-        LoopPlacement p;
-        p.frame = stages::kUI;
-        return p;
-    }
+    LoopPlacement Placement() const override { return UiFramePlacement(); }
     uint32_t PointerKinds() const override { return kBeginDrag | kDrag | kEndDrag | kScroll | kDown; }
 
     float verticalNormalizedPosition() const;

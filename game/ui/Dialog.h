@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/ui/UiStage.h"
 
 namespace engine {
 class Button;
@@ -26,11 +27,7 @@ public:
     engine::ScrollRect* ScrollView() const { return _scrollRect; }
 
     uint8_t LoopHooks() const override { return kFrameHook; }
-    LoopPlacement Placement() const override {
-        LoopPlacement p;
-        p.frame = engine::stages::kUI;
-        return p;
-    }
+    LoopPlacement Placement() const override { return engine::UiFramePlacement(); }
 
 protected:
     void OnStart() override;
