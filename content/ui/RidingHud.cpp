@@ -6,7 +6,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DpCanvasScaler.h"
-#include "engine/ui/Image.h"
+#include "engine/ui/UiImage.h"
 #include "engine/ui/OnScreenButton.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SafeAreaFitter.h"
@@ -49,8 +49,8 @@ struct Builder {
     }
     RectTransform& RectOf(SceneObject& o) { return *o.GetComponent<RectTransform>(); }
 
-    engine::Image& Disc(SceneObject& o, const Color& fill, float rim, bool shadow) {
-        auto& image = o.AddComponent<engine::Image>();
+    engine::UiImage& Disc(SceneObject& o, const Color& fill, float rim, bool shadow) {
+        auto& image = o.AddComponent<engine::UiImage>();
         image.color = fill;
         image.circle = true;
         image.borderWidth = rim;

@@ -21,7 +21,7 @@ struct Sprite {
 
 // A rectangle of colour: flat, a sprite (stretched or 9-sliced), or a rounded rectangle drawn
 // from a distance field, with an optional border and soft shadow.
-class Image : public CopyableComponent<Image, Graphic> {
+class UiImage : public CopyableComponent<UiImage, Graphic> {
 public:
     enum class Type { Simple, Sliced };
 

@@ -1,4 +1,4 @@
-#include "engine/ui/Image.h"
+#include "engine/ui/UiImage.h"
 
 #include <algorithm>
 
@@ -50,7 +50,7 @@ void AddSliced(UiMesh& mesh, const Rect& r, const Vec4& color, const Sprite& spr
 
 }  // namespace
 
-void Image::Populate(UiMesh& mesh, const GraphicContext& context) {
+void UiImage::Populate(UiMesh& mesh, const GraphicContext& context) {
     const Rect r = context.pixelRect;
     const float k = context.pixelsPerUnit;
     const Vec4 tint = context.Tint(color);
