@@ -106,6 +106,10 @@ bool UiEventSystem::Dispatch(int pointerId, PointerPhase phase, const Vec2& scre
     _system.UpdateLayout();
     PointerState& state = _pointers[pointerId];
     PointerEventData& d = state.data;
+    // What the pointer held on to may have been destroyed since (a closed menu).
+    for (SceneObject** held : {&d.pointerPress, &d.pointerDrag, &d.pointerEnter, &state.clickTarget, &state.upTarget}) {
+        if (*held && !_system.IsLive(*held)) *held = nullptr;
+    }
     d.pointerId = pointerId;
     d.delta = screen - d.position;
     d.position = screen;
@@ -168,7 +172,12 @@ bool UiEventSystem::Dispatch(int pointerId, PointerPhase phase, const Vec2& scre
             break;
         }
     }
-    if (!taken) _unhandled.push_back({pointerId, phase, screen, time});
+    if (!taken) {
+        // Kept for whoever reads them; nobody may (a headless ride), so only the latest few.
+        constexpr size_t kKeptUnhandled = 256;
+        if (_unhandled.size() >= kKeptUnhandled) _unhandled.erase(_unhandled.begin());
+        _unhandled.push_back({pointerId, phase, screen, time});
+    }
     return taken;
 }
 

@@ -164,6 +164,24 @@ SceneObject* UiSystem::Raycast(const Vec2& screen) const {
     return nullptr;
 }
 
+namespace {
+bool Under(const SceneObject& root, const SceneObject* object) {
+    if (&root == object) return true;
+    for (const SceneObject* child : root.Children()) {
+        if (Under(*child, object)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+bool UiSystem::IsLive(const SceneObject* object) const {
+    if (!object) return false;
+    for (const Canvas* canvas : _canvases) {
+        if (!canvas->IsDestroyed() && Under(canvas->Object(), object)) return true;
+    }
+    return false;
+}
+
 bool UiSystem::GroupsAllowInteraction(const SceneObject& object) {
     for (const SceneObject* o = &object; o; o = o->Parent()) {
         if (const CanvasGroup* g = o->GetComponent<CanvasGroup>(); g && g->Enabled()) {

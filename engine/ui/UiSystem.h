@@ -68,6 +68,9 @@ public:
     // The topmost pointer target under a screen position (pixels, y up): the object of the last
     // drawn graphic that takes pointers there. Null when the UI has nothing there.
     SceneObject* Raycast(const Vec2& screen) const;
+    // Whether the object is still under one of the UI's canvases (it may have been destroyed since
+    // a pointer pressed it). Only live objects are looked at, so a stale pointer is never read.
+    bool IsLive(const SceneObject* object) const;
     // Whether the controls of an object answer the user: no canvas group above says otherwise.
     static bool GroupsAllowInteraction(const SceneObject& object);
 

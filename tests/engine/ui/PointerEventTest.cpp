@@ -135,3 +135,17 @@ TEST_F(PointerEvents, TogglesFlipAndSlidersFollowTheFinger) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PointerEvents, ATargetDestroyedUnderAFingerIsLetGo) {
+    Recorded(Box(*canvasObject, "Gone", Vec2(0.5f), Vec2(0.0f), Vec2(100.0f)));
+    Press(1, PointerPhase::Down, Vec2(500.0f, 250.0f));
+    runtime.DestroyImmediate(*canvasObject->Children().front());
+    log.clear();
+    EXPECT_NO_FATAL_FAILURE(Press(1, PointerPhase::Move, Vec2(600.0f, 250.0f)));
+    Press(1, PointerPhase::Up, Vec2(600.0f, 250.0f));
+    EXPECT_TRUE(log.empty());
+}
+
+}  // namespace
