@@ -4,6 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+
 namespace engine {
 
 namespace {
@@ -25,7 +28,11 @@ UiAtlas::Region UiAtlas::Add(int width, int height, const uint8_t* pixels, bool 
         _shelfX = 0;
         _shelfHeight = 0;
     }
-    if (width + kPadding > _size || _shelfY + height + kPadding > _size) return region;
+    if (width + kPadding > _size || _shelfY + height + kPadding > _size) {
+        if (!_reportedFull) Log::Warning(Format("The UI atlas ({0} x {0}) is full; a {1} x {2} glyph or image is not drawn", _size, width, height));
+        _reportedFull = true;
+        return region;
+    }
     region.x = _shelfX + kPadding;
     region.y = _shelfY + kPadding;
     region.width = width;

@@ -38,6 +38,7 @@ private:
     int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
     Vec2 _whiteUv{0.0f};
     uint64_t _revision = 1;
+    bool _reportedFull = false;
 };
 
 }  // namespace engine
