@@ -129,3 +129,51 @@ TEST_F(UiRender, IconsAreFilledOutlines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The phone's path: the UI shader compiles as GLSL ES 3.00 and draws on an OpenGL ES context.
+TEST(UiRenderEs, TheUiDrawsOnAnEs3Context) {
+    if (!engine::Window::DisplayAvailable()) GTEST_SKIP() << "no display";
+    engine::WindowSettings ws;
+    ws.hidden = true;
+    ws.width = 64;
+    ws.height = 64;
+    ws.glesContext = true;
+    std::unique_ptr<engine::Window> window;
+    try {
+        window = std::make_unique<engine::Window>(ws);
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no OpenGL ES 3.0 context: " << e.what();
+    }
+    engine::Shader::SetVersionLine(window->GlslVersionLine());
+    ASSERT_TRUE(engine::Shader::IsGles());
+    engine::Runtime runtime;
+    engine::UiSystem& ui = engine::UiSystem::Of(runtime);
+    ui.SetScreen(64, 64, 160.0f);
+    engine::SceneObject& canvas = runtime.Scenes().CreateScene("Es").CreateObject("Canvas");
+    canvas.AddComponent<engine::RectTransform>();
+    canvas.AddComponent<engine::Canvas>();
+    engine::SceneObject& dot = canvas.CreateChild("Dot");
+    dot.AddComponent<engine::RectTransform>().Place(Vec2(0.5f), Vec2(0.0f), Vec2(40.0f));
+    auto& image = dot.AddComponent<engine::UiImage>();
+    image.circle = true;
+    image.color = engine::Color{0.0f, 1.0f, 0.0f, 1.0f};
+    engine::RenderTarget target("es ui", engine::TargetDescriptor{64, 64, true, false, false});
+    target.Bind();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    std::unique_ptr<engine::UiRenderer> renderer;
+    ASSERT_NO_THROW(renderer = std::make_unique<engine::UiRenderer>(ui));
+    EXPECT_EQ(renderer->Draw(64, 64), 1);
+    uint8_t centre[4] = {}, corner[4] = {};
+    glReadPixels(32, 32, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre);
+    glReadPixels(14, 14, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner);
+    EXPECT_GT(centre[1], 240);
+    EXPECT_LT(corner[1], 10) << "outside the circle";
+    renderer.reset();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    engine::Shader::SetVersionLine("#version 330 core");
+}
+
+}  // namespace
