@@ -65,6 +65,24 @@ void RectTransform::Resolve(Vec2& size, Vec2& pivotInParent) const {
     pivotInParent = aMin + (aMax - aMin) * pivot + anchoredPosition;
 }
 
+RectTransform::Resolved RectTransform::ResolveFrom(const Resolved* parent) const {
+    const Canvas* canvas = Object().GetComponent<Canvas>();
+    Vec2 size, at;
+    if (!parent || (canvas && canvas->IsRootCanvas())) {
+        size = canvas ? canvas->CanvasSize() : sizeDelta;
+        at = size * pivot;
+        return Resolved{Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}, at, scale};
+    }
+    const Rect& p = parent->local;
+    const Vec2 parentMin(p.x, p.y), parentSize(p.width, p.height);
+    const Vec2 aMin = parentMin + anchorMin * parentSize;
+    const Vec2 aMax = parentMin + anchorMax * parentSize;
+    size = (aMax - aMin) + sizeDelta;
+    at = aMin + (aMax - aMin) * pivot + anchoredPosition;
+    return Resolved{Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y},
+                    parent->canvasPivot + at * parent->canvasScale, parent->canvasScale * scale};
+}
+
 Rect RectTransform::GetRect() const {
     Vec2 size, at;
     Resolve(size, at);

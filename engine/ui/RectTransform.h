@@ -55,6 +55,16 @@ public:
     // Canvas units to pixels of the root canvas (its scale factor); 1 outside a canvas.
     float PixelsPerUnit() const;
 
+    // Where the element lies, worked out from its parent's: the UI's per-frame walk resolves each
+    // element once this way instead of climbing to the root for every question.
+    struct Resolved {
+        Rect local;         // the rectangle relative to its pivot (unscaled)
+        Vec2 canvasPivot;   // the pivot in root canvas units
+        float canvasScale;  // the product of the scales down to here
+    };
+    // `parent` is the parent's result; null at a root.
+    Resolved ResolveFrom(const Resolved* parent) const;
+
     // Converts a screen position into the rectangle's local coordinates (no camera: overlay canvases).
     static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, const Vec2& screen, Vec2& local);
     static bool RectangleContainsScreenPoint(const RectTransform& rect, const Vec2& screen);

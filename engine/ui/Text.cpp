@@ -9,9 +9,13 @@
 
 namespace engine {
 
-TextLayoutResult Text::Layout(float pixelsPerUnit, float width, float height) const {
+const TextLayoutResult& Text::Layout(float pixelsPerUnit, float width, float height) const {
+    static const TextLayoutResult kEmpty;
     const UiSystem* system = UiSystem::Find(GetRuntime());
-    if (!system || !system->RegularFont() || !system->BoldFont()) return {};
+    if (!system || !system->RegularFont() || !system->BoldFont()) return kEmpty;
+    LayoutKey key{text, fontSize, pixelsPerUnit, width, height, lineSpacing, bold, wrap, richText,
+                  align, verticalAlign, overflow, color, system->RegularFont()};
+    if (_layoutKey && *_layoutKey == key) return _layout;
     TextLayoutSettings settings;
     settings.width = width;
     settings.height = height;
@@ -22,14 +26,16 @@ TextLayoutResult Text::Layout(float pixelsPerUnit, float width, float height) co
     settings.overflow = overflow;
     settings.lineSpacing = lineSpacing;
     const ParsedText parsed = ParseRichText(text, richText, fontSize, Vec4(color.r, color.g, color.b, color.a), bold);
-    return LayoutText(parsed, settings, *system->RegularFont(), *system->BoldFont());
+    _layout = LayoutText(parsed, settings, *system->RegularFont(), *system->BoldFont());
+    _layoutKey = std::move(key);
+    return _layout;
 }
 
 void Text::Populate(UiMesh& mesh, const GraphicContext& context) {
     UiSystem* system = context.system;
     if (!system || !context.atlas || !system->RegularFont()) return;
     const Rect r = context.pixelRect;
-    const TextLayoutResult layout = Layout(context.pixelsPerUnit, r.width, r.height);
+    const TextLayoutResult& layout = Layout(context.pixelsPerUnit, r.width, r.height);
     // The rectangle's corner on a whole pixel, so every glyph lands on the pixel grid.
     const float ox = std::round(r.x), oy = std::round(r.y);
     for (const PlacedGlyph& g : layout.glyphs) {
@@ -58,7 +64,7 @@ std::optional<std::string> Text::FindLink(const Vec2& screen) const {
     if (!rect) return std::nullopt;
     const Rect r = rect->ScreenRect();
     const float ppu = rect->PixelsPerUnit() * rect->CanvasScale();
-    const TextLayoutResult layout = Layout(ppu, r.width, r.height);
+    const TextLayoutResult& layout = Layout(ppu, r.width, r.height);
     const ParsedText parsed = ParseRichText(text, richText, fontSize, Vec4(1.0f), bold);
     const Vec2 p = screen - Vec2(std::round(r.x), std::round(r.y));
     for (const auto& [link, area] : layout.linkRects) {

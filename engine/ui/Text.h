@@ -30,7 +30,23 @@ public:
     // The link under a screen position; none when there is no link there.
     std::optional<std::string> FindLink(const Vec2& screen) const;
     // The layout as last drawn or measured, in pixels from the rectangle's lower-left corner.
-    TextLayoutResult Layout(float pixelsPerUnit, float width, float height) const;
+    const TextLayoutResult& Layout(float pixelsPerUnit, float width, float height) const;
+
+private:
+    // The last layout and what it was made from: labels rarely change, so most frames reuse it.
+    struct LayoutKey {
+        std::string text;
+        float fontSize, pixelsPerUnit, width, height, lineSpacing;
+        bool bold, wrap, richText;
+        TextAlign align;
+        TextVerticalAlign verticalAlign;
+        TextOverflow overflow;
+        Color color;
+        const void* font;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    mutable std::optional<LayoutKey> _layoutKey;
+    mutable TextLayoutResult _layout;
 };
 
 }  // namespace engine

@@ -88,13 +88,18 @@ struct WalkState {
     Vec4 clip{-1e9f, -1e9f, 1e9f, 1e9f};
     Vec4 cut{0.0f, 0.0f, -1.0f, -1.0f};
     float cutRadius = 0.0f;
+    float pixelsPerUnit = 1.0f;  // the root canvas's scale factor
+    bool placed = false;         // `parent` holds the parent's placement
+    RectTransform::Resolved parent{};
 };
 
 bool InCut(const WalkState& s, const Vec2& p) {
     return s.cut.z > s.cut.x && p.x >= s.cut.x && p.x <= s.cut.z && p.y >= s.cut.y && p.y <= s.cut.w;
 }
 
-// Visits the graphics under `object` in drawing order with the state their ancestors give them.
+// Visits the graphics under `object` in drawing order with their rectangle in screen pixels,
+// their pixels per local unit and the state their ancestors give them. Each element's rectangle
+// is resolved once, from its parent's.
 template <class F>
 void Walk(SceneObject& object, WalkState state, const F& visit) {
     if (!object.ActiveInHierarchy()) return;
@@ -103,18 +108,34 @@ void Walk(SceneObject& object, WalkState state, const F& visit) {
         state.blocks = state.blocks && group->blocksRaycasts;
     }
     const RectTransform* rect = object.GetComponent<RectTransform>();
+    Rect pixels{};
+    float unitPixels = 0.0f;
+    if (rect) {
+        if (!state.placed) {
+            if (const Canvas* canvas = object.GetComponent<Canvas>()) state.pixelsPerUnit = canvas->scaleFactor;
+        }
+        const RectTransform::Resolved mine = rect->ResolveFrom(state.placed ? &state.parent : nullptr);
+        const float k = state.pixelsPerUnit;
+        unitPixels = k * mine.canvasScale;
+        pixels = Rect{(mine.canvasPivot.x + mine.local.x * mine.canvasScale) * k,
+                      (mine.canvasPivot.y + mine.local.y * mine.canvasScale) * k, mine.local.width * unitPixels,
+                      mine.local.height * unitPixels};
+        state.parent = mine;
+        state.placed = true;
+    }
     const Mask* mask = object.GetComponent<Mask>();
-    for (Graphic* g : object.GetComponents<Graphic>()) {
-        if (!g->Enabled() || !rect) continue;
-        if (mask && mask->Enabled() && !mask->showMaskGraphic) continue;
-        visit(*g, *rect, state);
+    if (rect) {
+        for (Graphic* g : object.GetComponents<Graphic>()) {
+            if (!g->Enabled()) continue;
+            if (mask && mask->Enabled() && !mask->showMaskGraphic) continue;
+            visit(*g, pixels, unitPixels, state);
+        }
     }
     if (mask && mask->Enabled() && rect) {
-        const Rect r = rect->ScreenRect();
-        const Vec4 box(r.x, r.y, r.x + r.width, r.y + r.height);
+        const Vec4 box(pixels.x, pixels.y, pixels.x + pixels.width, pixels.y + pixels.height);
         if (mask->inverse) {
             state.cut = box;
-            state.cutRadius = mask->cornerRadius * rect->PixelsPerUnit() * rect->CanvasScale();
+            state.cutRadius = mask->cornerRadius * unitPixels;
         } else {
             state.clip = Intersect(state.clip, box);
         }
@@ -132,11 +153,11 @@ const UiMesh& UiSystem::BuildMesh() {
     UpdateLayout();
     _mesh.Clear();
     for (Canvas* canvas : DrawOrder()) {
-        Walk(canvas->Object(), WalkState{}, [&](Graphic& g, const RectTransform& rect, const WalkState& s) {
+        Walk(canvas->Object(), WalkState{}, [&](Graphic& g, const Rect& pixels, float unitPixels, const WalkState& s) {
             if (s.alpha <= 0.0f) return;
             GraphicContext context;
-            context.pixelRect = rect.ScreenRect();
-            context.pixelsPerUnit = rect.PixelsPerUnit() * rect.CanvasScale();
+            context.pixelRect = pixels;
+            context.pixelsPerUnit = unitPixels;
             context.alpha = s.alpha;
             context.atlas = _atlas.get();
             context.system = this;
@@ -153,11 +174,11 @@ SceneObject* UiSystem::Raycast(const Vec2& screen) const {
     const std::vector<Canvas*> canvases = DrawOrder();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         SceneObject* hit = nullptr;
-        Walk((*it)->Object(), WalkState{}, [&](Graphic& g, const RectTransform& rect, const WalkState& s) {
+        Walk((*it)->Object(), WalkState{}, [&](Graphic& g, const Rect& pixels, float, const WalkState& s) {
             if (!g.raycastTarget || !s.blocks) return;
             if (screen.x < s.clip.x || screen.y < s.clip.y || screen.x > s.clip.z || screen.y > s.clip.w) return;
             if (InCut(s, screen)) return;
-            if (RectTransform::RectangleContainsScreenPoint(rect, screen)) hit = &g.Object();
+            if (Contains(pixels, screen)) hit = &g.Object();
         });
         if (hit) return hit;
     }
