@@ -26,6 +26,7 @@
 #include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
 #include "game/input/InputSetup.h"
+#include "tests/engine/ui/UiDrawing.h"
 
 namespace {
 
@@ -33,20 +34,7 @@ using engine::Vec2;
 
 class HudRender : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        std::string reason;
-        if (!engine::Window::DisplayAvailable(&reason)) return;
-        engine::WindowSettings ws;
-        ws.hidden = true;
-        ws.width = 64;
-        ws.height = 64;
-        ws.vsync = false;
-        try {
-            s_window = std::make_unique<engine::Window>(ws);
-            engine::Shader::SetVersionLine(s_window->GlslVersionLine());
-        } catch (const std::exception&) {
-        }
-    }
+    static void SetUpTestSuite() { s_window = loamline_test::OpenHiddenGlWindow(); }
     static void TearDownTestSuite() { s_window.reset(); }
     void SetUp() override {
         if (!s_window) GTEST_SKIP() << "no GL window here";
@@ -80,18 +68,7 @@ protected:
         runtime.Frame(1.0 / 60.0);
         shot.probe = probe.GetComponent<engine::RectTransform>()->ScreenRect();
 
-        engine::RenderTarget target("hud", engine::TargetDescriptor{width, height, true, false, false});
-        target.Bind();
-        glClearColor(0.35f, 0.38f, 0.40f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        engine::UiRenderer renderer(ui);
-        engine::FrameStats stats;
-        shot.drawCalls = renderer.Draw(width, height, &stats);
-        shot.image = engine::Image{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4)};
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Framebuffer());
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, shot.image.rgba.data());
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        shot.image = loamline_test::DrawUiOffscreen(ui, width, height, engine::Color{0.35f, 0.38f, 0.40f, 1.0f}, &shot.drawCalls);
         if (const char* dir = std::getenv("LOAMLINE_SCREENSHOTS")) engine::Screenshot::WritePng(std::string(dir) + "/" + name, shot.image);
         return shot;
     }

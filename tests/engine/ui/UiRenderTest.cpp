@@ -13,6 +13,7 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRenderer.h"
 #include "engine/ui/VectorIcon.h"
+#include "tests/engine/ui/UiDrawing.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace {
@@ -21,19 +22,7 @@ using engine::Vec2;
 
 class UiRender : public UiFixture {
 protected:
-    static void SetUpTestSuite() {
-        if (!engine::Window::DisplayAvailable()) return;
-        engine::WindowSettings ws;
-        ws.hidden = true;
-        ws.width = 64;
-        ws.height = 64;
-        ws.vsync = false;
-        try {
-            s_window = std::make_unique<engine::Window>(ws);
-            engine::Shader::SetVersionLine(s_window->GlslVersionLine());
-        } catch (const std::exception&) {
-        }
-    }
+    static void SetUpTestSuite() { s_window = loamline_test::OpenHiddenGlWindow(); }
     static void TearDownTestSuite() { s_window.reset(); }
     void SetUp() override {
         if (!s_window) GTEST_SKIP() << "no GL window here";
@@ -41,17 +30,9 @@ protected:
         ui.SetScreen(200, 200, 160.0f);
     }
     engine::Image Draw() {
-        engine::RenderTarget target("ui", engine::TargetDescriptor{200, 200, true, false, false});
-        target.Bind();
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        engine::UiRenderer renderer(ui);
-        EXPECT_EQ(renderer.Draw(200, 200), 1);
-        engine::Image image{200, 200, std::vector<uint8_t>(200 * 200 * 4)};
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Framebuffer());
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, 200, 200, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        int calls = 0;
+        engine::Image image = loamline_test::DrawUiOffscreen(ui, 200, 200, engine::Color{0.0f, 0.0f, 0.0f, 1.0f}, &calls);
+        EXPECT_EQ(calls, 1);
         return image;
     }
     static engine::Color At(const engine::Image& image, int x, int y) { return image.Pixel(x, y); }
@@ -134,19 +115,8 @@ namespace {
 
 // The phone's path: the UI shader compiles as GLSL ES 3.00 and draws on an OpenGL ES context.
 TEST(UiRenderEs, TheUiDrawsOnAnEs3Context) {
-    if (!engine::Window::DisplayAvailable()) GTEST_SKIP() << "no display";
-    engine::WindowSettings ws;
-    ws.hidden = true;
-    ws.width = 64;
-    ws.height = 64;
-    ws.glesContext = true;
-    std::unique_ptr<engine::Window> window;
-    try {
-        window = std::make_unique<engine::Window>(ws);
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << "no OpenGL ES 3.0 context: " << e.what();
-    }
-    engine::Shader::SetVersionLine(window->GlslVersionLine());
+    std::unique_ptr<engine::Window> window = loamline_test::OpenHiddenGlWindow(true);
+    if (!window) GTEST_SKIP() << "no display or no OpenGL ES 3.0 context";
     ASSERT_TRUE(engine::Shader::IsGles());
     engine::Runtime runtime;
     engine::UiSystem& ui = engine::UiSystem::Of(runtime);
