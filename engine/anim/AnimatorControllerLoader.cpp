@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/DataJson.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Format.h"
 
@@ -361,21 +360,12 @@ std::shared_ptr<const AnimatorController> AnimatorControllerLoader::FromJson(con
 }
 
 std::shared_ptr<const AnimatorController> AnimatorControllerLoader::Parse(std::string_view text, const std::string& source) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw DataError(Format("{0}: not valid JSON: {1}", source, e.what()));
-    }
-    return FromJson(root, source);
+    return FromJson(ParseDataJson(text, source), source);
 }
 
 std::shared_ptr<const AnimatorController> AnimatorControllerLoader::LoadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw DataError(Format("{0}: cannot open the animator controller", path.string()));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path.string());
+    const std::string name = path.string();
+    return Parse(ReadDataFile(path, name, "the animator controller"), name);
 }
 
 }  // namespace engine

@@ -42,7 +42,7 @@ TEST_F(PreferenceSaveTest, ASaveCutShortLeavesThePreviousFileReadable) {
             EXPECT_FALSE(store.Save());
             EXPECT_TRUE(store.IsDirty());
         }
-        EXPECT_TRUE(std::filesystem::exists(engine::PreferenceFile(file).TempPath()));
+        EXPECT_FALSE(folder.Names(engine::PreferenceFile(file).TempPrefix()).empty());
         EXPECT_EQ(ReadBytes(file), committed);
 
         // The next run of the game reads the previous contents, without any complaint.
@@ -56,7 +56,7 @@ TEST_F(PreferenceSaveTest, ASaveCutShortLeavesThePreviousFileReadable) {
         // And its own save replaces the leftover temporary file.
         restarted.SetInt("TargetFPS", 45);
         ASSERT_TRUE(restarted.Save());
-        EXPECT_FALSE(std::filesystem::exists(engine::PreferenceFile(file).TempPath()));
+        EXPECT_TRUE(folder.Names(engine::PreferenceFile(file).TempPrefix()).empty());
         EXPECT_EQ(PreferenceStore(file).GetInt("TargetFPS"), 45);
     }
 }
