@@ -1,7 +1,9 @@
 #include "engine/anim/AnimatorControllerLoader.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <unordered_set>
 
@@ -152,6 +154,10 @@ private:
         } else if (type == "int") {
             out.type = AnimatorParameterType::Int;
             if (d && !d->is_number_integer()) _ctx.Fail("\"default\" of an int parameter must be a whole number");
+            if (d && (d->is_number_unsigned() ? d->get<std::uint64_t>() > static_cast<std::uint64_t>(INT_MAX)
+                                              : d->get<std::int64_t>() < INT_MIN || d->get<std::int64_t>() > INT_MAX)) {
+                _ctx.Fail("\"default\" of an int parameter is outside the int range");
+            }
             out.defaultInt = d ? d->get<int>() : 0;
         } else if (type == "bool") {
             out.type = AnimatorParameterType::Bool;

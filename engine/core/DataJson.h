@@ -101,7 +101,9 @@ private:
         return false;
     }
 
-    Json* Place(Json&& value) {
+    // Puts a value into the open container; a container counts as an array element only once it
+    // closes, so a fault inside it names its own index.
+    Json* Place(Json&& value, bool container) {
         if (_frames.empty()) {
             _root = std::move(value);
             return &_root;
@@ -109,7 +111,7 @@ private:
         Frame& top = _frames.back();
         if (top.isArray) {
             top.value->push_back(std::move(value));
-            ++top.count;
+            if (!container) ++top.count;
             return &top.value->back();
         }
         Json& slot = (*top.value)[top.key];
@@ -118,7 +120,7 @@ private:
     }
 
     bool Put(Json&& value) {
-        Place(std::move(value));
+        Place(std::move(value), false);
         return true;
     }
 
@@ -126,15 +128,14 @@ private:
         if (static_cast<int>(_frames.size()) >= _maxDepth) {
             return Fault(Format("arrays and objects are nested deeper than {0} levels", _maxDepth));
         }
-        // The element's name is that of the slot it fills; the array's count moves on only once
-        // the slot is taken, so a fault inside names the right index.
-        Json* placed = Place(std::move(container));
+        Json* placed = Place(std::move(container), true);
         _frames.push_back(Frame{placed, isArray, 0, string_t()});
         return true;
     }
 
     bool Close() {
         _frames.pop_back();
+        if (!_frames.empty() && _frames.back().isArray) ++_frames.back().count;
         return true;
     }
 

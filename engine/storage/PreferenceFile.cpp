@@ -261,6 +261,9 @@ bool PreferenceFile::Write(const PreferenceEntries& entries, std::optional<SaveS
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) return fail("it is not a regular file", "refused");
+    // Mode bits first: with no write bit set the file is meant to stay as it is, even for a user
+    // (root) whom the system would let write it.
+    if (exists && (existing.st_mode & 0222) == 0) return fail("the file is read-only", "no write permission is set");
     if (exists && ::access(target.c_str(), W_OK) != 0) return fail("the file is read-only", ErrnoText(errno));
 
     // A name nobody else has, created here and now: O_EXCL refuses anything already at the name,
