@@ -1,19 +1,13 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/session/CommandLine.h"
 #include "content/park/SpawnPose.h"
 
 namespace App {
-
-// A command line the simulator cannot run; the message is the one line it prints.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct SimOptions {
     std::string scene = "Park";  // the riding scene's own name ("Park", "flat", "jump", "slope:DEG")
@@ -26,11 +20,21 @@ struct SimOptions {
     bool bench = false;
     std::string prefsFile;
     std::string dataFolder;
+    bool help = false;  // --help: print the usage and exit 0
 };
+
+// The longest run the simulator takes (s): a day of riding, far beyond any soak.
+constexpr double kMaxSimSeconds = 86400.0;
+// One physics step per simulated frame (s).
+constexpr double kSimFixedStep = 0.02;
+
+// The number of steps the options' seconds make.
+long long SimSteps(const SimOptions& options);
 
 // Reads `loamline-sim --scene park|flat|slope:DEG|jump [--seconds S] [--input FILE]
 // [--spawn x,y,z,yawDeg] [--telemetry FILE.csv] [--every N] [--summary] [--bench] [--prefs FILE]
-// [--data DIR]`. Throws UsageError naming the offending argument.
+// [--data DIR]` or `--help`. Every value is checked for range here; throws UsageError naming the
+// offending argument.
 SimOptions ParseSimOptions(const std::vector<std::string>& args);
 
 extern const char* const kSimUsage;
