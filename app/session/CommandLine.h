@@ -1,18 +1,12 @@
 #pragma once
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 
+#include "app/session/UsageError.h"
 #include "content/park/SpawnPose.h"
 
 namespace App {
-
-// A command line a program cannot run; the message is the one line it prints (exit 2).
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The argument checks both programs share. Each throws UsageError naming the option and the value,
 // so that a command line is refused whole before anything runs.
