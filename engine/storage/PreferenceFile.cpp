@@ -180,23 +180,28 @@ PreferenceFile::LoadResult PreferenceFile::Load() const {
         return result;
     }
 
-    for (const auto& item : document.items()) {
-        PreferenceValue value = ToValue(item.value());
+    result.entries = ToEntries(document);
+    for (const auto& [key, value] : result.entries) {
         if (std::holds_alternative<PreferenceJson>(value)) {
             Log::Warning(Format("Preference \"{0}\" in \"{1}\" holds {2}, which the store does not read; it is "
                                 "kept unchanged.",
-                                item.key(), file, PreferenceTypeName(value)));
+                                key, file, PreferenceTypeName(value)));
         }
-        result.entries.emplace(item.key(), std::move(value));
     }
     result.status = LoadStatus::Loaded;
     return result;
 }
 
+PreferenceEntries PreferenceFile::ToEntries(const PreferenceJson& document) {
+    PreferenceEntries entries;
+    for (const auto& item : document.items()) entries.emplace(item.key(), ToValue(item.value()));
+    return entries;
+}
+
 std::string PreferenceFile::Serialize(const PreferenceEntries& entries) {
     PreferenceJson document = PreferenceJson::object();
-    for (const auto& [key, value] : entries) {
-        std::visit([&](const auto& v) { document[key] = v; }, value);
+    for (const auto& entry : entries) {
+        std::visit([&](const auto& v) { document[entry.first] = v; }, entry.second);
     }
     // The float writer always prints a decimal point or an exponent ("1.0", "1e-07"), which is
     // what keeps a float a float when the file is read back.

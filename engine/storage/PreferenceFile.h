@@ -70,6 +70,8 @@ public:
     // Parses the file's text with the store's limits; DataError naming `source`, element and fault.
     static PreferenceJson Parse(std::string_view text, std::string_view source);
     static DataLimits Limits();
+    // The entries of a parsed file's top-level object, as Load() gives them.
+    static PreferenceEntries ToEntries(const PreferenceJson& document);
 
 private:
     std::filesystem::path NextBackupPath() const;
