@@ -8,25 +8,12 @@
 #include <cstring>
 
 #include "engine/core/Errors.h"
+#include "engine/core/FileDescriptor.h"
 #include "engine/core/Format.h"
 
 namespace engine {
 
 namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : _fd(fd) {}
-    ~Descriptor() {
-        if (_fd >= 0) ::close(_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return _fd; }
-
-private:
-    int _fd;
-};
 
 DataFileRead Fail(DataFileStatus status, std::string problem) {
     DataFileRead result;
@@ -53,7 +40,7 @@ DataFileRead TryReadDataFile(const std::filesystem::path& file, std::size_t maxB
     if (!S_ISREG(info.st_mode)) return Fail(DataFileStatus::NotRegular, "not a regular file");
     // O_NONBLOCK: should the name have been swapped for a pipe since the check, the open returns
     // at once instead of waiting for a writer, and the check on the open file below refuses it.
-    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.Get() < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR) return Fail(DataFileStatus::Missing, "no such file");

@@ -2,6 +2,7 @@
 
 #include "engine/core/DataJson.h"
 #include "engine/core/Errors.h"
+#include "engine/core/FileDescriptor.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 
@@ -22,29 +23,6 @@ namespace {
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
-// Closes on every exit path so that an early return cannot leak the descriptor.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : _fd(fd) {}
-    ~Descriptor() {
-        if (_fd >= 0) ::close(_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int Get() const { return _fd; }
-    bool Valid() const { return _fd >= 0; }
-    // Returns close()'s own result: on some file systems a deferred write error only shows here.
-    int Close() {
-        int result = ::close(_fd);
-        _fd = -1;
-        return result;
-    }
-
-private:
-    int _fd;
-};
-
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         ssize_t written = ::write(fd, data, size);
@@ -61,7 +39,7 @@ bool WriteAll(int fd, const char* data, size_t size) {
 // A rename is durable only once the directory entry itself reaches the disk.
 bool SyncDirectory(const std::filesystem::path& directory, std::string& problem) {
     const std::filesystem::path dir = directory.empty() ? std::filesystem::path(".") : directory;
-    Descriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.Valid()) {
         problem = ErrnoText(errno);
         return false;
@@ -280,7 +258,7 @@ bool PreferenceFile::Write(const PreferenceEntries& entries, std::optional<SaveS
         descriptor = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor < 0 && errno != EEXIST) break;
     }
-    Descriptor fd(descriptor);
+    FileDescriptor fd(descriptor);
     if (!fd.Valid()) return fail(Format("creating \"{0}\" failed", temp.string()), ErrnoText(errno));
 
     if (crashAt == SaveStage::TempPartlyWritten) {
