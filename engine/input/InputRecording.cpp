@@ -53,8 +53,8 @@ InputRecording InputRecording::Parse(std::string_view text, std::string_view sou
 }
 
 InputRecording InputRecording::Load(const std::filesystem::path& file) {
-    const std::string name = file.filename().string();
-    return Parse(ReadDataFile(file, name, "the input recording"), name);
+    // A file that cannot be read is named as given (it may be "/dev/zero"); its contents' faults by its name.
+    return Parse(ReadDataFile(file, file.string(), "the input recording"), file.filename().string());
 }
 
 std::string InputRecording::ToJson() const {

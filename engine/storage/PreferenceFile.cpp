@@ -177,13 +177,18 @@ PreferenceEntries PreferenceFile::ToEntries(const PreferenceJson& document) {
 }
 
 std::string PreferenceFile::Serialize(const PreferenceEntries& entries) {
-    PreferenceJson document = PreferenceJson::object();
+    // One entry a line; a kept hand-written value (an array, an object) stays on its line, compact,
+    // so the file grows with its contents and not with their nesting.
+    std::string text = "{";
     for (const auto& entry : entries) {
-        std::visit([&](const auto& v) { document[entry.first] = v; }, entry.second);
+        text += text.size() == 1 ? "\n  " : ",\n  ";
+        text += PreferenceJson(entry.first).dump() + ": ";
+        // The float writer always prints a decimal point or an exponent ("1.0", "1e-07"), which
+        // is what keeps a float a float when the file is read back.
+        text += std::visit([](const auto& v) { return PreferenceJson(v).dump(); }, entry.second);
     }
-    // The float writer always prints a decimal point or an exponent ("1.0", "1e-07"), which is
-    // what keeps a float a float when the file is read back.
-    return document.dump(2) + "\n";
+    text += entries.empty() ? "}\n" : "\n}\n";
+    return text;
 }
 
 PreferenceJson PreferenceFile::Parse(std::string_view text, std::string_view source) {

@@ -111,7 +111,7 @@ TEST_F(CommandLine, TheSimulatorRefusesEveryValueOutOfRangeBeforeItRuns) {
         {"--scene park --data " + In("nowhere"), 2, "is not a folder"},
         {"--scene park --telemetry " + In("no/such/folder.csv"), 2, "--telemetry cannot write"},
         {"--scene park --telemetry " + In(""), 2, "is a folder"},
-        {"--scene park --input /dev/zero", 2, "zero: the input recording cannot be read (not a regular file)"},
+        {"--scene park --input /dev/zero", 2, "/dev/zero: the input recording cannot be read (not a regular file)"},
         {"--scene park --input " + In("pipe"), 2, "pipe: the input recording cannot be read (not a regular file)"},
         {"--scene park --input " + In("ride.json"), 2, "ride.json: events[0].t: the number 1e309 is outside the float range"},
         {"--scene park --input " + In("missing.json"), 2, "missing.json: the input recording cannot be read (no such file)"},
