@@ -9,9 +9,28 @@ namespace App {
 const char* const kSimUsage =
     "usage: loamline-sim --scene park|flat|slope:DEG|jump [--seconds S] [--input FILE] "
     "[--spawn x,y,z,yawDeg] [--telemetry FILE.csv] [--every N] [--summary] [--bench] [--prefs FILE] "
-    "[--data DIR] | --help";
+    "[--data DIR] [--fps HZ|LO-HI] | --help";
 
 long long SimSteps(const SimOptions& options) { return std::llround(options.seconds / kSimFixedStep); }
+
+namespace {
+
+// Frame rates the simulator accepts: at most one frame per tenth of a second (the loop's longest
+// frame) and no more than a thousand a second.
+constexpr double kMinFps = 10.0;
+constexpr double kMaxFps = 1000.0;
+
+void ParseFps(const std::string& text, SimOptions& options) {
+    const size_t dash = text.find('-', 1);
+    const double low = ParseNumberOption("--fps", dash == std::string::npos ? text : text.substr(0, dash), kMinFps, kMaxFps);
+    const double high =
+        dash == std::string::npos ? low : ParseNumberOption("--fps", text.substr(dash + 1), kMinFps, kMaxFps);
+    if (low > high) throw UsageError("--fps expects HZ or LO-HI with 10 <= LO <= HI <= 1000, got '" + text + "'");
+    options.fpsLow = low;
+    options.fpsHigh = high;
+}
+
+}  // namespace
 
 SimOptions ParseSimOptions(const std::vector<std::string>& args) {
     SimOptions options;
@@ -47,6 +66,8 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
             options.prefsFile = value();
         } else if (arg == "--data") {
             options.dataFolder = value();
+        } else if (arg == "--fps") {
+            ParseFps(value(), options);
         } else {
             throw UsageError("unknown argument '" + arg + "'");
         }

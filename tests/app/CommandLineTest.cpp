@@ -115,6 +115,8 @@ TEST_F(CommandLine, TheSimulatorRefusesEveryValueOutOfRangeBeforeItRuns) {
         {"--scene park --input " + In("pipe"), 2, "pipe: the input recording cannot be read (not a regular file)"},
         {"--scene park --input " + In("ride.json"), 2, "ride.json: events[0].t: the number 1e309 is outside the float range"},
         {"--scene park --input " + In("missing.json"), 2, "missing.json: the input recording cannot be read (no such file)"},
+        {"--scene park --fps 1e9", 2, "--fps must be from 10 to 1000, got 1e9"},
+        {"--scene park --fps 60-30", 2, "--fps expects HZ or LO-HI"},
         {"--scene park --fast", 2, "unknown argument '--fast'"},
         {"--scene park --seconds 0.1 --telemetry /dev/full", 4, "writing the telemetry file '/dev/full' failed"},
     };
