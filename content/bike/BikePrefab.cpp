@@ -97,29 +97,32 @@ SceneObject& BuildBike(engine::Scene& scene, const Vec3& surfacePoint, const eng
 
     root.AddComponent<Scripts::Input::BikeInputProvider>();
     Bike& bike = root.AddComponent<Bike>();
-    bike.Settings.Tricks.flipPreload = Scripts::Vehicle::Preload(t.flipPreloadScale, t.flipPreloadSpeed);
-    bike.Settings.Tricks.spinPreload = Scripts::Vehicle::Preload(t.spinPreloadScale, t.spinPreloadSpeed);
-    bike.Settings.Aerodynamic = {t.idleCd, t.idleS, t.preloadCd, t.preloadS, t.rho};
-    bike.Settings.Lean.MaxLeanAngle = t.maxLeanAngle;
-    bike.Settings.Drive.RingTeeth = t.ringTeeth;
-    bike.Settings.Drive.MaxFrontBrake = t.maxFrontBrake;
-    bike.Settings.Drive.MaxRearBrake = t.maxRearBrake;
-    bike.Settings.Lean.LeanPID = Scripts::Utilities::PID(t.leanKp, t.leanKi, t.leanKd);
-    bike.Settings.Drive.Torque = t.torque;
-    bike.Settings.Drive.Gears = t.gears;
-    bike.Settings.Lean.WheelBase = t.wheelBase;
-    bike.Settings.Lean.CasterAngle = t.casterAngle;
-    bike.Settings.Air.YawScale = t.yawScale;
-    bike.Settings.Air.YawScaleNoPreload = t.yawScaleNoPreload;
-    bike.Settings.Air.PitchScale = t.pitchScale;
-    bike.Settings.Air.PitchScaleNoFlip = t.pitchScaleNoFlip;
-    bike.Settings.sideSlipThreshold = t.sideSlipThreshold;
-    bike.Settings.Drive.FrontBrakeSmoothness = t.frontBrakeSmoothness;
-    bike.Settings.Drive.RearBrakeSmoothness = t.rearBrakeSmoothness;
-    bike.Settings.Air._noFlipPitch = t.noFlipPitch;
-    bike.Settings.Air.maxWhipYaw = t.maxWhipYaw;
-    bike.Settings.Air.maxWhipLean = t.maxWhipLean;
-    bike.Settings.Air._whipPitch = t.whipPitch;
+    using Scripts::Vehicle::Preload;
+    bike.Settings = {
+        .Aerodynamic = {t.idleCd, t.idleS, t.preloadCd, t.preloadS, t.rho},
+        .Drive = {.RingTeeth = t.ringTeeth,
+                  .Torque = t.torque,
+                  .Gears = t.gears,
+                  .MaxFrontBrake = t.maxFrontBrake,
+                  .MaxRearBrake = t.maxRearBrake,
+                  .FrontBrakeSmoothness = t.frontBrakeSmoothness,
+                  .RearBrakeSmoothness = t.rearBrakeSmoothness},
+        .Lean = {.MaxLeanAngle = t.maxLeanAngle,
+                 .LeanPID = Scripts::Utilities::PID(t.leanKp, t.leanKi, t.leanKd),
+                 .WheelBase = t.wheelBase,
+                 .CasterAngle = t.casterAngle},
+        .Air = {.YawScale = t.yawScale,
+                .YawScaleNoPreload = t.yawScaleNoPreload,
+                .PitchScale = t.pitchScale,
+                .PitchScaleNoFlip = t.pitchScaleNoFlip,
+                ._noFlipPitch = t.noFlipPitch,
+                .maxWhipYaw = t.maxWhipYaw,
+                .maxWhipLean = t.maxWhipLean,
+                ._whipPitch = t.whipPitch},
+        .Tricks = {.flipPreload = Preload(t.flipPreloadScale, t.flipPreloadSpeed),
+                   .spinPreload = Preload(t.spinPreloadScale, t.spinPreloadSpeed)},
+        .sideSlipThreshold = t.sideSlipThreshold,
+    };
 
     auto& com = root.AddComponent<Scripts::Vehicle::ComManager>();
     com.ComPosition = t.comPosition;
