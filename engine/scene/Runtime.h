@@ -137,7 +137,9 @@ private:
     };
     // One stage's work: the components placed there, sorted by (rank, creation), null where
     // destroyed until the next compaction; the hooks in attach order.
+    enum class BuiltIn { None, StepRoutines, FrameRoutines, SceneLoads };
     struct StageRun {
+        BuiltIn builtIn = BuiltIn::None;
         int hookBit = 0;  // which component hook runs here (0 for none: a stage of hooks only)
         void (Component::*method)() = nullptr;
         std::vector<Component*> components;
@@ -173,6 +175,8 @@ private:
     LoopSchedule _schedule;
     std::vector<std::unique_ptr<StageRun>> _runs;  // one per stage of the schedule, same order
     std::vector<OrderNode> _orderNodes;
+    int _firstFixed = 0;  // the fixed-step block of the schedule, [first, last]
+    int _lastFixed = -1;
     std::vector<Component*> _pendingAdds;
     std::vector<Component*> _startQueue;
     std::vector<SceneObject*> _destroyQueue;
