@@ -234,20 +234,28 @@ void Runtime::PlaceComponent(Component& c) {
         target = static_cast<int>(_orderNodes.size());
         _orderNodes.push_back({});
     }
-    bool changed = false;
+    std::vector<std::string> added;
     for (std::string_view a : placement.after) {
         OrderNodeFor(a);
         auto& after = _orderNodes[static_cast<size_t>(target)].after;
         if (std::find(after.begin(), after.end(), a) == after.end()) {
             after.emplace_back(a);
-            changed = true;
+            added.emplace_back(a);
         }
     }
-    c._orderNode = target;
-    if (changed) {
-        RecomputeRanks();
+    if (!added.empty()) {
+        try {
+            RecomputeRanks();
+        } catch (const ArgumentError&) {
+            // Refused: the order stays as it was.
+            auto& after = _orderNodes[static_cast<size_t>(target)].after;
+            for (const std::string& a : added) std::erase(after, a);
+            RecomputeRanks();
+            throw;
+        }
         ResortStages();
     }
+    c._orderNode = target;
 }
 
 int Runtime::OrderNodeFor(std::string_view name) {
@@ -265,7 +273,10 @@ void Runtime::RecomputeRanks() {
         bool changed = false;
         for (auto& n : _orderNodes) {
             for (const std::string& a : n.after) {
-                const int rank = _orderNodes[static_cast<size_t>(OrderNodeFor(a))].rank + 1;
+                // Every name a node runs after has a node of its own (PlaceComponent made it).
+                const auto it = std::find_if(_orderNodes.begin(), _orderNodes.end(),
+                                             [&a](const OrderNode& o) { return o.name == a; });
+                const int rank = it->rank + 1;
                 if (rank > n.rank) {
                     n.rank = rank;
                     changed = true;
