@@ -36,7 +36,8 @@ enum class LoopPhase { Input, StepInput, PhysicsStep, AfterPhysicsStep, Tweens, 
 std::string_view StageOf(LoopPhase phase);
 
 // A hook attached to a loop stage. Remove() takes it out (at once; a hook that is running finishes
-// first); removing twice, or through an empty handle, does nothing. Copies name the same hook.
+// first); removing twice, or through an empty handle, does nothing. Copies name the same hook; a
+// handle must not be used after its runtime is gone.
 class LoopHookHandle {
 public:
     LoopHookHandle() = default;
