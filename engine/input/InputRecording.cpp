@@ -4,8 +4,8 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/core/DataJson.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Format.h"
 
@@ -19,7 +19,7 @@ template <class Fail>
 RecordedPointerEvent ParsePointer(const json& e, const Fail& fail, std::map<int, bool>& down) {
     RecordedPointerEvent p;
     const json& id = e["pointer"];
-    if (!id.is_number_integer() || id.get<long long>() < -1 || id.get<long long>() > 1000) {
+    if (!id.is_number_integer() || id.get<double>() < -1.0 || id.get<double>() > 1000.0) {
         fail("\"pointer\" must be a whole number from -1 (the mouse) to 1000");
     }
     p.pointer = id.get<int>();
@@ -55,12 +55,7 @@ RecordedPointerEvent ParsePointer(const json& e, const Fail& fail, std::map<int,
 }  // namespace
 
 InputRecording InputRecording::Parse(std::string_view text, std::string_view sourceName) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& error) {
-        throw DataError(Format("{0}: not valid JSON: {1}", sourceName, error.what()));
-    }
+    const json root = ParseDataJson(text, sourceName);
     if (!root.is_object() || !root.contains("events") || !root["events"].is_array()) {
         throw DataError(Format("{0}: expected an object with an \"events\" array", sourceName));
     }
@@ -111,11 +106,8 @@ InputRecording InputRecording::Parse(std::string_view text, std::string_view sou
 }
 
 InputRecording InputRecording::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw DataError(Format("{0}: the input recording cannot be opened", file.filename().string()));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.filename().string());
+    // A file that cannot be read is named as given (it may be "/dev/zero"); its contents' faults by its name.
+    return Parse(ReadDataFile(file, file.string(), "the input recording"), file.filename().string());
 }
 
 std::string InputRecording::ToJson() const {

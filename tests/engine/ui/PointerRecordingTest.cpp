@@ -49,6 +49,7 @@ TEST(PointerRecording, MalformedPointerEventsNameTheEvent) {
         {R"({"t": 2, "pointer": 1, "phase": "down", "x": 1, "y": 1}, {"t": 1, "pointer": 1, "phase": "up", "x": 1, "y": 1})",
          "ride.json: event 1: \"t\" 1 is earlier than the event before"},
         {R"({"t": 0, "pointer": 9999, "phase": "down", "x": 1, "y": 1})", "ride.json: event 0: \"pointer\" must be a whole number"},
+        {R"({"t": 0, "pointer": 18446744073709551615, "phase": "down", "x": 1, "y": 1})", "ride.json: event 0: \"pointer\" must be"},
     };
     for (const Case& c : cases) {
         try {
