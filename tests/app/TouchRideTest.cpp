@@ -28,7 +28,7 @@ struct RideResult {
 
 // Runs `ride` (a recording's JSON) on flat ground with the touch layout on a 1280 x 720 screen
 // at 160 dpi (one canvas unit per pixel).
-RideResult Ride(const std::string& ride, double seconds) {
+RideResult Ride(const std::string& ride, double seconds, double fps = 60.0) {
     engine::Runtime runtime;
     App::RidingSessionOptions options;
     options.scene = "flat";
@@ -60,8 +60,8 @@ RideResult Ride(const std::string& ride, double seconds) {
         ui.Events().DispatchWindow(p.pointer, static_cast<engine::PointerPhase>(p.phase), p.position, time);
     });
     replay.Start(session.Input(), 0.0);
-    const int frames = static_cast<int>(seconds * 60.0);
-    for (int i = 0; i < frames; ++i) runtime.Frame(1.0 / 60.0);
+    const int frames = static_cast<int>(seconds * fps + 0.5);
+    for (int i = 0; i < frames; ++i) runtime.Frame(1.0 / fps);
     result.position = session.GetBike().Main->Position();
     result.velocity = session.GetBike().Main->Velocity();
     return result;
@@ -138,6 +138,12 @@ TEST(TouchRide, PedalsSteersJumpsAndRespawnsExactlyAsTheKeyboardRide) {
     EXPECT_EQ(byTouch.position, byKeys.position);
     EXPECT_EQ(byTouch.velocity, byKeys.velocity);
     EXPECT_GT(glm::length(byTouch.position - engine::Vec3(0.0f)), 0.0f);
+    // The touches reach the simulation step by step, so the frame rate changes nothing.
+    for (double fps : {30.0, 144.0}) {
+        const RideResult other = Ride(touch, 6.0, fps);
+        EXPECT_EQ(other.position, byTouch.position) << fps;
+        EXPECT_EQ(other.actions, byTouch.actions) << fps;
+    }
 }
 
 }  // namespace
