@@ -8,7 +8,8 @@ namespace App {
 
 const char* const kGameUsage =
     "usage: loamline [--input FILE] [--frames N] [--screenshot FILE.png] [--bench] [--prefs FILE] [--data DIR]\n"
-    "                [--scene Park|flat|jump|slope:DEG] [--size WxH] [--hidden] [--overlay]";
+    "                [--scene Park|flat|jump|slope:DEG] [--size WxH] [--hidden] [--overlay]\n"
+    "                [--audio-out FILE.wav]";
 
 namespace {
 
@@ -55,10 +56,13 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
             o.hidden = true;
         } else if (a == "--overlay") {
             o.overlay = true;
+        } else if (a == "--audio-out") {
+            o.audioOut = value();
         } else {
             throw UsageError("unknown argument '" + a + "'");
         }
     }
+    if (!o.audioOut.empty() && o.frames == 0) throw UsageError("--audio-out needs --frames");
     return o;
 }
 

@@ -17,10 +17,11 @@ struct GameOptions {
     int height = 720;
     bool hidden = false;         // no visible window (screenshots on a desktop without a flash)
     bool overlay = false;        // open the developer overlay (F3) from the start
+    std::string audioOut;        // with --frames: what the window would have played, as a WAV file
 };
 
 // Reads `loamline [--input FILE] [--frames N] [--screenshot FILE.png] [--bench] [--prefs FILE]
-// [--data DIR] [--scene NAME] [--size WxH] [--hidden] [--overlay]`. Throws UsageError naming the argument.
+// [--data DIR] [--scene NAME] [--size WxH] [--hidden] [--overlay] [--audio-out FILE.wav]`. Throws UsageError naming the argument.
 GameOptions ParseGameOptions(const std::vector<std::string>& args);
 
 extern const char* const kGameUsage;

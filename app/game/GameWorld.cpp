@@ -13,6 +13,7 @@ GameWorld::GameWorld(const GameWorldOptions& options) {
     session.scene = options.scene;
     session.dataFolder = options.dataFolder;
     session.inputOnGameTime = options.inputOnGameTime;
+    session.audio = options.audio;
     _session = std::make_unique<RidingSession>(*_runtime, session);
 
     _renderer = &_runtime->AddService(std::make_unique<engine::Renderer>(options.renderer));
@@ -22,6 +23,7 @@ GameWorld::GameWorld(const GameWorldOptions& options) {
     _terrain = Content::Visuals::AttachParkVisuals(_session->GetScene(), material);
     _bikeModels = Content::Visuals::AttachBikeVisuals(_session->BikeObject(), material);
     _cameras = Content::Visuals::BuildRidingCameras(_session->GetScene(), _session->BikeObject(), _bikeModels);
+    _session->AttachAudioListener(*_cameras.mainCamera);
     // Hooks of a phase run in the order they were added: these two bracket the renderer's.
     _runtime->AddHook(engine::LoopPhase::Render, [this] { _renderStart = std::chrono::steady_clock::now(); });
     _renderer->Attach(*_runtime);

@@ -7,6 +7,7 @@
 
 #include "content/visuals/BikeVisuals.h"
 #include "content/visuals/RidingCameras.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -23,6 +24,7 @@ struct GameWorldOptions {
     std::filesystem::path dataFolder;  // resolved assets folder
     bool inputOnGameTime = false;      // recorded rides stamp game time; live devices real time
     engine::RendererSettings renderer;
+    engine::AudioOutput audio = engine::AudioOutput::Device;
 };
 
 // The ride as the window shows it: the same RidingSession the headless simulator runs, plus the

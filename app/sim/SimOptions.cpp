@@ -9,7 +9,7 @@ namespace App {
 const char* const kSimUsage =
     "usage: loamline-sim --scene park|flat|slope:DEG|jump [--seconds S] [--input FILE] "
     "[--spawn x,y,z,yawDeg] [--telemetry FILE.csv] [--every N] [--summary] [--bench] [--prefs FILE] "
-    "[--data DIR]";
+    "[--data DIR] [--audio-out FILE.wav]";
 
 namespace {
 
@@ -80,6 +80,8 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
             options.prefsFile = value();
         } else if (arg == "--data") {
             options.dataFolder = value();
+        } else if (arg == "--audio-out") {
+            options.audioOutFile = value();
         } else {
             throw UsageError("unknown argument '" + arg + "'");
         }

@@ -26,11 +26,12 @@ struct SimOptions {
     bool bench = false;
     std::string prefsFile;
     std::string dataFolder;
+    std::string audioOutFile;  // the ride's sound as a WAV file
 };
 
 // Reads `loamline-sim --scene park|flat|slope:DEG|jump [--seconds S] [--input FILE]
 // [--spawn x,y,z,yawDeg] [--telemetry FILE.csv] [--every N] [--summary] [--bench] [--prefs FILE]
-// [--data DIR]`. Throws UsageError naming the offending argument.
+// [--data DIR] [--audio-out FILE.wav]`. Throws UsageError naming the offending argument.
 SimOptions ParseSimOptions(const std::vector<std::string>& args);
 
 extern const char* const kSimUsage;

@@ -1,0 +1,52 @@
+#include "engine/audio/PitchShifter.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <soundtouch/SoundTouch.h>
+
+namespace engine {
+
+namespace {
+constexpr int kPrimeFrames = 4096;
+}
+
+PitchShifter::PitchShifter(int sampleRate) : _touch(std::make_unique<soundtouch::SoundTouch>()) { Reset(sampleRate); }
+
+PitchShifter::~PitchShifter() = default;
+
+void PitchShifter::Reset(int sampleRate) {
+    _touch->clear();
+    _touch->setChannels(2);
+    _touch->setSampleRate(static_cast<unsigned>(sampleRate));
+    // Short windows keep the ratchet's clicks and the breath's onsets crisp; quick seek keeps the
+    // cost of several shifted groups within the mixing budget.
+    _touch->setSetting(SETTING_SEQUENCE_MS, 40);
+    _touch->setSetting(SETTING_SEEKWINDOW_MS, 15);
+    _touch->setSetting(SETTING_OVERLAP_MS, 8);
+    _touch->setSetting(SETTING_USE_QUICKSEEK, 1);
+    _touch->setPitch(1.0);
+    _pitch = 1.0f;
+    // Fill the pipeline and leave a cushion in its output, so that the buffers it uses reach
+    // their working size here and not on the mixing thread.
+    std::vector<float> silence(static_cast<size_t>(kPrimeFrames) * 2, 0.0f);
+    _touch->putSamples(silence.data(), kPrimeFrames);
+    _touch->putSamples(silence.data(), kPrimeFrames);
+    std::vector<float> sink(static_cast<size_t>(kPrimeFrames) * 2);
+    _touch->receiveSamples(sink.data(), kPrimeFrames);
+    _latency = static_cast<int>(_touch->numSamples()) + static_cast<int>(_touch->numUnprocessedSamples());
+}
+
+void PitchShifter::Process(float* interleaved, int frames, float pitch) {
+    if (pitch != _pitch) {
+        _pitch = pitch;
+        _touch->setPitch(pitch);
+    }
+    _touch->putSamples(interleaved, static_cast<unsigned>(frames));
+    const unsigned got = _touch->numSamples() >= static_cast<unsigned>(frames)
+                             ? _touch->receiveSamples(interleaved, static_cast<unsigned>(frames))
+                             : 0u;
+    std::fill(interleaved + 2 * got, interleaved + 2 * frames, 0.0f);
+}
+
+}  // namespace engine
