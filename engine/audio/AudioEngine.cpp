@@ -70,7 +70,8 @@ void AudioEngine::OpenDevice() {
         if (!_warned) Log::Warning(std::string("No audio device: ") + SDL_GetError() + "; the game runs without sound");
         _warned = true;
         _output = AudioOutput::Silent;
-        _retryIn = kReopenRetrySeconds;
+        // After a removal the new default device may take a moment to appear: keep trying.
+        if (_hadDevice) _retryIn = kReopenRetrySeconds;
         return;
     }
     // The device is closed here, so the renderer and the effects may be changed without a lock.
@@ -84,6 +85,7 @@ void AudioEngine::OpenDevice() {
         _shared = _params;
     }
     _device = id;
+    _hadDevice = true;
     _deviceFrames = have.samples;
     _output = AudioOutput::Device;
     _retryIn = -1.0;

@@ -126,6 +126,7 @@ private:
     uint32_t _device = 0;
     int _deviceFrames = 0;
     bool _warned = false;
+    bool _hadDevice = false;
     bool _sdlAudioInit = false;
     double _retryIn = -1.0;  // seconds until the next try to reopen after a failure; < 0: none
     std::mutex _exchange;    // held only to copy the parameters in and the voice status out
