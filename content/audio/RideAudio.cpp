@@ -95,8 +95,9 @@ void AttachRideAudio(engine::Scene& scene, SceneObject& bike, const RideMixers& 
     auto& landing = bike.AddComponent<Scripts::Vehicle::Audio::LandingAudio>();
     landing.Clips = clips.landings;
     landing.MixerGroup = &Group(mixers.bike, "Landing");
-    landing.VolumeNormalImpactForce = 7.0f;
-    landing.SoundDistance = {1.0f, 40.0f};
+    // Full volume from a drop of about 1.3 m onto the flat (sqrt(2 g h) = 5 m/s).
+    landing.VolumeNormalImpactForce = 5.0f;
+    landing.SoundDistance = {3.0f, 40.0f};
     landing.SetSeed(kLandingSeed);
 
     auto rolling = Mapping("RollingSounds", clips.rolling);
@@ -148,7 +149,7 @@ void AttachRideAudio(engine::Scene& scene, SceneObject& bike, const RideMixers& 
     breathSource.clip = clips.breaths.front();
     breathSource.playOnAwake = false;
     breathSource.spatialBlend = 1.0f;
-    breathSource.minDistance = 1.0f;
+    breathSource.minDistance = 3.0f;
     breathSource.maxDistance = 20.0f;
     breathSource.outputAudioMixerGroup = &Group(mixers.rider, "Breath");
     auto& breath = rider->AddComponent<Scripts::Rider::Audio::BreathAudio>();

@@ -21,9 +21,9 @@ void PitchShifter::Reset(int sampleRate) {
     _touch->setSampleRate(static_cast<unsigned>(sampleRate));
     // Short windows keep the ratchet's clicks and the breath's onsets crisp; quick seek keeps the
     // cost of several shifted groups within the mixing budget.
-    _touch->setSetting(SETTING_SEQUENCE_MS, 40);
-    _touch->setSetting(SETTING_SEEKWINDOW_MS, 15);
-    _touch->setSetting(SETTING_OVERLAP_MS, 8);
+    _touch->setSetting(SETTING_SEQUENCE_MS, 6);
+    _touch->setSetting(SETTING_SEEKWINDOW_MS, 3);
+    _touch->setSetting(SETTING_OVERLAP_MS, 2);
     _touch->setSetting(SETTING_USE_QUICKSEEK, 1);
     _touch->setPitch(1.0);
     _pitch = 1.0f;
