@@ -9,6 +9,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/PitchShifter.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -47,6 +48,16 @@ void BM_Mix32SourcesFourShiftedGroups(benchmark::State& state) {
         if (audio.Captured().size() > 48000 * 2 * 10) audio.ClearCaptured();
     }
 }
+// The delay the pitch-shift effect adds to the groups that have one, on top of the device buffer.
+void BM_PitchShiftLatency(benchmark::State& state) {
+    for (auto _ : state) {
+        engine::PitchShifter shifter(48000);
+        benchmark::DoNotOptimize(shifter.LatencyFrames());
+        state.counters["latency_ms"] = shifter.LatencyFrames() / 48.0;
+    }
+}
+BENCHMARK(BM_PitchShiftLatency)->Iterations(1);
+
 BENCHMARK(BM_Mix32SourcesFourShiftedGroups)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

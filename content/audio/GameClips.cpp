@@ -305,7 +305,7 @@ std::shared_ptr<const GameClips> GameClips::Synthesize(uint64_t seed, int rate) 
     }
     {
         Synth s = synth();
-        c.rolling[4] = s.Clip("RollingWood", WoodRolling(s), 0.5f);
+        c.rolling[4] = s.Clip("RollingWood", WoodRolling(s), 0.3f);
     }
     {
         Synth s = synth();

@@ -70,6 +70,7 @@ void AudioEngine::OpenDevice() {
         if (!_warned) Log::Warning(std::string("No audio device: ") + SDL_GetError() + "; the game runs without sound");
         _warned = true;
         _output = AudioOutput::Silent;
+        _renderedFrames = static_cast<int64_t>(std::floor(_runtime.GetTime().RealTime() * SampleRate() + 1e-6));
         // After a removal the new default device may take a moment to appear: keep trying.
         if (_hadDevice) _retryIn = kReopenRetrySeconds;
         return;
@@ -119,6 +120,13 @@ void AudioEngine::Callback(void* self, uint8_t* stream, int bytes) {
     }
     engine._renderer.Render(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
     engine._callbacks.fetch_add(1, std::memory_order_relaxed);
+}
+
+int AudioEngine::PitchShiftUnderruns() const {
+    int n = 0;
+    for (const auto& shifter : _shifters)
+        if (shifter) n += shifter->Underruns();
+    return n;
 }
 
 // --- sources, voices, mixers ------------------------------------------------------------------------
@@ -251,11 +259,11 @@ void AudioEngine::Update(double unscaledSeconds) {
         TakeStatus(status);
         return;
     }
-    _pendingFrames += unscaledSeconds * SampleRate();
-    // A frame of 1/50 s in single precision is a hair short of 960 frames at 48 kHz; the margin
-    // keeps whole frames whole.
-    const int frames = static_cast<int>(std::floor(_pendingFrames + 1e-3));
-    _pendingFrames -= frames;
+    // Whole frames up to the real time now, counted from the start in double precision, so frames
+    // of any length add up exactly.
+    const int64_t due = static_cast<int64_t>(std::floor(_runtime.GetTime().RealTime() * SampleRate() + 1e-6));
+    const int frames = static_cast<int>(std::max<int64_t>(0, due - _renderedFrames));
+    _renderedFrames += frames;
     if (frames <= 0) return;
     _renderer.SetParams(_params);
     if (_output == AudioOutput::Offline) {

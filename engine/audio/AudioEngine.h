@@ -69,6 +69,8 @@ public:
     const std::vector<float>& Captured() const { return _captured; }
     void ClearCaptured() { _captured.clear(); }
     uint64_t ClippedSamples() const { return _renderer.ClippedSamples(); }
+    // Blocks a pitch-shift effect could not fill (gaps in the sound) since the start.
+    int PitchShiftUnderruns() const;
 
     // The per-frame hand-over (called by the loop; tests of the engine alone may call it).
     void Update(double unscaledSeconds);
@@ -118,7 +120,7 @@ private:
     std::vector<AudioClipPtr> _clipsInUse;                  // keeps clips alive for the mixing thread
     float _listenerVolume = 1.0f;
     bool _paused = false;
-    double _pendingFrames = 0.0;
+    int64_t _renderedFrames = 0;
     std::vector<float> _captured;
     std::vector<float> _scratch;
 

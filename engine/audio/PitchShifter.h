@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 namespace soundtouch {
@@ -12,9 +13,10 @@ namespace engine {
 // tempo, so a source sped up by resampling can have its pitch taken back out. Made on the main
 // thread; Process runs on the mixing thread and does not allocate once primed.
 //
-// The effect works on overlapping windows and holds back a short stretch of sound. It is primed
-// with silence when made, so every block can be answered in full from then on: the sound through
-// it comes out `LatencyFrames()` later than it went in.
+// The effect works on short overlapping windows (6 ms: shorter than the gap between two ratchet
+// clicks, so a click train keeps its rate while its tone is shifted) and holds back a short
+// stretch of sound. It is primed with silence when made, so every block can be answered in full
+// from then on: the sound through it comes out `LatencyFrames()` later than it went in.
 class PitchShifter {
 public:
     explicit PitchShifter(int sampleRate);
@@ -27,11 +29,14 @@ public:
     // In place, `frames` interleaved stereo frames.
     void Process(float* interleaved, int frames, float pitch);
     int LatencyFrames() const { return _latency; }
+    // Blocks it could not answer in full (each one a gap in the sound); none once primed.
+    int Underruns() const { return _underruns.load(std::memory_order_relaxed); }
 
 private:
     std::unique_ptr<soundtouch::SoundTouch> _touch;
     float _pitch = 1.0f;
     int _latency = 0;
+    std::atomic<int> _underruns{0};
 };
 
 }  // namespace engine
