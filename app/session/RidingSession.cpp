@@ -11,11 +11,13 @@
 #include "game/audio/AudioFader.h"
 #include "game/audio/AudioManager.h"
 #include "game/input/InputSetup.h"
+#include "game/utilities/GameStages.h"
 #include "game/vehicle/Bike.h"
 
 namespace App {
 
 RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOptions& options) : _runtime(runtime) {
+    Scripts::Utilities::AddGameStages(runtime);
     _physics = &engine::PhysicsWorld::Of(runtime);
     _input = &engine::InputSystem::Install(
         runtime, options.inputOnGameTime ? engine::InputSystem::Clock::GameTime : engine::InputSystem::Clock::RealTime);

@@ -20,12 +20,16 @@ struct SimOptions {
     bool bench = false;
     std::string prefsFile;
     std::string dataFolder;
+    // The frame clock the frame stages run on between the fixed steps: a steady rate, or a
+    // seeded jittery one drawn uniformly from [fpsLow, fpsHigh] each frame.
+    double fpsLow = 50.0;
+    double fpsHigh = 50.0;
     std::string audioOutFile;  // the ride's sound as a WAV file
 };
 
 // Reads `loamline-sim --scene park|flat|slope:DEG|jump [--seconds S] [--input FILE]
 // [--spawn x,y,z,yawDeg] [--telemetry FILE.csv] [--every N] [--summary] [--bench] [--prefs FILE]
-// [--data DIR] [--audio-out FILE.wav]`. Throws UsageError naming the offending argument.
+// [--data DIR] [--fps HZ|LO-HI] [--audio-out FILE.wav]`. Throws UsageError naming the offending argument.
 SimOptions ParseSimOptions(const std::vector<std::string>& args);
 
 extern const char* const kSimUsage;

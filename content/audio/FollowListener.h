@@ -14,8 +14,12 @@ public:
     float Distance = 4.2f;     // behind it (m)
     float HeadingLag = 0.35f;  // time to swing behind a turning target (s)
 
-    // After the simulation has moved the bike, before the sound is handed over.
-    int ExecutionOrder() const override { return 9000; }
+    // Where a camera would move: after the simulation and the visuals, before the sound is handed over.
+    LoopPlacement Placement() const override {
+        LoopPlacement p;
+        p.afterFrame = engine::stages::kCameras;
+        return p;
+    }
     uint8_t LoopHooks() const override { return kAfterFrameHook; }
 
 protected:

@@ -23,7 +23,7 @@ float DecibelsToGain(float db) { return db <= AudioMixer::kMinDecibels ? 0.0f : 
 AudioEngine& AudioEngine::Install(Runtime& runtime, const AudioSettings& settings) {
     if (AudioEngine* existing = Find(runtime)) return *existing;
     AudioEngine& engine = runtime.AddService(std::unique_ptr<AudioEngine>(new AudioEngine(runtime, settings)));
-    runtime.AddHook(LoopPhase::Render, [&engine, &runtime] { engine.Update(runtime.GetTime().UnscaledDeltaTime()); });
+    runtime.Attach(stages::kAudio, [&engine, &runtime] { engine.Update(runtime.GetTime().UnscaledDeltaTime()); });
     if (settings.output == AudioOutput::Device) engine.OpenDevice();
     return engine;
 }

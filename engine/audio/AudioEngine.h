@@ -34,7 +34,7 @@ struct AudioSettings {
 // The runtime's sound: the sources and listener of its scenes, the mixers their groups belong to,
 // the listener's global volume and pause, and the output (device, offline buffer or none).
 //
-// Once per frame, after the cameras have moved (the loop's Render phase), the engine turns every
+// Once per frame, after the cameras have moved (the loop's Audio stage), the engine turns every
 // source and group into plain mixing parameters (distance roll-off and pan from the listener,
 // decibels into gains) and hands them over; the device's thread mixes from the latest hand-over.
 class AudioEngine : public Service {
