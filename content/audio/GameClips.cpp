@@ -291,38 +291,18 @@ std::shared_ptr<const GameClips> GameClips::Synthesize(uint64_t seed, int rate) 
     // Each clip draws from a generator of its own, so changing one clip leaves the others as they were.
     uint64_t salt = 0;
     auto synth = [&] { return Synth{static_cast<float>(rate), Content::SeededRandom(seed * 0x9E3779B97F4A7C15ull + ++salt)}; };
-    {
+    auto make = [&](const char* name, Samples (*build)(Synth&), float peak) {
         Synth s = synth();
-        c.rolling[1] = s.Clip("RollingDirt", DirtRolling(s), 0.45f);
-    }
-    {
-        Synth s = synth();
-        c.rolling[2] = s.Clip("RollingGrass", GrassRolling(s), 0.4f);
-    }
-    {
-        Synth s = synth();
-        c.rolling[3] = s.Clip("RollingRock", RockRolling(s), 0.45f);
-    }
-    {
-        Synth s = synth();
-        c.rolling[4] = s.Clip("RollingWood", WoodRolling(s), 0.3f);
-    }
-    {
-        Synth s = synth();
-        c.skid[1] = s.Clip("SkidDirt", DirtSkid(s), 0.45f);
-    }
-    {
-        Synth s = synth();
-        c.skid[2] = s.Clip("SkidGrass", GrassSkid(s), 0.4f);
-    }
-    {
-        Synth s = synth();
-        c.skid[3] = s.Clip("SkidRock", RockSkid(s), 0.45f);
-    }
-    {
-        Synth s = synth();
-        c.skid[4] = s.Clip("SkidWood", WoodSkid(s), 0.45f);
-    }
+        return s.Clip(name, build(s), peak);
+    };
+    c.rolling[1] = make("RollingDirt", DirtRolling, 0.45f);
+    c.rolling[2] = make("RollingGrass", GrassRolling, 0.4f);
+    c.rolling[3] = make("RollingRock", RockRolling, 0.45f);
+    c.rolling[4] = make("RollingWood", WoodRolling, 0.3f);
+    c.skid[1] = make("SkidDirt", DirtSkid, 0.45f);
+    c.skid[2] = make("SkidGrass", GrassSkid, 0.4f);
+    c.skid[3] = make("SkidRock", RockSkid, 0.45f);
+    c.skid[4] = make("SkidWood", WoodSkid, 0.45f);
     {
         // Overrun speeds of 30, 120 and 320 rev/min: clicks / 27 per turn / length * 60.
         Synth s = synth();
@@ -330,10 +310,7 @@ std::shared_ptr<const GameClips> GameClips::Synthesize(uint64_t seed, int rate) 
         c.freewheel.push_back(Ratchet(s, "FreewheelMedium", 54, 1.0f));
         c.freewheel.push_back(Ratchet(s, "FreewheelFast", 108, 0.75f));
     }
-    {
-        Synth s = synth();
-        c.chain = s.Clip("Chain", Chain(s), 0.35f);
-    }
+    c.chain = make("Chain", Chain, 0.35f);
     for (int i = 0; i < 4; ++i) {
         Synth s = synth();
         c.landings.push_back(s.Clip("Landing" + std::to_string(i + 1), Landing(s, static_cast<float>(i) / 3.0f), 0.7f));
@@ -356,14 +333,8 @@ std::shared_ptr<const GameClips> GameClips::Synthesize(uint64_t seed, int rate) 
         Synth s = synth();
         c.thuds.push_back(s.Clip("HitThud" + std::to_string(i + 1), Thud(s), 0.65f));
     }
-    {
-        Synth s = synth();
-        c.lowWind = s.Clip("WindLow", LowWind(s), 0.5f);
-    }
-    {
-        Synth s = synth();
-        c.highWind = s.Clip("WindHigh", HighWind(s), 0.4f);
-    }
+    c.lowWind = make("WindLow", LowWind, 0.5f);
+    c.highWind = make("WindHigh", HighWind, 0.4f);
     const float breaths[][3] = {{1.1f, 0.25f, 0.8f}, {0.9f, 0.12f, 1.2f}, {1.3f, 0.3f, 0.7f}, {1.0f, 0.18f, 1.0f}};
     for (int i = 0; i < 4; ++i) {
         Synth s = synth();
