@@ -194,7 +194,8 @@ void AudioEngine::BuildParams() {
         pose.right = _listener->GetTransform().Right();
         listener = &pose;
     }
-    _clipsInUse.clear();
+    std::vector<AudioClipPtr> previous;
+    previous.swap(_clipsInUse);
     for (int i = 0; i < MixParams::kMaxVoices; ++i) {
         Voice& v = _voices[static_cast<size_t>(i)];
         MixParams::Voice& p = _params.voices[i];
@@ -223,6 +224,15 @@ void AudioEngine::BuildParams() {
             b.pitch = g->PitchShift();
         }
         buses = m.firstBus + static_cast<int>(m.mixer->Groups().size());
+    }
+    if (_output == AudioOutput::Device) {
+        const uint64_t now = _callbacks.load();
+        std::erase_if(_retiredClips, [now](const auto& r) { return r.second + 2 <= now; });
+        for (AudioClipPtr& clip : previous)
+            if (std::find(_clipsInUse.begin(), _clipsInUse.end(), clip) == _clipsInUse.end())
+                _retiredClips.emplace_back(std::move(clip), now);
+    } else {
+        _retiredClips.clear();
     }
     _params.busCount = buses;
     _params.masterGain = _listenerVolume;

@@ -117,7 +117,10 @@ private:
     std::vector<Voice> _voices;
     std::vector<MixerEntry> _mixers;
     std::vector<std::unique_ptr<PitchShifter>> _shifters;  // per bus, null where there is none
-    std::vector<AudioClipPtr> _clipsInUse;                  // keeps clips alive for the mixing thread
+    std::vector<AudioClipPtr> _clipsInUse;  // keeps clips alive for the mixing thread
+    // Clips the last hand-over dropped, with the device callback count then: a callback that began
+    // before that hand-over may still be reading them, so they go only two callbacks later.
+    std::vector<std::pair<AudioClipPtr, uint64_t>> _retiredClips;
     float _listenerVolume = 1.0f;
     bool _paused = false;
     int64_t _renderedFrames = 0;

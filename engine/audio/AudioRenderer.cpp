@@ -145,7 +145,7 @@ void AudioRenderer::RenderBlock(float* out, int frames) {
         for (int c = 0; c < 2; ++c) {
             float x = _masterBuffer[2 * i + c] * g;
             if (x > 1.0f || x < -1.0f) {
-                ++_clipped;
+                _clipped.fetch_add(1, std::memory_order_relaxed);
                 x = std::clamp(x, -1.0f, 1.0f);
             }
             out[2 * i + c] = x;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/audio/MixParams.h"
@@ -29,7 +30,7 @@ public:
     const VoiceStatus& Status(int voice) const { return _status[voice]; }
     const VoiceStatus* Statuses() const { return _status; }
     // Output samples that had to be limited to [-1, 1] since the start.
-    uint64_t ClippedSamples() const { return _clipped; }
+    uint64_t ClippedSamples() const { return _clipped.load(std::memory_order_relaxed); }
 
 private:
     struct VoiceState {
@@ -53,7 +54,7 @@ private:
     float _masterBuffer[2 * kBlockFrames] = {};
     float _masterGain = 0.0f;
     bool _masterStarted = false;
-    uint64_t _clipped = 0;
+    std::atomic<uint64_t> _clipped{0};  // read by the main thread while a device mixes
 };
 
 }  // namespace engine
