@@ -90,6 +90,8 @@ void AudioEngine::OpenDevice() {
     _deviceFrames = have.samples;
     _output = AudioOutput::Device;
     _retryIn = -1.0;
+    Log::Info("Audio device: " + std::to_string(have.freq) + " Hz, " + std::to_string(have.samples) + "-frame buffer (" +
+              std::to_string(1000.0 * have.samples / have.freq) + " ms)");
     SDL_PauseAudioDevice(_device, 0);
 }
 

@@ -242,6 +242,7 @@ TEST_F(AudioDeviceTest, ARemovedDeviceIsReopenedAndTheRideGoesOn) {
     Rig rig(AudioOutput::Device);
     ASSERT_TRUE(rig.audio->HasDevice());
     EXPECT_GT(rig.audio->DeviceBufferFrames(), 0);
+    RecordProperty("device_buffer_ms", std::to_string(1000.0 * rig.audio->DeviceBufferFrames() / rig.audio->SampleRate()));
     AudioSource& s = rig.Source(Sine(440.0f, 1.0f));
     auto waitForCallbacks = [&](uint64_t more) {
         const uint64_t start = rig.audio->DeviceCallbacks();
