@@ -68,7 +68,8 @@ public:
     // Everything rendered since the start (interleaved stereo); offline output only.
     const std::vector<float>& Captured() const { return _captured; }
     void ClearCaptured() { _captured.clear(); }
-    uint64_t ClippedSamples() const { return _renderer.ClippedSamples(); }
+    // Output frames the limiter turned down to keep the sound from clipping, since the start.
+    uint64_t LimitedFrames() const { return _renderer.LimitedFrames(); }
     // Blocks a pitch-shift effect could not fill (gaps in the sound) since the start.
     int PitchShiftUnderruns() const;
 

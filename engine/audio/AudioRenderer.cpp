@@ -140,16 +140,24 @@ void AudioRenderer::RenderBlock(float* out, int frames) {
 
     const float m0 = _masterStarted ? _masterGain : _params.masterGain;
     const float dm = (_params.masterGain - m0) / static_cast<float>(frames);
+    // A peak limiter on the output: when a sample would pass the ceiling the gain drops at once to
+    // just hold it there, and recovers over about 80 ms, so the sound never clips and loud moments
+    // only duck briefly. It engages only when the mix itself runs out of headroom.
+    const float release = 1.0f - std::exp(-1.0f / (0.08f * static_cast<float>(_sampleRate)));
     for (int i = 0; i < frames; ++i) {
         const float g = m0 + dm * static_cast<float>(i + 1);
-        for (int c = 0; c < 2; ++c) {
-            float x = _masterBuffer[2 * i + c] * g;
-            if (x > 1.0f || x < -1.0f) {
-                _clipped.fetch_add(1, std::memory_order_relaxed);
-                x = std::clamp(x, -1.0f, 1.0f);
-            }
-            out[2 * i + c] = x;
+        const float left = _masterBuffer[2 * i] * g, right = _masterBuffer[2 * i + 1] * g;
+        const float peak = std::max(std::fabs(left), std::fabs(right));
+        const float target = peak > kCeiling ? kCeiling / peak : 1.0f;
+        if (target < _limiterGain) {
+            _limiterGain = target;
+        } else {
+            _limiterGain += (target - _limiterGain) * release;
         }
+        if (_limiterGain < 1.0f) _limited.fetch_add(1, std::memory_order_relaxed);
+        // The clamp only catches what is not a number a limiter can hold (an infinity).
+        out[2 * i] = std::clamp(left * _limiterGain, -1.0f, 1.0f);
+        out[2 * i + 1] = std::clamp(right * _limiterGain, -1.0f, 1.0f);
     }
     _masterGain = _params.masterGain;
     _masterStarted = true;

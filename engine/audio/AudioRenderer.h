@@ -29,8 +29,10 @@ public:
 
     const VoiceStatus& Status(int voice) const { return _status[voice]; }
     const VoiceStatus* Statuses() const { return _status; }
-    // Output samples that had to be limited to [-1, 1] since the start.
-    uint64_t ClippedSamples() const { return _clipped.load(std::memory_order_relaxed); }
+    // The output's ceiling: 0.95, about -0.45 dB below full scale.
+    static constexpr float kCeiling = 0.95f;
+    // Output frames the limiter had to turn down to stay under the ceiling, since the start.
+    uint64_t LimitedFrames() const { return _limited.load(std::memory_order_relaxed); }
 
 private:
     struct VoiceState {
@@ -54,7 +56,8 @@ private:
     float _masterBuffer[2 * kBlockFrames] = {};
     float _masterGain = 0.0f;
     bool _masterStarted = false;
-    std::atomic<uint64_t> _clipped{0};  // read by the main thread while a device mixes
+    std::atomic<uint64_t> _limited{0};  // read by the main thread while a device mixes
+    float _limiterGain = 1.0f;
 };
 
 }  // namespace engine

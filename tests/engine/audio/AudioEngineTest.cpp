@@ -10,6 +10,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioRenderer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
@@ -222,6 +223,24 @@ TEST(AudioEngineOffline, OneShotsEndAndFreeTheirVoicesAndPlaybackIsDeterministic
     const std::vector<float> a = render();
     EXPECT_EQ(a, render());
     EXPECT_EQ(a.size(), static_cast<size_t>(2 * 0.4 * kRate));
+}
+
+TEST(AudioEngineOffline, TheOutputNeverClipsAndLeavesAQuietMixAlone) {
+    Rig rig;
+    AudioSource& quiet = rig.Source(Sine(200.0f, 1.0f, 0.5f));
+    rig.Run(0.2);
+    EXPECT_EQ(rig.audio->LimitedFrames(), 0u);
+    EXPECT_NEAR(Rms(rig.audio->Captured(), 4800, 4800, 0), 0.5 / std::sqrt(2.0), 0.003);
+    // Four loud sources together would reach 2.8 times full scale.
+    for (int i = 0; i < 3; ++i) rig.Source(Sine(200.0f, 1.0f, 0.7f));
+    quiet.volume = 1.0f;
+    rig.audio->ClearCaptured();
+    rig.Run(0.5);
+    float peak = 0.0f;
+    for (float x : rig.audio->Captured()) peak = std::max(peak, std::fabs(x));
+    EXPECT_LE(peak, engine::AudioRenderer::kCeiling + 1e-6f);
+    EXPECT_GT(peak, 0.9f);
+    EXPECT_GT(rig.audio->LimitedFrames(), 0u);
 }
 
 TEST(AudioEngineOffline, FramesOfAnyLengthAddUpToTheRealTime) {

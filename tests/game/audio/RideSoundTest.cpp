@@ -96,23 +96,24 @@ TEST(RideSound, TheFreewheelTicksWithTheOverrunAndIsSilentWhilePedalling) {
 }
 
 // Drops onto the flat from `height`; returns the peak of the render.
-double Drop(float height, bool solo, uint64_t* clipped = nullptr) {
+double Drop(float height, bool solo, uint64_t* limited = nullptr) {
     App::RidingSessionOptions options = SoundRide::Options("flat");
     options.spawn = Content::SpawnPose{};
     options.spawn->position.y += height;
     SoundRide ride(options);
     if (solo) ride.Solo({"Impacts"});
     ride.Run(2.0f);
-    if (clipped) *clipped = ride.audio->ClippedSamples();
+    if (limited) *limited = ride.audio->LimitedFrames();
     return Peak(ride.Mono());
 }
 
 TEST(RideSound, AHarderLandingThumpsLouderAndTheLoudestDoesNotClip) {
     const double low = Drop(0.3f, true), high = Drop(1.0f, true);
     EXPECT_GT(Decibels(high), Decibels(low) + 6.0) << low << " against " << high;
-    uint64_t clipped = 1;
-    const double loudest = Drop(5.0f, false, &clipped);
-    EXPECT_EQ(clipped, 0u);
+    // The mix has the headroom for it: the output limiter never had to step in.
+    uint64_t limited = 1;
+    const double loudest = Drop(5.0f, false, &limited);
+    EXPECT_EQ(limited, 0u);
     EXPECT_LT(loudest, 1.0);
     EXPECT_GT(loudest, high);
 }
