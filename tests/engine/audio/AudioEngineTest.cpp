@@ -155,9 +155,10 @@ TEST(AudioEngineOffline, PitchResamplesAndThePitchShiftTakesTheToneBack) {
     rig.Run(1.0);
     EXPECT_NEAR(Frequency(rig.audio->Captured(), 24000, 19200), 500.0, 15.0);
 
-    // Sweeping the pitch every frame never leaves the effect short of sound.
-    for (int i = 0; i < 200; ++i) {
-        plain.pitch = 0.5f + 1.5f * static_cast<float>(i % 50) / 50.0f;
+    // Sweeping the pitch every frame over the freewheel's whole range never leaves the effect
+    // short of sound.
+    for (int i = 0; i < 300; ++i) {
+        plain.pitch = 0.3f + 2.7f * static_cast<float>(i % 60) / 60.0f;
         rig.mixer->SetFloat("ShiftedPitch", 1.0f / plain.pitch);
         rig.runtime.Frame(kFrame);
     }
