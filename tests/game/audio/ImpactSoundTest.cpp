@@ -1,4 +1,7 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <memory>
 
@@ -79,6 +82,33 @@ TEST(WheelSound, AWheelInTheAirIsSilentAndComesBackOnTouchDown) {
     ride.Run(0.2f);  // the 0.15 s fade
     bike.GetFloat("FrontWheelVolume", db);
     EXPECT_EQ(db, 0.0f);
+}
+
+TEST(DeviceSound, PullingTheDeviceMidRideKeepsTheRideGoingAndTheSoundComesBack) {
+    // SDL's dummy driver stands in for the sound card.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    App::RidingSessionOptions options = bikerig::BikeRig::Options("flat");
+    options.audio = engine::AudioOutput::Device;
+    bikerig::BikeRig ride(options);
+    engine::AudioEngine& audio = ride.session->Audio();
+    ASSERT_TRUE(audio.HasDevice());
+    ride.Pedal(1.0f);
+    ride.Run(1.0f);
+    const float speed = ride.Speed();
+
+    SDL_Event removed{};
+    removed.type = SDL_AUDIODEVICEREMOVED;
+    removed.adevice.which = audio.DeviceId();
+    audio.HandleEvent(&removed);
+    ASSERT_TRUE(audio.HasDevice());
+    const uint64_t callbacks = audio.DeviceCallbacks();
+    for (int i = 0; i < 100 && audio.DeviceCallbacks() < callbacks + 3; ++i) {
+        ride.Step();
+        SDL_Delay(5);
+    }
+    EXPECT_GE(audio.DeviceCallbacks(), callbacks + 3);
+    EXPECT_GT(ride.Speed(), speed);  // the ride went on meanwhile
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace
