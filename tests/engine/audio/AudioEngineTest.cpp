@@ -11,6 +11,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioRenderer.h"
+#include "engine/audio/PitchShifter.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
@@ -88,6 +89,15 @@ struct Rig {
     engine::Scene* scene = nullptr;
     engine::AudioMixerPtr mixer;
 };
+
+// The effect library of the distribution switches the process to flush-to-zero when it loads;
+// the simulation's vector rules need denormals, and start-up puts them back.
+TEST(AudioEngineProcess, TheEffectLibraryLeavesDenormalsAsTheSimulationNeedsThem) {
+    ASSERT_TRUE(engine::IeeeDenormals());
+    engine::PitchShifter shifter(kRate);  // the library is in use, not only loaded
+    EXPECT_TRUE(engine::IeeeDenormals());
+    EXPECT_EQ(engine::ProjectOnPlane(engine::Vec3(1.0f, 2.0f, 3.0f), engine::Vec3(0.0f)), engine::Vec3(1.0f, 2.0f, 3.0f));
+}
 
 TEST(AudioMixerData, TheGamesMixersLoadWithTheirExposedParameters) {
     const std::string folder = std::string(LOAMLINE_SOURCE_DIR) + "/assets/audio/";
