@@ -158,6 +158,8 @@ void AttachRideAudio(engine::Scene& scene, SceneObject& bike, const RideMixers& 
     breath.EffortTime = {2.5f, 5.0f};
     breath.BreathDuration = {0.8f, 1.2f};
     breath.SetSeed(kBreathSeed);
+    // The breath falls silent while the rider is off the bike: once the rider can crash, the crash
+    // manager's ragdoll and restore events are registered here to breath.Disable and breath.Enable.
 
     engine::AudioMixerGroup& hits = Group(mixers.environment, "Hits");
     AddHits(scene, RidingTags::kTree, clips.thuds, hits, kHitSeed);
