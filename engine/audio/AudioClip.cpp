@@ -89,6 +89,7 @@ void SaveWav(const std::filesystem::path& path, const float* interleaved, size_t
     out.write("data", 4);
     Put32(out, dataBytes);
     out.write(reinterpret_cast<const char*>(interleaved), static_cast<std::streamsize>(dataBytes));
+    out.close();  // a full disk shows only when the last bytes go out
     if (!out) throw DataError("Cannot write the sound file '" + path.string() + "'");
 }
 

@@ -85,9 +85,9 @@ void FreewheelAudio::OnStart() {
 }
 
 float FreewheelAudio::Overrun() const {
-    if (!_rearWheel || _bike->Gears.empty()) return 0.0f;
-    const int gear = std::clamp(_bike->CurrentGear, 0, static_cast<int>(_bike->Gears.size()) - 1);
-    const float ratio = _bike->RingTeeth / static_cast<float>(_bike->Gears[static_cast<size_t>(gear)]);
+    if (!_rearWheel || _bike->Settings.Drive.Gears.empty()) return 0.0f;
+    const int gear = std::clamp(_bike->State.CurrentGear, 0, static_cast<int>(_bike->Settings.Drive.Gears.size()) - 1);
+    const float ratio = _bike->Settings.Drive.RingTeeth / static_cast<float>(_bike->Settings.Drive.Gears[static_cast<size_t>(gear)]);
     const float crank = _bike->GetCrank() ? _bike->GetCrank()->Rpm() : 0.0f;
     const float x = _rearWheel->Rpm() - crank * ratio;
     return RpmDeltaThreshold > x ? 0.0f : x;

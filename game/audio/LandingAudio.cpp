@@ -31,7 +31,7 @@ void LandingAudio::OnStart() {
 float LandingAudio::ImpactVolume() const {
     if (!_bike || !_bike->Main || VolumeNormalImpactForce == 0.0f) return 0.0f;
     const engine::Vec3 v = _bike->Main->GetPointVelocity(_landingSourceObject->transform.Position());
-    const engine::Vec3 n = _bike->MeanWheelNormal;
+    const engine::Vec3 n = _bike->State.MeanWheelNormal;
     const float nn = engine::Dot(n, n);
     const engine::Vec3 p = nn < std::numeric_limits<float>::denorm_min() ? engine::Vec3(0.0f) : n * (engine::Dot(v, n) / nn);
     const float r = std::clamp(engine::Magnitude(p) / VolumeNormalImpactForce, 0.0f, 1.0f);

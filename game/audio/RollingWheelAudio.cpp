@@ -41,7 +41,7 @@ void RollingWheelAudio::OnCreate() {
         throw engine::NullReferenceError(engine::Format("An {0} component must be attached to a parent scenelet of {1}",
                                                         "Scripts.Vehicle.Audio.BikeAudio", Object().Name()));
     }
-    if (Bike* bike = Object().GetComponentInParent<Bike>()) _slipThreshold = bike->sideSlipThreshold;
+    if (Bike* bike = Object().GetComponentInParent<Bike>()) _slipThreshold = bike->Settings.sideSlipThreshold;
 }
 
 engine::Tween RollingWheelAudio::FadeWeight(float& weight, float to) {
