@@ -71,6 +71,7 @@ void Animator::Advance(float seconds) {
         const auto callbacks = _ikCallbacks;  // a callback may remove itself
         for (const auto& [id, callback] : callbacks) callback(static_cast<int>(i));
     }
+    if (_ikStage) _ikStage(*this);
     _updating = false;
 }
 

@@ -117,6 +117,9 @@ public:
     void RemoveIKPassCallback(int id);
     // Runs after the state machines and before the IK pass: where a pose evaluator samples the states.
     void SetPoseStage(std::function<void(Animator&)> stage) { _poseStage = std::move(stage); }
+    // Runs after the IK pass callbacks: where a solver turns the goals into the final pose.
+    void SetIKStage(std::function<void(Animator&)> stage) { _ikStage = std::move(stage); }
+    const AnimatorParameters& Parameters() const { return _parameters; }
 
     HumanoidIK& IK() { return _ik; }
     const HumanoidIK& IK() const { return _ik; }
@@ -167,6 +170,7 @@ private:
     std::vector<std::pair<int, IKPassCallback>> _ikCallbacks;
     std::vector<std::pair<std::string, BehaviourFactory>> _behaviourFactories;
     std::function<void(Animator&)> _poseStage;
+    std::function<void(Animator&)> _ikStage;
     int _nextId = 1;
     bool _bindingsChecked = false;
     bool _updating = false;
