@@ -70,11 +70,11 @@ POSES = {
                    Head=[-24, 0, 0], **both(LeftUpperArm=(-50, 0, -22), LeftLowerArm=(-68, 0, 0),
                                             LeftFingers=(55, 0, 0)), **CROUCH_LEGS),
     # Manual: hips far back over the rear wheel, arms straight.
-    "Manual": pose((0, 0.04, -0.22), Hips=[2, 0, 0], Spine=[4, 0, 0], Chest=[2, 0, 0], Neck=[-4, 0, 0],
+    "Manual": pose((0, 0.04, -0.12), Hips=[2, 0, 0], Spine=[4, 0, 0], Chest=[2, 0, 0], Neck=[-4, 0, 0],
                    Head=[-8, 0, 0], **both(LeftUpperArm=(-82, 0, -8), LeftLowerArm=(-6, 0, 0), LeftFingers=(55, 0, 0)),
                    **STANDING_LEGS),
     # Stoppie: hips forward and high over the bar.
-    "Stoppie": pose((0, 0.12, 0.1), Hips=[40, 0, 0], Spine=[10, 0, 0], Chest=[6, 0, 0], Neck=[-30, 0, 0],
+    "Stoppie": pose((0, 0.04, 0.04), Hips=[40, 0, 0], Spine=[10, 0, 0], Chest=[6, 0, 0], Neck=[-30, 0, 0],
                     Head=[-26, 0, 0], **ARMS_BENT, **both(LeftUpperLeg=(-30, 0, 0), LeftLowerLeg=(40, 0, 0))),
 }
 

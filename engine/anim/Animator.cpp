@@ -53,6 +53,10 @@ void Animator::ResetToDefaults() {
 }
 
 void Animator::OnFrame() {
+    if (_updateMode == AnimatorUpdateMode::Manual) {
+        Evaluate();
+        return;
+    }
     const Time& time = GetTime();
     const float dt = _updateMode == AnimatorUpdateMode::UnscaledTime ? time.UnscaledDeltaTime() : time.DeltaTime();
     Advance(dt * _speed);
@@ -64,6 +68,18 @@ void Animator::Advance(float seconds) {
     const double dt = std::isfinite(seconds) && seconds > 0.0f ? static_cast<double>(seconds) : 0.0;
     _updating = true;
     for (AnimatorLayerPlayer& layer : _layers) layer.Update(*this, dt, _parameters);
+    EvaluateStages();
+    _updating = false;
+}
+
+void Animator::Evaluate() {
+    if (!_controller) return;
+    _updating = true;
+    EvaluateStages();
+    _updating = false;
+}
+
+void Animator::EvaluateStages() {
     if (_poseStage) _poseStage(*this);
     _ik.BeginPass();
     for (size_t i = 0; i < _layers.size() && !_ikCallbacks.empty(); ++i) {
@@ -72,7 +88,6 @@ void Animator::Advance(float seconds) {
         for (const auto& [id, callback] : callbacks) callback(static_cast<int>(i));
     }
     if (_ikStage) _ikStage(*this);
-    _updating = false;
 }
 
 // --- parameters --------------------------------------------------------------------------------------

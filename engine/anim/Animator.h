@@ -21,6 +21,9 @@ namespace engine {
 enum class AnimatorUpdateMode {
     Normal,        // the frame's scaled delta time: stops while the game is paused
     UnscaledTime,  // real time: menus and fades that play while the game stands still
+    // The owner advances the state machines itself (Advance, on the clock that matters to it);
+    // OnFrame only evaluates the pose and the IK again at the frame's positions (Evaluate).
+    Manual,
 };
 
 // Plays an AnimatorController on its object: parameters by name, one state machine per layer,
@@ -65,6 +68,8 @@ public:
     // One update over `seconds` of animation time. OnFrame passes the frame's delta time (scaled or
     // real, by UpdateMode) times Speed(); tools and tests may drive it directly instead.
     void Advance(float seconds);
+    // The pose stage and the IK pass for the states as they stand, without advancing them.
+    void Evaluate();
     // Parameters back to their defaults, layers to their default states, IK goals cleared.
     void ResetToDefaults();
 
@@ -145,6 +150,7 @@ private:
     friend class AnimatorLayerPlayer;
 
     void DispatchEvent(const std::string& function);
+    void EvaluateStages();
     void InstantiateBehaviours(const std::string& name, const BehaviourFactory& factory);
     void WarnUnboundBehaviours();
     // The index of a parameter of `type`, or -1 after warning once.

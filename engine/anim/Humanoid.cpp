@@ -136,10 +136,20 @@ void Humanoid::EvaluatePose(Animator& animator) {
     }
 }
 
+void Humanoid::OnAfterFrame() {
+    if (!_solvedOnce || !_animator) return;
+    const Transform& root = GetTransform();
+    if (root.Position() == _solvedRootPosition && root.Rotation() == _solvedRootRotation) return;
+    SolveIK(*_animator);
+}
+
 void Humanoid::SolveIK(Animator& animator) {
     if (!_evaluating) return;
     _solved = _animated;
     const Transform& root = GetTransform();
+    _solvedOnce = true;
+    _solvedRootPosition = root.Position();
+    _solvedRootRotation = root.Rotation();
     const Quat toModel = Inverse(root.Rotation());
     const Vec3 origin = root.Position();
     auto model = [&](const Vec3& world) { return toModel * (world - origin); };
@@ -183,7 +193,9 @@ void Humanoid::SolveIK(Animator& animator) {
         _solved.MoveHips(pull);
     }
 
-    for (const Limb& l : kLimbs) {
+    // Legs first; then, for hands out of reach, the spine bends towards them (by up to
+    // spineReach degrees) before the arms are solved.
+    auto solve = [&](const Limb& l) {
         const IKGoalState& g = ik.Goal(l.goal);
         if (g.positionWeight > 0.0f) {
             const Vec3 hint = _animated.Position(l.lower) + Rotate(_animated.Rotation(HumanBone::Hips) *
@@ -199,6 +211,38 @@ void Humanoid::SolveIK(Animator& animator) {
             const Quat now = _solved.Rotation(l.end);
             _solved.SetRotation(l.end, g.rotationWeight >= 1.0f ? goal : Slerp(now, goal, g.rotationWeight));
         }
+    };
+    for (const Limb& l : kLimbs) {
+        if (l.leg) solve(l);
+    }
+    float bent = 0.0f;
+    for (int pass = 0; pass < 3 && bent < _ikSettings.spineReach; ++pass) {
+        Vec3 pull(0.0f), shoulders(0.0f);
+        int pulling = 0;
+        for (const Limb& l : kLimbs) {
+            const IKGoalState& g = ik.Goal(l.goal);
+            shoulders += _solved.Position(l.upper) * (l.leg ? 0.0f : 0.5f);
+            if (l.leg || g.positionWeight <= 0.0f) continue;
+            const float reach = 0.995f * (_skeleton->SegmentLength(l.lower) + _skeleton->SegmentLength(l.end));
+            const Vec3 target = LerpUnclamped(_solved.Position(l.end), model(g.position), g.positionWeight);
+            const Vec3 toTarget = target - _solved.Position(l.upper);
+            const float d = Magnitude(toTarget);
+            if (d > reach) {
+                pull += toTarget * ((d - reach) / d);
+                ++pulling;
+            }
+        }
+        if (pulling == 0) break;
+        pull /= static_cast<float>(pulling);
+        const Vec3 pivot = _solved.Position(HumanBone::Spine);
+        Quat turn = FromToRotation(shoulders - pivot, shoulders + pull - pivot);
+        const float angle = Angle(Identity(), turn);
+        if (angle > _ikSettings.spineReach - bent) turn = Slerp(Identity(), turn, (_ikSettings.spineReach - bent) / angle);
+        bent += std::min(angle, _ikSettings.spineReach - bent);
+        _solved.SetRotation(HumanBone::Spine, turn * _solved.Rotation(HumanBone::Spine));
+    }
+    for (const Limb& l : kLimbs) {
+        if (!l.leg) solve(l);
     }
 
     for (int i = 0; i < kHumanBoneCount; ++i) {

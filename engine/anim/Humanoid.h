@@ -20,7 +20,9 @@ struct HumanoidIKSettings {
     Vec3 kneeHint{0.06f, 0.0f, 0.5f};      // ahead of the knee, a little outwards (m)
     Vec3 elbowHint{0.45f, -0.25f, -0.2f};  // out, down and back from the elbow (m)
     // How far the IK may move the hips so both feet reach their goals (m).
-    float hipsReach = 0.15f;
+    float hipsReach = 0.3f;
+    // How far the IK may bend the spine so both hands reach theirs (degrees).
+    float spineReach = 35.0f;
 };
 
 // The humanoid body of an animator: its skeleton, the clips and blends its states name, and the
@@ -35,7 +37,12 @@ public:
     Humanoid(std::shared_ptr<const Skeleton> skeleton, std::shared_ptr<const AnimationLibrary> library,
              HumanoidIKSettings ik = {});
 
-    uint8_t LoopHooks() const override { return 0; }
+    // After every frame, late: when something moved the body's root after the IK pass (the rider's
+    // body placement does, after the frame's updates), the IK is solved again from the same goals,
+    // so the drawn hands and feet stay on theirs.
+    static constexpr int kExecutionOrder = 2000;
+    int ExecutionOrder() const override { return kExecutionOrder; }
+    uint8_t LoopHooks() const override { return kAfterFrameHook; }
 
     // Creates the bone objects under `root` in their rest pose (the Humanoid finds them there).
     static std::array<SceneObject*, kHumanBoneCount> CreateBones(SceneObject& root, const Skeleton& skeleton);
@@ -59,6 +66,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnAfterFrame() override;
 
 private:
     void EvaluatePose(Animator& animator);
@@ -77,6 +85,9 @@ private:
     ModelPose _animated, _solved;
     Animator* _animator = nullptr;
     bool _evaluating = true;
+    bool _solvedOnce = false;
+    Vec3 _solvedRootPosition{0.0f};
+    Quat _solvedRootRotation{1, 0, 0, 0};
 };
 
 }  // namespace engine

@@ -72,7 +72,7 @@ void Biker::OnCreate() {
     // The state machines advance on the physics step (OnPhysicsStep), so the hop's events push the
     // bike at the same simulated moments at any frame rate; the frame's own update then only
     // re-evaluates the pose and the IK at the frame's bike pose.
-    RiderAnimator->SetSpeed(0.0f);
+    RiderAnimator->SetUpdateMode(engine::AnimatorUpdateMode::Manual);
     RiderAnimator->AddEventReceiver("HopDownForce", [this] { HopDownForce(); });
     RiderAnimator->AddEventReceiver("HopUpForce", [this] { HopUpForce(); });
     RiderAnimator->BindStateBehaviour("StateMachineIKManager", [](engine::Animator& animator) {
