@@ -7,6 +7,7 @@
 #include "engine/core/Format.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -85,11 +86,18 @@ engine::JointDrive Drive(float mass, float hz, float dampingRatio) {
 SceneObject& BuildSpringRig(engine::Scene& scene, const RiderTuning& t) {
     SceneObject& rig = scene.CreateObject("RiderSpringRig");
     rig.SetActive(false);
+    // Its own layer, which touches nothing: the rig only hangs on its joints.
+    const int layer = engine::PhysicsLayers::Instance().Add("RiderSpring");
+    engine::PhysicsWorld& world = engine::PhysicsWorld::Of(scene.GetRuntime());
+    for (int other = 0; other < engine::LayerMask::kLayerCount; ++other) world.IgnoreLayerCollision(layer, other);
+    rig.SetLayer(layer);
     auto& outer = rig.AddComponent<engine::RigidBody>();
     outer.SetMass(1.0f);
     outer.SetUseGravity(false);
     outer.SetAngularDrag(0.0f);
     auto& position = rig.AddComponent<engine::ConfigurableJoint>();
+    // Springs well inside their limits converge in the world's own passes.
+    position.SetSolverIterations(4);
     for (int axis = 0; axis < 3; ++axis) {
         position.SetLinearMotion(axis, engine::JointMotion::Limited);
         position.SetAngularMotion(axis, engine::JointMotion::Locked);
@@ -104,11 +112,13 @@ SceneObject& BuildSpringRig(engine::Scene& scene, const RiderTuning& t) {
     position.SetZDrive(linear);
 
     SceneObject& inner = rig.CreateChild("RiderSpringBody");
+    inner.SetLayer(layer);
     auto& body = inner.AddComponent<engine::RigidBody>();
     body.SetMass(1.0f);
     body.SetUseGravity(false);
     body.SetAngularDrag(0.0f);
     auto& rotation = inner.AddComponent<engine::ConfigurableJoint>();
+    rotation.SetSolverIterations(4);
     rotation.SetConnectedBody(&outer);
     for (int axis = 0; axis < 3; ++axis) {
         rotation.SetLinearMotion(axis, engine::JointMotion::Locked);

@@ -107,7 +107,15 @@ void AnimationLibrary::Sample(int index, double phase, const ParameterReader& pa
             weights[i] = 1.0f / (d2 * d2);
             sum += weights[i];
         }
-        for (size_t i = 0; i < n; ++i) weights[i] /= sum;
+        // Children under 3 % of the weight are left out (and the rest scaled up): with every child
+        // weighted, each sample would blend all of them.
+        float kept = 0.0f;
+        for (size_t i = 0; i < n; ++i) {
+            weights[i] /= sum;
+            if (weights[i] < 0.03f) weights[i] = 0.0f;
+            kept += weights[i];
+        }
+        for (size_t i = 0; i < n; ++i) weights[i] /= kept;
     }
     float seen = 0.0f;
     Pose child;

@@ -153,6 +153,14 @@ void Biker::OnDestroy() {
 // --- every frame ------------------------------------------------------------------------------------
 
 void Biker::OnFrame() {
+    // The body's place from the last physics step, before the animator solves the IK against it;
+    // the placement after the frame then moves it only while a take-off or landing blend runs,
+    // and the IK is solved again only then.
+    PlaceBody();
+    FrameUpdate();
+}
+
+void Biker::FrameUpdate() {
     engine::Animator& a = *RiderAnimator;
     const Vehicle::Bike& bike = *BikeScript;
     const Vehicle::TricksManager& tricks = *bike.tricksManager;
@@ -212,6 +220,13 @@ void Biker::RotateFootRotator(engine::SceneObject& rotator, float angle) {
 // --- after the frame --------------------------------------------------------------------------------
 
 void Biker::OnAfterFrame() {
+    PlaceBody();
+    const Vehicle::Crank& crank = *BikeScript->GetCrank();
+    RPMPerc = LowRPM == HighRPM ? 0.0f : engine::Clamp01((crank.Rpm() - LowRPM) / (HighRPM - LowRPM));
+    CrankPerc = crank.Angle() / 360.0f;
+}
+
+void Biker::PlaceBody() {
     engine::Transform& t = GetTransform();
     const auto& local = riderSpring.getLocalTransform();
     t.SetLocalPosition(local.Position);
@@ -220,10 +235,6 @@ void Biker::OnAfterFrame() {
         const bool air = BikeScript->wheelsStatus->isBothAir() && (tricks.IsNone() || tricks.Type == Vehicle::TrickType::WHIP);
         t.SetLocalRotation(air ? AirAlignment() : local.Rotation);
     }
-
-    const Vehicle::Crank& crank = *BikeScript->GetCrank();
-    RPMPerc = LowRPM == HighRPM ? 0.0f : engine::Clamp01((crank.Rpm() - LowRPM) / (HighRPM - LowRPM));
-    CrankPerc = crank.Angle() / 360.0f;
 }
 
 Quat Biker::AirAlignment() const {

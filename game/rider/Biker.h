@@ -78,6 +78,9 @@ public:
     float feetTargetdOffset = 0.095f;
 
     // --- operations --------------------------------------------------------------------------------
+    // The frame's work (parameters, feet, head look); OnFrame calls it, public so that a benchmark
+    // can time it.
+    void FrameUpdate();
     void Crash() override;
     void Restore() override;
     // Called by the hop animation's events.
@@ -104,6 +107,7 @@ protected:
 private:
     void FindParameters();
     void OnWheelsStatusChanged();
+    void PlaceBody();
     void UpdatePedalling();
     void RotateFootRotator(engine::SceneObject& rotator, float angle);
     void UpdateFeet();
