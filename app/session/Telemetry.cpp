@@ -69,7 +69,10 @@ TelemetrySample SampleBike(const RidingSession& session, double time) {
     s.rearSurface = SurfaceOf(rear);
 
     const engine::SceneObject* riderObject = session.BikeObject().FindChild("Rider");
-    if (const auto* rider = riderObject ? riderObject->GetComponent<Scripts::Rider::Biker>() : nullptr) {
+    if (auto* rider = riderObject ? riderObject->GetComponent<Scripts::Rider::Biker>() : nullptr) {
+        // Solved at this step's state, not read from the last frame's solve, so the readings are
+        // the same at any frame rate.
+        rider->SolveNow();
         s.hop = rider->HopPhase();
         s.leftHandErr = rider->HandError(false);
         s.rightHandErr = rider->HandError(true);

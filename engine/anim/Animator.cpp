@@ -52,9 +52,15 @@ void Animator::ResetToDefaults() {
     _ik.Reset();
 }
 
+void Animator::OnPhysicsStep() {
+    if (_updateMode == AnimatorUpdateMode::FixedStep) Advance(GetTime().FixedDeltaTime() * _speed);
+}
+
 void Animator::OnFrame() {
-    if (_updateMode == AnimatorUpdateMode::Manual) {
-        Evaluate();
+    if (_updateMode == AnimatorUpdateMode::FixedStep) {
+        // The states advance on the physics step; a pose (a humanoid body) is evaluated again at
+        // each frame's positions.
+        if (_poseStage || _ikStage) Evaluate();
         return;
     }
     const Time& time = GetTime();

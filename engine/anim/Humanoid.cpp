@@ -6,6 +6,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Time.h"
 
 namespace engine {
 
@@ -109,7 +110,7 @@ void Humanoid::SampleLayer(Animator& animator, int layer, Pose& out) {
 }
 
 void Humanoid::EvaluatePose(Animator& animator) {
-    if (!_evaluating) return;
+    if (!Evaluating()) return;
     for (int layer = 0; layer < animator.LayerCount(); ++layer) {
         if (layer == 0) {
             SampleLayer(animator, 0, _pose);
@@ -136,6 +137,16 @@ void Humanoid::EvaluatePose(Animator& animator) {
     }
 }
 
+bool Humanoid::Evaluating() const {
+    return _evaluating && (_forced || !GetTime().InPhysicsStep());
+}
+
+void Humanoid::EvaluateNow(Animator& animator) {
+    _forced = true;
+    animator.Evaluate();
+    _forced = false;
+}
+
 void Humanoid::OnAfterFrame() {
     if (!_solvedOnce || !_animator) return;
     const Transform& root = GetTransform();
@@ -144,7 +155,7 @@ void Humanoid::OnAfterFrame() {
 }
 
 void Humanoid::SolveIK(Animator& animator) {
-    if (!_evaluating) return;
+    if (!Evaluating()) return;
     _solved = _animated;
     const Transform& root = GetTransform();
     _solvedOnce = true;

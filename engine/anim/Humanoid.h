@@ -37,11 +37,9 @@ public:
     Humanoid(std::shared_ptr<const Skeleton> skeleton, std::shared_ptr<const AnimationLibrary> library,
              HumanoidIKSettings ik = {});
 
-    // After every frame, late: when something moved the body's root after the IK pass (the rider's
-    // body placement does, after the frame's updates), the IK is solved again from the same goals,
-    // so the drawn hands and feet stay on theirs.
-    static constexpr int kExecutionOrder = 2000;
-    int ExecutionOrder() const override { return kExecutionOrder; }
+    // After every frame (with the visuals): when something moved the body's root after the IK
+    // pass (the rider's body placement can, after the frame's routines), the IK is solved again
+    // from the same goals, so the drawn hands and feet stay on theirs.
     uint8_t LoopHooks() const override { return kAfterFrameHook; }
 
     // Creates the bone objects under `root` in their rest pose (the Humanoid finds them there).
@@ -61,8 +59,11 @@ public:
     // Model-frame bone matrices times the inverse bind matrices, for the skinned mesh.
     const std::array<Mat4, kHumanBoneCount>& SkinMatrices() const { return _skin; }
 
-    // Off, the stages do nothing: for animator updates that only advance the state machines.
+    // Off, the stages do nothing. They do nothing during a physics step either: a fixed-step
+    // animator's step only advances the states, and the frame evaluates the pose.
     void SetEvaluating(bool evaluating) { _evaluating = evaluating; }
+    // Evaluates and solves now, during a physics step too (for readings of the step's state).
+    void EvaluateNow(Animator& animator);
 
 protected:
     void OnCreate() override;
@@ -72,6 +73,7 @@ private:
     void EvaluatePose(Animator& animator);
     void SolveIK(Animator& animator);
     int MotionOf(const AnimatorState* state);
+    bool Evaluating() const;
     void SampleLayer(Animator& animator, int layer, Pose& out);
 
     std::shared_ptr<const Skeleton> _skeleton;
@@ -85,6 +87,7 @@ private:
     ModelPose _animated, _solved;
     Animator* _animator = nullptr;
     bool _evaluating = true;
+    bool _forced = false;
     bool _solvedOnce = false;
     Vec3 _solvedRootPosition{0.0f};
     Quat _solvedRootRotation{1, 0, 0, 0};

@@ -69,10 +69,10 @@ void Biker::OnCreate() {
     headDefaultWeight = HeadWeight;
 
     FindParameters();
-    // The state machines advance on the physics step (OnPhysicsStep), so the hop's events push the
-    // bike at the same simulated moments at any frame rate; the frame's own update then only
-    // re-evaluates the pose and the IK at the frame's bike pose.
-    RiderAnimator->SetUpdateMode(engine::AnimatorUpdateMode::Manual);
+    // The state machines advance on the physics step, so the hop's events push the bike at the
+    // same simulated moments at any frame rate; each frame only evaluates the pose and the IK again
+    // at the frame's bike pose.
+    RiderAnimator->SetUpdateMode(engine::AnimatorUpdateMode::FixedStep);
     RiderAnimator->AddEventReceiver("HopDownForce", [this] { HopDownForce(); });
     RiderAnimator->AddEventReceiver("HopUpForce", [this] { HopUpForce(); });
     RiderAnimator->BindStateBehaviour("StateMachineIKManager", [](engine::Animator& animator) {
@@ -154,10 +154,8 @@ void Biker::OnDestroy() {
 
 void Biker::OnFrame() {
     // The body's place from the last physics step, before the animator solves the IK against it;
-    // the placement after the frame then moves it only while a take-off or landing blend runs,
-    // and the IK is solved again only then.
+    // the placement after the frame then leaves it where it is, so the IK is not solved twice.
     PlaceBody();
-    FrameUpdate();
 }
 
 void Biker::FrameUpdate() {
@@ -221,6 +219,9 @@ void Biker::RotateFootRotator(engine::SceneObject& rotator, float angle) {
 
 void Biker::OnAfterFrame() {
     PlaceBody();
+}
+
+void Biker::SyncCrank() {
     const Vehicle::Crank& crank = *BikeScript->GetCrank();
     RPMPerc = LowRPM == HighRPM ? 0.0f : engine::Clamp01((crank.Rpm() - LowRPM) / (HighRPM - LowRPM));
     CrankPerc = crank.Angle() / 360.0f;
@@ -261,7 +262,7 @@ engine::Routine Biker::TransformToAir(float duration) {
         if (t > 1.0f) break;
         t += GetTime().DeltaTime() / duration;
         GetTransform().SetLocalRotation(engine::Slerp(start, AirAlignment(), std::min(t, 1.0f)));
-        co_await engine::NextFrame{};
+        co_await engine::NextPhysicsStep{};
     }
     isRiderTransformTransition = false;
 }
@@ -275,7 +276,7 @@ engine::Routine Biker::TransformToGround(float duration) {
         t += GetTime().DeltaTime() / duration;
         GetTransform().SetLocalRotation(
             engine::Slerp(start, riderSpring.getLocalTransform().Rotation, std::min(t, 1.0f)));
-        co_await engine::NextFrame{};
+        co_await engine::NextPhysicsStep{};
     }
     isRiderTransformTransition = false;
 }
@@ -297,14 +298,21 @@ void Biker::OnWheelsStatusChanged() {
 // --- every physics step -----------------------------------------------------------------------------
 
 void Biker::OnPhysicsStep() {
+    // Before the animator's step, in which the hop's events fire.
     _liftedThisStep = false;
-    // The state machines' clock: one fixed step (the hop's events fire in here).
-    if (_humanoid) _humanoid->SetEvaluating(false);
-    RiderAnimator->Advance(GetTime().FixedDeltaTime());
-    if (_humanoid) _humanoid->SetEvaluating(true);
+    // The rider works on the physics clock, like its animator: the parameters, the feet and the
+    // head look follow the simulated bike step by step, so the ride (the crank parks by the foot
+    // that goes down) and every reading of it are the same at any frame rate. The crank's values
+    // are those of the previous step.
+    FrameUpdate();
+    SyncCrank();
 
     if (ForceDown && BikeScript->wheelsStatus->isBothGrounded()) {
-        const Vec3 down = -engine::Normalized(GetTransform().Up());
+        // The rider's down: on the ground the body sits at the spring's pose on the bike. Taken
+        // from the spring's last step rather than the body as the last frame placed it, so the
+        // push is the same at any frame rate.
+        const Quat body = BikeScript->Main->Rotation() * riderSpring.getLocalTransform().Rotation;
+        const Vec3 down = -engine::Normalized(body * engine::kUp);
         BikeScript->Main->AddForce(down * 900.0f);
     }
     riderSpring.updateTransform();
@@ -363,6 +371,11 @@ void Biker::IKPass() {
     }
     a.SetLookAtWeight(HeadWeight, SpineWeight, 1.0f, 0.0f, 0.5f);
     a.SetLookAtPosition(HeadTarget->transform.Position());
+}
+
+void Biker::SolveNow() {
+    PlaceBody();
+    if (_humanoid) _humanoid->EvaluateNow(*RiderAnimator);
 }
 
 float Biker::HandError(bool right) const {

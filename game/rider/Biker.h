@@ -9,6 +9,7 @@
 #include "game/rider/JointSpring.h"
 #include "game/rider/Limbs.h"
 #include "game/utilities/CallbackList.h"
+#include "game/utilities/GameStages.h"
 #include "game/vehicle/Crashable.h"
 
 namespace engine {
@@ -32,13 +33,13 @@ class ComManager;
 
 namespace Scripts::Rider {
 
-// The rider figure's controller, on the rider's root object next to its animator. Every frame it
-// copies the bike's state into the animator's parameters and runs the feet and head logic; after
-// the frame it places the body from the body spring (turned towards the landing in the air); every
-// physics step it advances the animator's state machines (so the hop's events push the bike on the
-// physics clock), applies the hop's downward push and steps the body spring. In the animator's IK
-// pass it holds the hands on the grips, the feet on the pedals (or on the ground) and points the
-// head at its look target.
+// The rider figure's controller, on the rider's root object next to its animator. Every physics
+// step (before the animator's, which runs on the same clock so the hop's events push the bike at
+// the same moments at any frame rate) it copies the bike's state into the animator's parameters,
+// runs the feet and head logic, applies the hop's downward push and steps the body spring; each
+// frame it places the body from the body spring (turned towards the landing in the air). In the
+// animator's IK pass it holds the hands on the grips, the feet on the pedals (or on the ground)
+// and points the head at its look target.
 class Biker : public engine::Component, public Vehicle::Crashable {
 public:
     // --- configuration ---------------------------------------------------------------------------
@@ -78,9 +79,11 @@ public:
     float feetTargetdOffset = 0.095f;
 
     // --- operations --------------------------------------------------------------------------------
-    // The frame's work (parameters, feet, head look); OnFrame calls it, public so that a benchmark
-    // can time it.
+    // The per-update work (parameters, pedalling, feet, head look), run every physics step before
+    // the animator's; public so that a benchmark can time it.
     void FrameUpdate();
+    // Solves the pose and IK at the bodies' present places (for readings between frames).
+    void SolveNow();
     void Crash() override;
     void Restore() override;
     // Called by the hop animation's events.
@@ -96,6 +99,16 @@ public:
     // 0 riding, 1 crouched for the hop, 2 pushing the bike down, 3 the step of the lift.
     int HopPhase() const;
 
+    // The physics step in the rider's spring stage (after the wheels, before the animators' step);
+    // the body placement in the rider's placement stage (after the frame's routines).
+    LoopPlacement Placement() const override {
+        LoopPlacement p;
+        p.physicsStep = Utilities::kRiderSpringStage;
+        p.afterFrame = Utilities::kRiderPlacementStage;
+        return p;
+    }
+    uint8_t LoopHooks() const override { return kPhysicsStepHook | kFrameHook | kAfterFrameHook; }
+
 protected:
     void OnCreate() override;
     void OnStart() override;
@@ -108,6 +121,7 @@ private:
     void FindParameters();
     void OnWheelsStatusChanged();
     void PlaceBody();
+    void SyncCrank();
     void UpdatePedalling();
     void RotateFootRotator(engine::SceneObject& rotator, float angle);
     void UpdateFeet();

@@ -128,7 +128,7 @@ engine::Routine Biker::FadeHeadWeight(float target) {
         const float u = engine::Clamp01(4.0f * t);
         const float s = 3.0f * u * u - 2.0f * u * u * u;
         HeadWeight = target * s + start * (1.0f - s);
-        co_await engine::NextFrame{};
+        co_await engine::NextPhysicsStep{};
     }
     isHeadWeightTarnsition = false;
 }

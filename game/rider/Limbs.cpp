@@ -108,7 +108,7 @@ engine::Routine Foot::MoveToGroundRoutine(engine::Component& runner) {
         const float s = Ease(t);
         Transform->transform.SetPositionAndRotation(engine::SlerpVector(_currPosition, _groundTargetPosition, s),
                                                     engine::Slerp(_currRotation, _groundTragetRotation, s));
-        co_await engine::NextFrame{};
+        co_await engine::NextPhysicsStep{};
     }
     _status = FeetStatus::GROUND;
     _toGroundRunner = nullptr;
@@ -124,7 +124,7 @@ engine::Routine Foot::MoveToPedalRoutine(engine::Component& runner) {
         const float s = Ease(t);
         Transform->transform.SetPositionAndRotation(engine::SlerpVector(_currPosition, PedalPosition(), s),
                                                     engine::Slerp(_currRotation, PedalRotation(), s));
-        co_await engine::NextFrame{};
+        co_await engine::NextPhysicsStep{};
     }
     _status = FeetStatus::ONPEDAL;
     _toPedalRunner = nullptr;
