@@ -162,13 +162,13 @@ void Biker::FrameUpdate() {
     engine::Animator& a = *RiderAnimator;
     const Vehicle::Bike& bike = *BikeScript;
     const Vehicle::TricksManager& tricks = *bike.tricksManager;
-    a.SetFloat(_p.FrontBrake, bike.FrontBrakePerc);
-    a.SetFloat(_p.RearBrake, bike.RearBrakePerc);
+    a.SetFloat(_p.FrontBrake, bike.State.FrontBrakePerc);
+    a.SetFloat(_p.RearBrake, bike.State.RearBrakePerc);
     const float maxSteer = bike.MaxSteer();
-    SteerPerc = maxSteer != 0.0f ? bike.SteerAngle / maxSteer : 0.0f;
+    SteerPerc = maxSteer != 0.0f ? bike.State.SteerAngle / maxSteer : 0.0f;
     a.SetFloat(_p.Horizontal, SteerPerc);
     a.SetFloat(_p.Longitudinal, comManager->ComNormalizedPosition.z);
-    a.SetFloat(_p.NoFlipPitch, bike.NoFlipAnglePercentage);
+    a.SetFloat(_p.NoFlipPitch, bike.State.NoFlipAnglePercentage);
     a.SetBool(_p.TrickPreloaded, tricks.IsPreload());
     a.SetBool(_p.Backflip, tricks.IsBackflip());
     a.SetBool(_p.Frontflip, tricks.IsFrontlip());
@@ -177,7 +177,7 @@ void Biker::FrameUpdate() {
     a.SetBool(_p.Manual, tricks.IsManual());
     a.SetBool(_p.Stoppie, tricks.IsStoppie());
     a.SetBool(_p.Whip, tricks.IsWhip());
-    a.SetFloat(_p.WhipPerc, bike.ActualWhipYaw);
+    a.SetFloat(_p.WhipPerc, bike.State.ActualWhipYaw);
     a.SetFloat(_p.Speed, std::fabs(bike.LocalVelocity().z));
     UpdatePedalling();
     a.SetBool(_p.BothWheelsAir, bike.wheelsStatus->isBothAir());
@@ -241,8 +241,8 @@ void Biker::PlaceBody() {
 Quat Biker::AirAlignment() const {
     const Vehicle::Bike& bike = *BikeScript;
     const engine::Transform& bikeT = bike.GetTransform();
-    Vec3 f = bike.airTargetVectors.Forward();
-    const Vec3 u = bike.airTargetVectors.Up();
+    Vec3 f = bike.State.airTargetVectors.Forward();
+    const Vec3 u = bike.State.airTargetVectors.Up();
     if (bike.IsFlyingBackwards()) {
         const Vec3 b = bikeT.Forward();
         f = f - 2.0f * engine::Dot(f, b) * b;

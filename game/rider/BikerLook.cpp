@@ -56,7 +56,7 @@ void Biker::CastFeetRays() {
     const engine::Transform& crank = BikeScript->GetCrank()->GetTransform();
     const Vec3 c = crank.Position();
     const Vec3 r = crank.Right();
-    const Vec3 down = -BikeScript->MeanWheelNormal;
+    const Vec3 down = -BikeScript->State.MeanWheelNormal;
     leftFoot->Raycast(c - r * feetRaycastOffset, down);
     rightFoot->Raycast(c + r * feetRaycastOffset, down);
     const Vec3 forward = BikeScript->GetTransform().Forward();
@@ -95,7 +95,7 @@ void Biker::UpdateHeadLook() {
             const Vec3 v = engine::Normalized(bike.Main->Velocity());
             const Vec3 p = bike.landing->point();
             const Vec3 n = bike.landing->normal();
-            LookVector = p + engine::Cross(n, engine::Cross(v, n)) * bike.WheelBase - GetTransform().Position();
+            LookVector = p + engine::Cross(n, engine::Cross(v, n)) * bike.Settings.Lean.WheelBase - GetTransform().Position();
             if (bike.IsFlyingBackwards()) LookVector = LookVector - 2.0f * engine::Dot(LookVector, forward) * forward;
         }
     } else {
