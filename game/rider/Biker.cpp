@@ -255,27 +255,22 @@ Quat Biker::AirAlignment() const {
 }
 
 engine::Routine Biker::TransformToAir(float duration) {
-    isRiderTransformTransition = true;
-    const Quat start = GetTransform().LocalRotation();
-    float t = 0.0f;
-    while (true) {
-        if (t > 1.0f) break;
-        t += GetTime().DeltaTime() / duration;
-        GetTransform().SetLocalRotation(engine::Slerp(start, AirAlignment(), std::min(t, 1.0f)));
-        co_await engine::NextPhysicsStep{};
-    }
-    isRiderTransformTransition = false;
+    return BlendBody(duration, [this] { return AirAlignment(); });
 }
 
 engine::Routine Biker::TransformToGround(float duration) {
+    return BlendBody(duration, [this] { return riderSpring.getLocalTransform().Rotation; });
+}
+
+// The body's local rotation from where it is to `target` (asked anew each step) over `duration`.
+engine::Routine Biker::BlendBody(float duration, std::function<Quat()> target) {
     isRiderTransformTransition = true;
     const Quat start = GetTransform().LocalRotation();
     float t = 0.0f;
     while (true) {
         if (t > 1.0f) break;
         t += GetTime().DeltaTime() / duration;
-        GetTransform().SetLocalRotation(
-            engine::Slerp(start, riderSpring.getLocalTransform().Rotation, std::min(t, 1.0f)));
+        GetTransform().SetLocalRotation(engine::Slerp(start, target(), std::min(t, 1.0f)));
         co_await engine::NextPhysicsStep{};
     }
     isRiderTransformTransition = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "engine/core/Math.h"
@@ -131,6 +132,7 @@ private:
     engine::Vec3 ClampVectorXZ(const engine::Vec3& v, const engine::Vec2& limits) const;
     engine::Routine TransformToAir(float duration);
     engine::Routine TransformToGround(float duration);
+    engine::Routine BlendBody(float duration, std::function<engine::Quat()> target);
     engine::Routine FadeHeadWeight(float target);
     void UnsubscribeInput();
 

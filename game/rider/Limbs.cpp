@@ -99,35 +99,33 @@ float Ease(float t) {
 }  // namespace
 
 engine::Routine Foot::MoveToGroundRoutine(engine::Component& runner) {
-    _status = FeetStatus::TOGROUND;
-    _currPosition = Transform->transform.Position();
-    _currRotation = Transform->transform.Rotation();
-    float t = 0.0f;
-    while (t <= 1.0f) {
-        t += _lerpSpeed * runner.GetTime().DeltaTime();
-        const float s = Ease(t);
-        Transform->transform.SetPositionAndRotation(engine::SlerpVector(_currPosition, _groundTargetPosition, s),
-                                                    engine::Slerp(_currRotation, _groundTragetRotation, s));
-        co_await engine::NextPhysicsStep{};
-    }
-    _status = FeetStatus::GROUND;
-    _toGroundRunner = nullptr;
+    return Move(runner, FeetStatus::TOGROUND, FeetStatus::GROUND,
+                [this] { return std::pair(_groundTargetPosition, _groundTragetRotation); });
 }
 
 engine::Routine Foot::MoveToPedalRoutine(engine::Component& runner) {
-    _status = FeetStatus::TOPEDAL;
+    return Move(runner, FeetStatus::TOPEDAL, FeetStatus::ONPEDAL,
+                [this] { return std::pair(PedalPosition(), PedalRotation()); });
+}
+
+// From the target's pose now to `goal` (asked anew each step: the pedal moves with the bike),
+// eased, over 1 / _lerpSpeed seconds and one step more.
+engine::Routine Foot::Move(engine::Component& runner, FeetStatus moving, FeetStatus arrived,
+                           std::function<std::pair<Vec3, Quat>()> goal) {
+    _status = moving;
     _currPosition = Transform->transform.Position();
     _currRotation = Transform->transform.Rotation();
     float t = 0.0f;
     while (t <= 1.0f) {
         t += _lerpSpeed * runner.GetTime().DeltaTime();
         const float s = Ease(t);
-        Transform->transform.SetPositionAndRotation(engine::SlerpVector(_currPosition, PedalPosition(), s),
-                                                    engine::Slerp(_currRotation, PedalRotation(), s));
+        const auto [position, rotation] = goal();
+        Transform->transform.SetPositionAndRotation(engine::SlerpVector(_currPosition, position, s),
+                                                    engine::Slerp(_currRotation, rotation, s));
         co_await engine::NextPhysicsStep{};
     }
-    _status = FeetStatus::ONPEDAL;
-    _toPedalRunner = nullptr;
+    _status = arrived;
+    (arrived == FeetStatus::GROUND ? _toGroundRunner : _toPedalRunner) = nullptr;
 }
 
 }  // namespace Scripts::Rider

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include "engine/anim/HumanBone.h"
 #include "engine/anim/HumanoidIK.h"
 #include "engine/core/Math.h"
@@ -69,6 +72,8 @@ public:
 private:
     engine::Routine MoveToGroundRoutine(engine::Component& runner);
     engine::Routine MoveToPedalRoutine(engine::Component& runner);
+    engine::Routine Move(engine::Component& runner, FeetStatus moving, FeetStatus arrived,
+                         std::function<std::pair<engine::Vec3, engine::Quat>()> goal);
 
     FeetStatus _status = FeetStatus::ONPEDAL;
     engine::Vec3 _startLocalPosition{0.0f};
