@@ -353,7 +353,6 @@ void Biker::Restore() {
 
 void Biker::IKPass() {
     engine::Animator& a = *RiderAnimator;
-    int i = 0;
     for (Limb* limb : {static_cast<Limb*>(rightHand.get()), static_cast<Limb*>(leftHand.get()),
                        static_cast<Limb*>(rightFoot.get()), static_cast<Limb*>(leftFoot.get())}) {
         const Vec3 position = limb->Transform->transform.Position();
@@ -362,7 +361,6 @@ void Biker::IKPass() {
         a.SetIKRotationWeight(limb->IKTarget, 1.0f);
         a.SetIKRotation(limb->IKTarget, limb->CorrectedRotation());
         _goals[static_cast<int>(limb->IKTarget)] = position;
-        ++i;
     }
     a.SetLookAtWeight(HeadWeight, SpineWeight, 1.0f, 0.0f, 0.5f);
     a.SetLookAtPosition(HeadTarget->transform.Position());

@@ -208,6 +208,32 @@ TEST(RiderRide, StandingStillTheRiderPutsOneFootOnTheGround) {
     }
 }
 
+// A crash lets go of the rider where it is; the restore puts it back on the bike, feet on the
+// pedals.
+TEST(RiderRide, CrashLeavesTheRiderBehindAndRestorePutsItBack) {
+    RiderRig rig("flat");
+    rig.Run(0.5f);
+    rig.Pedal(0.6f);
+    rig.Run(2.0f);
+    const Vec3 where = rig.rider->transform.Position();
+    rig.biker->Crash();
+    EXPECT_FALSE(rig.biker->Enabled());
+    EXPECT_FALSE(rig.animator->Enabled());
+    EXPECT_EQ(rig.rider->Parent(), nullptr);
+    rig.Run(1.0f);
+    EXPECT_LT(engine::Distance(rig.rider->transform.Position(), where), 1e-4f) << "stays in the world";
+    EXPECT_GT(engine::Distance(rig.body->Position(), where), 1.0f) << "while the bike rolls on";
+
+    rig.biker->Restore();
+    EXPECT_EQ(rig.rider->Parent(), rig.root);
+    EXPECT_EQ(rig.rider->transform.LocalPosition(), Vec3(0.0f));
+    EXPECT_TRUE(rig.biker->leftFoot->IsOnPedal());
+    EXPECT_TRUE(rig.biker->rightFoot->IsOnPedal());
+    rig.Run(0.5f);
+    EXPECT_LE(rig.biker->FootError(), 0.01f);
+    EXPECT_LE(std::max(rig.biker->HandError(false), rig.biker->HandError(true)), 0.01f);
+}
+
 TEST(RiderRide, ThePedallingCyclesPhaseFollowsTheCrankAtEveryCadence) {
     RiderRig rig("flat");
     rig.Run(2.0f);  // settled, the crank parked by the foot that went down
