@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 
 #include "app/game/DevOverlay.h"
 #include "app/game/GameWorld.h"
