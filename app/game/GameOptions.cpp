@@ -6,7 +6,8 @@ namespace App {
 
 const char* const kGameUsage =
     "usage: loamline [--input FILE] [--frames N] [--screenshot FILE.png] [--bench] [--prefs FILE] [--data DIR]\n"
-    "                [--scene park|flat|jump|slope:DEG] [--size WxH] [--hidden] [--overlay] | --help";
+    "                [--scene park|flat|jump|slope:DEG] [--size WxH] [--hidden] [--overlay]\n"
+    "                [--density D] | --help";
 
 GameOptions ParseGameOptions(const std::vector<std::string>& args) {
     GameOptions o;
@@ -43,6 +44,8 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
             o.hidden = true;
         } else if (a == "--overlay") {
             o.overlay = true;
+        } else if (a == "--density") {
+            o.density = static_cast<float>(ParseNumberOption(a, value(), kMinDensity, kMaxDensity));
         } else {
             throw UsageError("unknown argument '" + a + "'");
         }

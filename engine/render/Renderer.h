@@ -125,6 +125,8 @@ public:
     static constexpr int kMaxSkinBones = 32;  // the size of "_Bones" in the skinned shaders
     size_t StaticBatchCount() const { return _staticBatches.size(); }
 
+    // Binds the output (the window or the output target) for drawing over the finished frame.
+    void BindOutputFramebuffer() const { BindOutput(); }
     // Draws the full-screen triangle with whatever program is bound (for blits and passes).
     void DrawFullscreenTriangle();
     FrameStats& MutableStats() { return _stats; }
