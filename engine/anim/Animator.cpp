@@ -53,7 +53,11 @@ void Animator::ResetToDefaults() {
 }
 
 void Animator::OnPhysicsStep() {
-    if (_updateMode == AnimatorUpdateMode::FixedStep) Advance(GetTime().FixedDeltaTime() * _speed);
+    if (_updateMode != AnimatorUpdateMode::FixedStep) return;
+    // With a pose to evaluate, the frame runs the stages and the IK pass again at its own
+    // positions; doing them here as well would only work out goals the frame overwrites.
+    const bool frameEvaluates = _poseStage || _ikStage;
+    Advance(GetTime().FixedDeltaTime() * _speed, !frameEvaluates);
 }
 
 void Animator::OnFrame() {
@@ -68,13 +72,15 @@ void Animator::OnFrame() {
     Advance(dt * _speed);
 }
 
-void Animator::Advance(float seconds) {
+void Animator::Advance(float seconds) { Advance(seconds, true); }
+
+void Animator::Advance(float seconds, bool evaluate) {
     if (!_controller) return;
     if (!_bindingsChecked) WarnUnboundBehaviours();
     const double dt = std::isfinite(seconds) && seconds > 0.0f ? static_cast<double>(seconds) : 0.0;
     _updating = true;
     for (AnimatorLayerPlayer& layer : _layers) layer.Update(*this, dt, _parameters);
-    EvaluateStages();
+    if (evaluate) EvaluateStages();
     _updating = false;
 }
 

@@ -33,8 +33,9 @@ enum class AnimatorUpdateMode {
 // Once per frame, in its OnFrame (late, so that the gameplay components' OnFrame have written this
 // frame's parameters): every layer in order runs its state machine (AnimatorLayerPlayer), then the
 // pose stage hook, then the IK pass callbacks for each layer that asks for an IK pass. In the
-// FixedStep mode the same update runs once per physics step instead (late in the step, after the
-// gameplay components wrote the step's parameters) and never in the frame.
+// FixedStep mode the state machines run once per physics step instead (late in the step, after the
+// gameplay components wrote the step's parameters); with a pose stage or an IK stage set, the
+// stages and the IK pass then run in the frame only, at the frame's positions.
 //
 // Disabling the component pauses it: states, parameters and IK goals are kept, and Play still takes
 // effect (a respawn puts a state in place before enabling the animator again).
@@ -160,6 +161,8 @@ protected:
 private:
     friend class AnimatorLayerPlayer;
 
+    // The states' update, then (when `evaluate`) the pose stage and the IK pass.
+    void Advance(float seconds, bool evaluate);
     void DispatchEvent(const std::string& function);
     void EvaluateStages();
     void InstantiateBehaviours(const std::string& name, const BehaviourFactory& factory);

@@ -14,6 +14,7 @@
 #include "game/input/BikeInputProvider.h"
 #include "game/input/CameraInputProvider.h"
 #include "game/rider/StateMachineIKManager.h"
+#include "game/rider/WorldPose.h"
 #include "game/utilities/Utils.h"
 #include "game/vehicle/Bike.h"
 #include "game/vehicle/ComManager.h"
@@ -353,14 +354,15 @@ void Biker::Restore() {
 
 void Biker::IKPass() {
     engine::Animator& a = *RiderAnimator;
+    const Quat animatorRotation = WorldPose::Of(a.GetTransform()).rotation;
     for (Limb* limb : {static_cast<Limb*>(rightHand.get()), static_cast<Limb*>(leftHand.get()),
                        static_cast<Limb*>(rightFoot.get()), static_cast<Limb*>(leftFoot.get())}) {
-        const Vec3 position = limb->Transform->transform.Position();
-        a.SetIKPosition(limb->IKTarget, position);
+        const WorldPose target = WorldPose::Of(limb->Transform->transform);
+        a.SetIKPosition(limb->IKTarget, target.position);
         a.SetIKPositionWeight(limb->IKTarget, 1.0f);
         a.SetIKRotationWeight(limb->IKTarget, 1.0f);
-        a.SetIKRotation(limb->IKTarget, limb->CorrectedRotation());
-        _goals[static_cast<int>(limb->IKTarget)] = position;
+        a.SetIKRotation(limb->IKTarget, limb->CorrectedRotation(target.rotation, animatorRotation));
+        _goals[static_cast<int>(limb->IKTarget)] = target.position;
     }
     a.SetLookAtWeight(HeadWeight, SpineWeight, 1.0f, 0.0f, 0.5f);
     a.SetLookAtPosition(HeadTarget->transform.Position());

@@ -8,6 +8,7 @@
 #include "game/input/BikeInputProvider.h"
 #include "game/input/CameraInputProvider.h"
 #include "game/rider/Biker.h"
+#include "game/rider/WorldPose.h"
 #include "game/vehicle/Bike.h"
 #include "game/vehicle/Crank.h"
 
@@ -109,7 +110,7 @@ void Biker::UpdateHeadLook() {
     LookVectorSmooth = engine::SlerpVector(LookVectorSmooth, LookVector, std::min(GetTime().DeltaTime() * 10.0f, 1.0f));
     const float steer = _bikeInputs ? _bikeInputs->SteerSensitivity.Current() : 0.0f;
     LookVectorInput = engine::AngleAxis(steer * 45.0f, up) * forward;
-    const Vec3 neck = _neck ? _neck->transform.Position() : GetTransform().Position();
+    const Vec3 neck = _neck ? WorldPose::Of(_neck->transform).position : GetTransform().Position();
     HeadTarget->transform.SetPosition(neck + ((1.0f - SteerWeight) * LookVectorSmooth + SteerWeight * LookVectorInput) * 10.0f);
 }
 

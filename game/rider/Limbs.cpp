@@ -16,10 +16,14 @@ Limb::Limb(engine::SceneObject& transform, engine::IKGoal ikTarget, engine::Huma
 }
 
 Quat Limb::CorrectedRotation() const {
+    return CorrectedRotation(Transform->transform.Rotation(), Animator->GetTransform().Rotation());
+}
+
+Quat Limb::CorrectedRotation(const Quat& target, const Quat& animatorRotation) const {
     // The bone "now" is the animated pose the IK pass starts from.
-    const Quat bone = _humanoid ? Animator->GetTransform().Rotation() * _humanoid->AnimatedPose().Rotation(Bone)
+    const Quat bone = _humanoid ? animatorRotation * _humanoid->AnimatedPose().Rotation(Bone)
                                 : Animator->IK().AnimatedGoal(IKTarget).rotation;
-    return Transform->transform.Rotation() * engine::Inverse(bone) * Animator->GetIKRotation(IKTarget);
+    return target * engine::Inverse(bone) * Animator->GetIKRotation(IKTarget);
 }
 
 Foot::Foot(engine::SceneObject& transform, engine::IKGoal ikTarget, engine::HumanBone bone, engine::Animator& animator)

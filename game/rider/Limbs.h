@@ -29,6 +29,8 @@ public:
     // The rotation to give the IK goal: the target's orientation applied relative to the bone's
     // own, (target) x inverse(bone now) x (the goal's animated rotation).
     engine::Quat CorrectedRotation() const;
+    // The same from the target's world rotation and the animator object's, where the caller has them.
+    engine::Quat CorrectedRotation(const engine::Quat& target, const engine::Quat& animatorRotation) const;
 
     engine::SceneObject* Transform;
     engine::IKGoal IKTarget;
