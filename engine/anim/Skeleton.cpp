@@ -43,7 +43,7 @@ void ModelPose::Evaluate(const Skeleton& skeleton, const Pose& pose) {
         _local[i] = pose.rotations[i] * skeleton.bones[i].restRotation;
     }
     _localPosition[0] += pose.hipsOffset;
-    Refresh(0);
+    Invalidate(0);
 }
 
 namespace {
@@ -70,30 +70,34 @@ const std::array<int, kHumanBoneCount>& SubtreeEnds() {
 
 }  // namespace
 
-void ModelPose::Refresh(int from) {
+void ModelPose::Invalidate(int from) {
     const int last = SubtreeEnds()[from];
-    for (int i = from; i <= last; ++i) {
-        const int p = kHumanBoneParents[i];
-        if (p < 0) {
-            _position[i] = _localPosition[i];
-            _rotation[i] = _local[i];
-        } else {
-            _position[i] = _position[p] + _rotation[p] * _localPosition[i];
-            _rotation[i] = _rotation[p] * _local[i];
-        }
+    for (int i = from; i <= last; ++i) _stale[i] = true;
+}
+
+void ModelPose::Recompute(int i) const {
+    const int p = kHumanBoneParents[i];
+    if (p < 0) {
+        _position[i] = _localPosition[i];
+        _rotation[i] = _local[i];
+    } else {
+        Update(p);
+        _position[i] = _position[p] + _rotation[p] * _localPosition[i];
+        _rotation[i] = _rotation[p] * _local[i];
     }
+    _stale[i] = false;
 }
 
 void ModelPose::SetRotation(HumanBone b, const Quat& modelRotation) {
     const int i = Index(b);
     const int p = kHumanBoneParents[i];
-    _local[i] = Normalize(p < 0 ? modelRotation : Inverse(_rotation[p]) * modelRotation);
-    Refresh(i);
+    _local[i] = Normalize(p < 0 ? modelRotation : Inverse(Rotation(static_cast<HumanBone>(p))) * modelRotation);
+    Invalidate(i);
 }
 
 void ModelPose::MoveHips(const Vec3& delta) {
     _localPosition[0] += delta;
-    Refresh(0);
+    Invalidate(0);
 }
 
 }  // namespace engine

@@ -36,13 +36,21 @@ struct Pose {
 };
 
 // A pose worked out in the model frame: every bone's local rotation and its model-frame position
-// and rotation. Changing a bone's rotation refreshes the bones after it, so children follow.
+// and rotation. Changing a bone's rotation moves the bones below it, so children follow: their
+// model-frame values are worked out again when next read (an IK pass turns some bones several
+// times before anything reads their children), from the same parent values either way.
 class ModelPose {
 public:
     void Evaluate(const Skeleton& skeleton, const Pose& pose);
 
-    const Vec3& Position(HumanBone b) const { return _position[Index(b)]; }
-    const Quat& Rotation(HumanBone b) const { return _rotation[Index(b)]; }
+    const Vec3& Position(HumanBone b) const {
+        Update(Index(b));
+        return _position[Index(b)];
+    }
+    const Quat& Rotation(HumanBone b) const {
+        Update(Index(b));
+        return _rotation[Index(b)];
+    }
     const Quat& LocalRotation(HumanBone b) const { return _local[Index(b)]; }
     const Vec3& LocalPosition(HumanBone b) const { return _localPosition[Index(b)]; }
 
@@ -52,12 +60,19 @@ public:
     void MoveHips(const Vec3& delta);
 
 private:
-    void Refresh(int from);
+    // Marks the bone and everything below it to be worked out again.
+    void Invalidate(int from);
+    void Update(int i) const {
+        if (_stale[i]) Recompute(i);
+    }
+    void Recompute(int i) const;
 
     std::array<Vec3, kHumanBoneCount> _localPosition{};
     std::array<Quat, kHumanBoneCount> _local{};
-    std::array<Vec3, kHumanBoneCount> _position{};
-    std::array<Quat, kHumanBoneCount> _rotation{};
+    mutable std::array<Vec3, kHumanBoneCount> _position{};
+    mutable std::array<Quat, kHumanBoneCount> _rotation{};
+    // A stale bone's descendants are stale too, so a fresh bone's parent chain is fresh.
+    mutable std::array<bool, kHumanBoneCount> _stale{};
 };
 
 }  // namespace engine
