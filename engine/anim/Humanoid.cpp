@@ -261,8 +261,23 @@ void Humanoid::SolveIK(Animator& animator) {
         Transform& t = _boneObjects[i]->transform;
         t.SetLocalPosition(_solved.LocalPosition(b));
         t.SetLocalRotation(_solved.LocalRotation(b));
+    }
+    _skinStale = true;
+    if (_skinWanted) UpdateSkin();
+}
+
+void Humanoid::UpdateSkin() const {
+    for (int i = 0; i < kHumanBoneCount; ++i) {
+        const HumanBone b = static_cast<HumanBone>(i);
         _skin[i] = BoneMatrix(_solved.Position(b), _solved.Rotation(b)) * _inverseBind[i];
     }
+    _skinStale = false;
+}
+
+const std::array<Mat4, kHumanBoneCount>& Humanoid::SkinMatrices() const {
+    _skinWanted = true;
+    if (_skinStale) UpdateSkin();
+    return _skin;
 }
 
 Vec3 Humanoid::BonePosition(HumanBone bone) const {

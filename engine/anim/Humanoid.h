@@ -56,8 +56,10 @@ public:
     // The pose of the last pass in the model frame: animated (before IK) and final.
     const ModelPose& AnimatedPose() const { return _animated; }
     const ModelPose& SolvedPose() const { return _solved; }
-    // Model-frame bone matrices times the inverse bind matrices, for the skinned mesh.
-    const std::array<Mat4, kHumanBoneCount>& SkinMatrices() const { return _skin; }
+    // Model-frame bone matrices times the inverse bind matrices, for the skinned mesh. Worked out
+    // with every pass once something has asked for them (a skinned mesh keeps the array's address
+    // and reads it each frame); until then only on asking, so a body nobody draws skips them.
+    const std::array<Mat4, kHumanBoneCount>& SkinMatrices() const;
 
     // Off, the stages do nothing. They do nothing during a physics step either: a fixed-step
     // animator's step only advances the states, and the frame evaluates the pose.
@@ -75,13 +77,16 @@ private:
     int MotionOf(const AnimatorState* state);
     bool Evaluating() const;
     void SampleLayer(Animator& animator, int layer, Pose& out);
+    void UpdateSkin() const;
 
     std::shared_ptr<const Skeleton> _skeleton;
     std::shared_ptr<const AnimationLibrary> _library;
     HumanoidIKSettings _ikSettings;
     std::array<SceneObject*, kHumanBoneCount> _boneObjects{};
     std::array<Mat4, kHumanBoneCount> _inverseBind{};
-    std::array<Mat4, kHumanBoneCount> _skin{};
+    mutable std::array<Mat4, kHumanBoneCount> _skin{};
+    mutable bool _skinWanted = false;
+    mutable bool _skinStale = false;
     std::unordered_map<const AnimatorState*, int> _motions;
     Pose _pose, _scratch, _layerPose;
     ModelPose _animated, _solved;
