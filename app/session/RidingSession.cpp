@@ -4,7 +4,9 @@
 #include "content/park/RidingScenes.h"
 #include "engine/core/Errors.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/scene/Runtime.h"
 #include "game/input/InputSetup.h"
 #include "game/vehicle/Bike.h"
@@ -32,6 +34,12 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
     _bikeObject = &Content::BuildBike(*_scene, _spawn.position, rotation, animators);
     _bike = _bikeObject->GetComponent<Scripts::Vehicle::Bike>();
     if (!_bike) throw engine::NullReferenceError("The bike prefab has no Bike component");
+}
+
+bool RidingSession::BikeOutOfWorld() const {
+    const engine::RigidBody* body = _bike->Main;
+    const engine::Vec3 centre = body ? body->WorldCenterOfMass() : _bikeObject->transform.Position();
+    return !_physics->Raycast(centre, -engine::kUp, engine::kInfinity, engine::LayerMask::GetMask({"Ground"}));
 }
 
 }  // namespace App

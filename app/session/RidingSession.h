@@ -49,6 +49,11 @@ public:
     engine::PhysicsWorld& Physics() const { return *_physics; }
     const Content::SpawnPose& Spawn() const { return _spawn; }
 
+    // The bike has left the world: no ground lies under its centre of mass, so it has gone over
+    // the world's edge or through the ground and would fall for ever. Checked after each step by
+    // whoever runs the ride; respawn at the start, once the game has it, hooks in there.
+    bool BikeOutOfWorld() const;
+
 private:
     engine::Runtime& _runtime;
     engine::PhysicsWorld* _physics = nullptr;

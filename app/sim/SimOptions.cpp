@@ -1,5 +1,6 @@
 #include "app/sim/SimOptions.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -7,7 +8,7 @@
 namespace App {
 
 const char* const kSimUsage =
-    "usage: loamline-sim --scene park|flat|slope:DEG|jump [--seconds S] [--input FILE] "
+    "usage: loamline-sim --scene park|flat|slope:DEG|jump [--seconds S] [--input FILE | --monkey SEED] "
     "[--spawn x,y,z,yawDeg] [--telemetry FILE.csv] [--every N] [--summary] [--bench] [--prefs FILE] "
     "[--data DIR]";
 
@@ -64,6 +65,15 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
             if (options.seconds < 0.0) throw UsageError("--seconds must not be negative");
         } else if (arg == "--input") {
             options.inputFile = value();
+        } else if (arg == "--monkey") {
+            const std::string& text = value();
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long seed = std::strtoull(text.c_str(), &end, 10);
+            if (text.empty() || text[0] == '-' || *end != '\0' || errno == ERANGE) {
+                throw UsageError("--monkey expects a seed from 0 to 18446744073709551615, got '" + text + "'");
+            }
+            options.monkeySeed = seed;
         } else if (arg == "--spawn") {
             options.spawn = ParseSpawn(value());
         } else if (arg == "--telemetry") {
@@ -85,6 +95,7 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
         }
     }
     if (!sceneGiven) throw UsageError("--scene is required");
+    if (options.monkeySeed && !options.inputFile.empty()) throw UsageError("--monkey and --input exclude each other");
     return options;
 }
 

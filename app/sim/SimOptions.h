@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,7 @@ struct SimOptions {
     std::string scene = "Park";  // the riding scene's own name ("Park", "flat", "jump", "slope:DEG")
     double seconds = 10.0;
     std::string inputFile;
+    std::optional<uint64_t> monkeySeed;  // a random ride from this seed instead of an input file
     std::optional<Content::SpawnPose> spawn;
     std::string telemetryFile;
     int every = 1;
@@ -28,7 +30,7 @@ struct SimOptions {
     std::string dataFolder;
 };
 
-// Reads `loamline-sim --scene park|flat|slope:DEG|jump [--seconds S] [--input FILE]
+// Reads `loamline-sim --scene park|flat|slope:DEG|jump [--seconds S] [--input FILE | --monkey SEED]
 // [--spawn x,y,z,yawDeg] [--telemetry FILE.csv] [--every N] [--summary] [--bench] [--prefs FILE]
 // [--data DIR]`. Throws UsageError naming the offending argument.
 SimOptions ParseSimOptions(const std::vector<std::string>& args);

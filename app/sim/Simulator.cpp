@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/session/RidingSession.h"
+#include "app/sim/Monkey.h"
 #include "engine/core/Errors.h"
 #include "engine/input/InputRecording.h"
 #include "engine/input/InputReplay.h"
@@ -70,8 +71,11 @@ Simulator::Simulator(const SimOptions& options) : _options(options) {
         _timer->AddMarkers(_session->GetScene().CreateObject("StepTimer"));
     }
 
-    if (!options.inputFile.empty()) {
-        _replay = std::make_unique<engine::InputReplay>(std::move(recording), options.inputFile);
+    if (options.monkeySeed) recording = MonkeyRide(*options.monkeySeed, options.seconds);
+    if (!options.inputFile.empty() || options.monkeySeed) {
+        const std::string source =
+            options.monkeySeed ? "monkey ride " + std::to_string(*options.monkeySeed) : options.inputFile;
+        _replay = std::make_unique<engine::InputReplay>(std::move(recording), source);
         try {
             _replay->Start(_session->Input(), 0.0);
         } catch (const engine::Error& e) {
@@ -93,6 +97,10 @@ const TelemetrySample& Simulator::Step() {
     _previous = _sample;
     _sample = SampleBike(*_session, _runtime->GetTime().StepTime());
     Account(_sample);
+    // Counted once per exit. Respawn at the start goes here once the game has it.
+    const bool out = _session->BikeOutOfWorld();
+    if (out && !_wasOutOfWorld) ++_summary.outOfWorld;
+    _wasOutOfWorld = out;
     return _sample;
 }
 
@@ -190,6 +198,7 @@ std::string Simulator::SummaryJson(const SimSummary& m) {
       << ", \"longest_air_s\": " << m.longestAir << ", \"landings\": " << m.landings << ", \"max_gear\": " << m.maxGear
       << ", \"final_position\": [" << m.finalPosition.x << ", " << m.finalPosition.y << ", " << m.finalPosition.z
       << "], \"final_status\": " << m.finalStatus << ", \"nan_detected\": " << (m.nanDetected ? "true" : "false")
+      << ", \"out_of_world\": " << m.outOfWorld
       << ", \"tricks_seen\": [";
     bool first = true;
     for (int bit = 0; bit < 10; ++bit) {

@@ -34,6 +34,7 @@ struct SimSummary {
     int finalStatus = 0;
     bool nanDetected = false;
     int tricksSeen = 0;  // union of every TrickType bit set during the run
+    int outOfWorld = 0;  // times the bike left the world (over its edge or through the ground)
 };
 
 // The headless simulator: a riding scene with the real game components and input system, run
@@ -74,6 +75,7 @@ private:
     TelemetrySample _previous;
     bool _wasGrounded = false;
     bool _everGrounded = false;
+    bool _wasOutOfWorld = false;
     double _currentAir = 0.0;
 };
 

@@ -40,6 +40,25 @@ struct BikeTuning {
     float wheelBase = 1.18562f;  // axle to axle (m); a medium 29-inch trail frame
     float casterAngle = 25.0f;   // head tube 65° from the ground = 25° from vertical (degrees)
 
+    // --- collision ----------------------------------------------------------------------------
+    // What of the bike and rider meets the ground when the bike falls over (m, bike's root frame).
+    // The wheels ride on their suspension casts; these shapes only touch in a fall or a crash.
+    // Each tyre is an octagon of capsules round the axle at the top of its travel: their outer edge
+    // is `tyreRimRadius` from it, a few centimetres inside the tyre of a fully compressed wheel, so a
+    // wheel standing on its tread never touches with them; lying on its side a wheel rests on its
+    // sidewall, `tyreHalfWidth` thick.
+    float tyreRimRadius = 0.31f;
+    float tyreHalfWidth = 0.03f;
+    float barWidth = 0.78f;  // handlebar end to end, on the steering at the levers' height
+    float barRadius = 0.025f;
+    // The rider's body above the frame: the torso from the hips over the saddle to the shoulders
+    // leaning over the bar, and the head in front of the shoulders.
+    engine::Vec3 riderHips{0.0f, 1.0f, -0.2f};
+    engine::Vec3 riderShoulders{0.0f, 1.42f, 0.12f};
+    float riderTorsoRadius = 0.16f;
+    engine::Vec3 riderHead{0.0f, 1.62f, 0.24f};
+    float riderHeadRadius = 0.12f;
+
     // --- wheels -------------------------------------------------------------------------------
     // 29-inch tyre (0.36 m), 160 mm travel. 2.3 Hz gives g / (2π f)² = 47 mm static sag, 29 % of the
     // travel; damping ratio 0.5 keeps a landing from bouncing twice. Grip curves peak at 1 and are

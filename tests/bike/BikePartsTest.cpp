@@ -404,6 +404,7 @@ TEST_F(SettledBike, ANegativeLandingTimeGivesFiniteCorrections) {
     body.SetVelocity(Vec3(0.0f, -1.0f, 0.0f));
     auto& landing = *rig.bike->landing;
     landing.body = &body;
+    landing.ClearContactOffset();
     landing.calculate(Vec3(0.0f, 30.0f * body.Mass(), 0.0f));
     ASSERT_LE(landing.time(), 0.0f);
     EXPECT_EQ(rig.bike->RemainingAirTime(), landing.timeStep);
