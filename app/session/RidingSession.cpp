@@ -36,10 +36,18 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
     if (!_bike) throw engine::NullReferenceError("The bike prefab has no Bike component");
 }
 
-bool RidingSession::BikeOutOfWorld() const {
-    const engine::RigidBody* body = _bike->Main;
-    const engine::Vec3 centre = body ? body->WorldCenterOfMass() : _bikeObject->transform.Position();
-    return !_physics->Raycast(centre, -engine::kUp, engine::kInfinity, engine::LayerMask::GetMask({"Ground"}));
+namespace {
+
+bool GroundAlong(const RidingSession& session, const engine::Vec3& direction) {
+    const engine::RigidBody* body = session.GetBike().Main;
+    const engine::Vec3 centre = body ? body->WorldCenterOfMass() : session.BikeObject().transform.Position();
+    return session.Physics().Raycast(centre, direction, engine::kInfinity, engine::LayerMask::GetMask({"Ground"}));
 }
+
+}  // namespace
+
+bool RidingSession::BikeOutOfWorld() const { return !GroundAlong(*this, -engine::kUp); }
+
+bool RidingSession::BikeUnderGround() const { return GroundAlong(*this, engine::kUp); }
 
 }  // namespace App

@@ -99,7 +99,10 @@ const TelemetrySample& Simulator::Step() {
     Account(_sample);
     // Counted once per exit. Respawn at the start goes here once the game has it.
     const bool out = _session->BikeOutOfWorld();
-    if (out && !_wasOutOfWorld) ++_summary.outOfWorld;
+    if (out && !_wasOutOfWorld) {
+        ++_summary.outOfWorld;
+        if (_session->BikeUnderGround()) ++_summary.fallThroughs;
+    }
     _wasOutOfWorld = out;
     return _sample;
 }
@@ -198,7 +201,7 @@ std::string Simulator::SummaryJson(const SimSummary& m) {
       << ", \"longest_air_s\": " << m.longestAir << ", \"landings\": " << m.landings << ", \"max_gear\": " << m.maxGear
       << ", \"final_position\": [" << m.finalPosition.x << ", " << m.finalPosition.y << ", " << m.finalPosition.z
       << "], \"final_status\": " << m.finalStatus << ", \"nan_detected\": " << (m.nanDetected ? "true" : "false")
-      << ", \"out_of_world\": " << m.outOfWorld
+      << ", \"out_of_world\": " << m.outOfWorld << ", \"fall_throughs\": " << m.fallThroughs
       << ", \"tricks_seen\": [";
     bool first = true;
     for (int bit = 0; bit < 10; ++bit) {

@@ -33,6 +33,7 @@ App::SimOptions Options(const std::string& scene, double seconds) {
 struct Ride {
     double lowestClearance = 1e9;  // centre of mass above the ground straight below it (m)
     int outOfWorld = 0;
+    int fallThroughs = 0;
     bool finite = true;
     engine::Vec3 final{0.0f};
 };
@@ -56,6 +57,7 @@ Ride RideThrough(const App::SimOptions& o) {
         }
     }
     r.outOfWorld = sim.Summary().outOfWorld;
+    r.fallThroughs = sim.Summary().fallThroughs;
     r.final = sim.Session().GetBike().Main->Position();
     return r;
 }

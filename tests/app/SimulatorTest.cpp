@@ -92,7 +92,7 @@ TEST_F(SimulatorTest, SummaryIsOneJsonLineWithEveryField) {
     std::string line = out.str();
     for (const char* key : {"steps", "sim_seconds", "wall_seconds", "realtime_factor", "distance_m", "max_speed_ms",
                             "air_time_s", "longest_air_s", "landings", "max_gear", "final_position", "final_status",
-                            "nan_detected", "tricks_seen"}) {
+                            "nan_detected", "out_of_world", "fall_throughs", "tricks_seen"}) {
         EXPECT_NE(line.find(std::string("\"") + key + "\""), std::string::npos) << key;
     }
     EXPECT_EQ(sim.Summary().steps, 50);

@@ -7,6 +7,7 @@
 
 #include "BikeRig.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Errors.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/tween/Tweens.h"
@@ -191,6 +192,16 @@ TEST(DriveTrain, CrankSpeedAndDriveTorqueThroughTheGear) {
     EXPECT_FLOAT_EQ(Bike::GetMaxDriveTorque(32.0f, torque, gears, 0, -50.0f), 170.0f / (32.0f / 52.0f))
         << "read at 0";
     EXPECT_FLOAT_EQ(Bike::GetMaxDriveTorque(32.0f, torque, gears, 3, 20.0f), 154.5f);
+    for (int outside : {-1, 12, 1000}) {
+        EXPECT_THROW(Bike::GetMaxCrankRPM(300.0f, 32.0f, gears, outside), engine::IndexOutOfRangeError) << outside;
+        EXPECT_THROW(Bike::GetMaxDriveTorque(32.0f, torque, gears, outside, 20.0f), engine::IndexOutOfRangeError)
+            << outside;
+    }
+    try {
+        Bike::GetMaxCrankRPM(300.0f, 32.0f, gears, 12);
+    } catch (const engine::IndexOutOfRangeError& e) {
+        EXPECT_STREQ(e.what(), "Gear 12 is outside the gear table of 12 gears");
+    }
 }
 
 // --- steering --------------------------------------------------------------------------------------
@@ -279,6 +290,13 @@ struct SettledBike : ::testing::Test {
     BikeRig rig;
     void SetUp() override { rig.Run(1.0f); }
 };
+
+TEST_F(SettledBike, AGearOutsideTheTableStopsTheStepWithAnError) {
+    rig.bike->CurrentGear = static_cast<int>(rig.bike->Gears.size());
+    EXPECT_THROW(rig.Step(), engine::IndexOutOfRangeError);
+    rig.bike->CurrentGear = 0;
+    EXPECT_NO_THROW(rig.Step());
+}
 
 TEST_F(SettledBike, StillnessThresholdIsStrict) {
     rig.body->SetVelocity(Vec3(0.1f, 0.0f, 0.0f));

@@ -385,6 +385,26 @@ TEST(BikeScenario, PreloadedSpinTurnsAroundAndLandsFacingForward) {
     EXPECT_GT(rig.Up().y, 0.98f);
 }
 
+// A light flip and spin in each direction: the precession's corrections line the bike up with the
+// flat by touch-down, and it rides away facing the way it flew.
+TEST(BikeScenario, PreloadedFlipAndSpinLinesUpForTheLanding) {
+    for (float whip : {0.3f, -0.3f}) {
+        for (float pitch : {0.3f, -0.3f}) {
+            BikeRig rig("jump", -160.0f, KickerToFlat());
+            PreloadedTakeOff(rig, whip, pitch);
+            const TrickType type = rig.bike->tricksManager->Type;
+            ASSERT_TRUE(HasAny(type, TrickType::BACKFLIP | TrickType::FRONTFLIP)) << whip << ", " << pitch;
+            ASSERT_TRUE(HasAny(type, TrickType::LEFTSPIN | TrickType::RIGHTSPIN)) << whip << ", " << pitch;
+            const Flight f = Fly(rig);
+            EXPECT_NEAR(f.measured, rig.bike->AirTimeAtTakeoff(), 0.1f) << whip << ", " << pitch;
+            EXPECT_GT(f.upAtLanding, 0.95f) << whip << ", " << pitch << ": upright at touch-down";
+            rig.Run(1.0f);
+            EXPECT_EQ(rig.Status() & 3, 3) << whip << ", " << pitch;
+            EXPECT_GT(rig.Forward().z, 0.9f) << whip << ", " << pitch << ": facing down the run-out";
+        }
+    }
+}
+
 TEST(BikeScenario, PreloadedFlipAndSpinPrecessesAboutATiltedAxis) {
     BikeRig rig("jump", -160.0f, KickerToFlat());
     PreloadedTakeOff(rig, 1.0f, -1.0f);
