@@ -33,13 +33,19 @@ int BikeFrameLayer();
 //
 //   Bike          RigidBody, frame BoxCollider, BikeInputProvider, Bike, ComManager
 //     RearWheel     "RearWheelCollider": SimWheel, WheelSurfaceDetector
+//       Tyre x 8      CapsuleCollider: the tyre's octagon, for falls
 //     HeadTube      raked back by the caster angle
 //       Steering      Steer
 //         FrontWheel    "FrontWheelCollider": SimWheel, WheelSurfaceDetector
+//           Tyre x 8
+//         Handlebar     CapsuleCollider
 //         LeftBrakeLever, RightBrakeLever
 //         Shifter       "Shifter": Animator, ShifterEvent
 //     Crank         Crank
 //       LeftPedal, RightPedal
+//     RiderBody     the rider's shape on the bike's body
+//       Torso         CapsuleCollider
+//       Head          SphereCollider
 //     Rider         "Rider": Animator (a placeholder for the rider figure)
 //
 // Everything is made in one activation batch, so the bike's set-up finds all its parts. The scene

@@ -13,8 +13,7 @@ namespace Content {
 
 // Every tuning value of the bike prefab in one place: a 29-inch trail bike (15 kg) with its rider
 // (85 kg) as one rigid body. Geometry is in the bike's root frame: origin on the ground midway between
-// the tyre contacts with the suspension at sag, x right, y up, z forward. With the origin at the
-// contact line, the landing prediction (which follows the origin) meets the ground when the tyres do.
+// the tyre contacts with the suspension at sag, x right, y up, z forward.
 struct BikeTuning {
     // --- body ---------------------------------------------------------------------------------
     float mass = 100.0f;  // bike 15 kg + rider 85 kg, carried by one body (kg)

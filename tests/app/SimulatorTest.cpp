@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "SimOptionsFor.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -27,13 +28,7 @@ struct SimulatorTest : ::testing::Test {
         return p;
     }
 
-    App::SimOptions Options(const std::string& scene, double seconds) {
-        App::SimOptions o;
-        o.scene = scene;
-        o.seconds = seconds;
-        o.dataFolder = std::string(LOAMLINE_SOURCE_DIR) + "/assets";
-        return o;
-    }
+    App::SimOptions Options(const std::string& scene, double seconds) { return SimOptionsFor(scene, seconds); }
 
     static std::string Slurp(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
