@@ -192,12 +192,32 @@ TEST(BikeScenario, KickerLaunchesAndTheLandingIsPredictedAtTakeoff) {
     rig.Pedal(0.0f);
     const Flight f = Fly(rig);
     EXPECT_GT(f.measured, 0.6f) << "a big air";
-    EXPECT_NEAR(f.predicted, f.measured, 0.15f * f.measured);
+    EXPECT_NEAR(f.predicted, f.measured, 0.05f * f.measured);
     EXPECT_EQ(f.typeAtTakeoff, TrickType::NONE);
     EXPECT_GT(f.upAtLanding, 0.95f);
     rig.Run(1.0f);
     EXPECT_EQ(rig.Status() & 3, 3);
     EXPECT_GT(rig.Up().y, 0.99f);
+}
+
+// The air time predicted at take-off is the one flown, whatever the speed at the kicker: the path
+// is walked for the tyres in the landing's attitude, not for the origin the bike turns about its
+// centre of mass on the way.
+TEST(BikeScenario, TheAirTimePredictedAtTakeoffIsFlownAtEverySpeed) {
+    for (float approach : {7.0f, 8.5f, 10.0f, 11.0f}) {
+        BikeRig rig("jump", -160.0f, KickerToFlat());
+        rig.Run(0.5f);
+        ASSERT_TRUE(rig.RunUntil(
+            [&] {
+                rig.Pedal(rig.ForwardSpeed() < approach ? 1.0f : 0.0f);
+                return rig.body->Position().z > 28.0f;
+            },
+            40.0f));
+        rig.Pedal(0.0f);
+        const Flight f = Fly(rig);
+        EXPECT_GT(f.measured, 0.5f) << approach;
+        EXPECT_NEAR(f.predicted, f.measured, 0.05f * f.measured) << "approach at " << approach << " m/s";
+    }
 }
 
 // The jump scene as built, ridden from a standstill at full pedal and left alone in the air: the
@@ -232,7 +252,7 @@ TEST(BikeScenario, JumpSceneFromAStandstillFliesASecondAndLandsOnTheFace) {
     const Flight f = Fly(rig);
     EXPECT_GT(f.measured, 0.8f);
     EXPECT_LT(f.measured, 1.3f);
-    EXPECT_NEAR(f.predicted, f.measured, 0.15f * f.measured);
+    EXPECT_NEAR(f.predicted, f.measured, 0.05f * f.measured);
     EXPECT_EQ(f.typeAtTakeoff, TrickType::NONE);
     EXPECT_LT(std::fabs(f.pitchTurned), 60.0f) << "levels out, no rotation of its own";
     // Down on the face: past the knuckle, above the foot of the face.
