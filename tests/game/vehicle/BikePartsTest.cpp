@@ -411,6 +411,27 @@ TEST_F(SettledBike, LandingPredictionOfABodyThrownStraightUp) {
     EXPECT_NEAR(predictor.time(), 0.24f, 1e-5f);
 }
 
+TEST_F(SettledBike, TheLandingIsWalkedForThePointNamedFromTheCentreOfMass) {
+    engine::SceneObject& ball = rig.scene->CreateObject("Ball");
+    ball.SetLayer(engine::PhysicsLayers::kDefault);
+    ball.transform.SetPosition(Vec3(5.0f, 1.0f, 0.0f));
+    ball.AddComponent<engine::SphereCollider>().SetRadius(0.005f);
+    auto& body = ball.AddComponent<engine::RigidBody>();
+    body.SetUseGravity(false);
+    rig.Step();
+    body.SetVelocity(Vec3(0.0f));
+    Scripts::Vehicle::TrajectoryPredictor predictor(body, 0.08f, 1000.0f, engine::LayerMask::GetMask({"Ground"}));
+    predictor.calculate(Vec3(0.0f));
+    EXPECT_NEAR(predictor.time(), std::sqrt(2.0f * 1.0f / 9.81f), 0.01f) << "from the body's position";
+    predictor.SetContactOffset(Vec3(0.0f, -0.5f, 0.0f));
+    predictor.calculate(Vec3(0.0f));
+    EXPECT_NEAR(predictor.time(), std::sqrt(2.0f * 0.5f / 9.81f), 0.01f) << "half a metre lower";
+    EXPECT_NEAR(predictor.point().y, 0.0f, 1e-3f);
+    predictor.ClearContactOffset();
+    predictor.calculate(Vec3(0.0f));
+    EXPECT_NEAR(predictor.time(), std::sqrt(2.0f * 1.0f / 9.81f), 0.01f);
+}
+
 TEST_F(SettledBike, ANegativeLandingTimeGivesFiniteCorrections) {
     // Braked hard just above the ground (a drag force larger than the weight, upwards): the body
     // turns round inside the first segment and the overshoot correction takes the time below 0.
