@@ -376,12 +376,17 @@ TEST_F(SettledBike, GroundTrickWhileBrakingStoppieThenManualThenNothing) {
     EXPECT_EQ(tricks.Type, during);
 }
 
-TEST_F(SettledBike, LandingPredictionOfABodyThrownStraightUp) {
+// A 5 mm ball off the bike's path, for the landing predictor to walk.
+engine::RigidBody& AddBall(BikeRig& rig, const Vec3& at) {
     engine::SceneObject& ball = rig.scene->CreateObject("Ball");
     ball.SetLayer(engine::PhysicsLayers::kDefault);
-    ball.transform.SetPosition(Vec3(5.0f, 0.01f, 0.0f));
+    ball.transform.SetPosition(at);
     ball.AddComponent<engine::SphereCollider>().SetRadius(0.005f);
-    auto& body = ball.AddComponent<engine::RigidBody>();
+    return ball.AddComponent<engine::RigidBody>();
+}
+
+TEST_F(SettledBike, LandingPredictionOfABodyThrownStraightUp) {
+    auto& body = AddBall(rig, Vec3(5.0f, 0.01f, 0.0f));
     rig.Step();
     body.SetVelocity(Vec3(0.0f, 5.0f, 0.0f));
     Scripts::Vehicle::TrajectoryPredictor predictor(body, 0.08f, 1000.0f,
@@ -412,11 +417,7 @@ TEST_F(SettledBike, LandingPredictionOfABodyThrownStraightUp) {
 }
 
 TEST_F(SettledBike, TheLandingIsWalkedForThePointNamedFromTheCentreOfMass) {
-    engine::SceneObject& ball = rig.scene->CreateObject("Ball");
-    ball.SetLayer(engine::PhysicsLayers::kDefault);
-    ball.transform.SetPosition(Vec3(5.0f, 1.0f, 0.0f));
-    ball.AddComponent<engine::SphereCollider>().SetRadius(0.005f);
-    auto& body = ball.AddComponent<engine::RigidBody>();
+    auto& body = AddBall(rig, Vec3(5.0f, 1.0f, 0.0f));
     body.SetUseGravity(false);
     rig.Step();
     body.SetVelocity(Vec3(0.0f));
@@ -435,10 +436,7 @@ TEST_F(SettledBike, TheLandingIsWalkedForThePointNamedFromTheCentreOfMass) {
 TEST_F(SettledBike, ANegativeLandingTimeGivesFiniteCorrections) {
     // Braked hard just above the ground (a drag force larger than the weight, upwards): the body
     // turns round inside the first segment and the overshoot correction takes the time below 0.
-    engine::SceneObject& ball = rig.scene->CreateObject("Ball");
-    ball.transform.SetPosition(Vec3(5.0f, 0.05f, 0.0f));
-    ball.AddComponent<engine::SphereCollider>().SetRadius(0.005f);
-    auto& body = ball.AddComponent<engine::RigidBody>();
+    auto& body = AddBall(rig, Vec3(5.0f, 0.05f, 0.0f));
     rig.Step();
     body.SetVelocity(Vec3(0.0f, -1.0f, 0.0f));
     auto& landing = *rig.bike->landing;

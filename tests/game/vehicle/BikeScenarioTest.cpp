@@ -203,17 +203,23 @@ TEST(BikeScenario, KickerLaunchesAndTheLandingIsPredictedAtTakeoff) {
 // The air time predicted at take-off is the one flown, whatever the speed at the kicker: the path
 // is walked for the tyres in the landing's attitude, not for the origin the bike turns about its
 // centre of mass on the way.
+// From the spawn 160 m before the kicker, pedal whenever slower than `speed` until 12 m before its
+// lip, then coast.
+void RunUpHolding(BikeRig& rig, float speed) {
+    rig.Run(0.5f);
+    ASSERT_TRUE(rig.RunUntil(
+        [&] {
+            rig.Pedal(rig.ForwardSpeed() < speed ? 1.0f : 0.0f);
+            return rig.body->Position().z > 28.0f;
+        },
+        40.0f));
+    rig.Pedal(0.0f);
+}
+
 TEST(BikeScenario, TheAirTimePredictedAtTakeoffIsFlownAtEverySpeed) {
     for (float approach : {7.0f, 8.5f, 10.0f, 11.0f}) {
         BikeRig rig("jump", -160.0f, KickerToFlat());
-        rig.Run(0.5f);
-        ASSERT_TRUE(rig.RunUntil(
-            [&] {
-                rig.Pedal(rig.ForwardSpeed() < approach ? 1.0f : 0.0f);
-                return rig.body->Position().z > 28.0f;
-            },
-            40.0f));
-        rig.Pedal(0.0f);
+        RunUpHolding(rig, approach);
         const Flight f = Fly(rig);
         EXPECT_GT(f.measured, 0.5f) << approach;
         EXPECT_NEAR(f.predicted, f.measured, 0.05f * f.measured) << "approach at " << approach << " m/s";
@@ -282,14 +288,7 @@ TEST(BikeScenario, JumpSceneFromAStandstillFliesASecondAndLandsOnTheFace) {
 // spin rates are sized for that, and 190 m of full pedal would arrive near top speed instead.
 void PreloadedTakeOff(BikeRig& rig, float whip, float pitch, const std::function<void()>& crouched = {}) {
     constexpr float kApproachSpeed = 10.5f;
-    rig.Run(0.5f);
-    ASSERT_TRUE(rig.RunUntil(
-        [&] {
-            rig.Pedal(rig.ForwardSpeed() < kApproachSpeed ? 1.0f : 0.0f);
-            return rig.body->Position().z > 28.0f;
-        },
-        40.0f));
-    rig.Pedal(0.0f);
+    RunUpHolding(rig, kApproachSpeed);
     rig.JumpButton(true);
     rig.Step(3);
     rig.JumpButton(false);
