@@ -3,12 +3,14 @@
 #include <charconv>
 
 #include "app/sim/SimOptions.h"
+#include "engine/render/RenderQuality.h"
 
 namespace App {
 
 const char* const kGameUsage =
     "usage: loamline [--input FILE] [--frames N] [--screenshot FILE.png] [--bench] [--prefs FILE] [--data DIR]\n"
-    "                [--scene Park|flat|jump|slope:DEG] [--size WxH] [--hidden] [--overlay]";
+    "                [--scene Park|flat|jump|slope:DEG] [--size WxH] [--hidden] [--overlay]\n"
+    "                [--quality low|medium|high] [--gles]";
 
 namespace {
 
@@ -55,6 +57,13 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
             o.hidden = true;
         } else if (a == "--overlay") {
             o.overlay = true;
+        } else if (a == "--quality") {
+            o.quality = value();
+            if (!engine::ParseRenderQuality(o.quality)) {
+                throw UsageError("--quality expects low, medium or high, got '" + o.quality + "'");
+            }
+        } else if (a == "--gles") {
+            o.gles = true;
         } else {
             throw UsageError("unknown argument '" + a + "'");
         }

@@ -17,10 +17,12 @@ struct GameOptions {
     int height = 720;
     bool hidden = false;         // no visible window (screenshots on a desktop without a flash)
     bool overlay = false;        // open the developer overlay (F3) from the start
+    std::string quality = "medium";  // renderer quality preset: low, medium, high
+    bool gles = false;           // run on an OpenGL ES 3.0 context (the phones' API)
 };
 
 // Reads `loamline [--input FILE] [--frames N] [--screenshot FILE.png] [--bench] [--prefs FILE]
-// [--data DIR] [--scene NAME] [--size WxH] [--hidden] [--overlay]`. Throws UsageError naming the argument.
+// [--data DIR] [--scene NAME] [--size WxH] [--hidden] [--overlay] [--quality Q] [--gles]`. Throws UsageError naming the argument.
 GameOptions ParseGameOptions(const std::vector<std::string>& args);
 
 extern const char* const kGameUsage;

@@ -156,37 +156,36 @@ void main() {
 
 const char* kGrassVertex = R"(
 layout(location = 4) in vec4 iPosScale;   // world position of the tuft; w: scale
-layout(location = 5) in vec4 iParams;     // x: yaw (rad); y: tint 0..1; z: wind phase (rad)
+layout(location = 5) in vec4 iParams;     // x: yaw (rad); y: brightness (its tint and macro variation); z: wind phase (rad)
 uniform vec4 _GrassBase;
 uniform vec4 _GrassTip;
 uniform vec4 _Wind;             // xy: direction (world xz); z: sway (m per m of height); w: rate (rad/s)
-uniform float _GrassDistance;   // tufts shrink away towards this distance (m)
-uniform sampler2D _GrassMacroVariation;
-uniform float _GrassMacroPower;
-uniform float _GrassMacroSmall;
-uniform float _GrassMacroMedium;
-uniform float _GrassMacroLarge;
+uniform float _GrassDistance;   // tufts fade out over the last quarter before this distance (m)
+uniform vec4 _GrassPusher;      // xyz: a body that bends the grass away from it (the bike); w: its reach (m)
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec4 vColor;
+out float vFade;
 void main() {
     float c = cos(iParams.x);
     float s = sin(iParams.x);
     float d = length(iPosScale.xyz - _CameraPos.xyz);
-    float keep = 1.0 - smoothstep(_GrassDistance * 0.7, _GrassDistance, d);
+    vFade = 1.0 - smoothstep(_GrassDistance * 0.75, _GrassDistance, d);
     vec3 lp = vec3(aPosition.x * c - aPosition.z * s, aPosition.y, aPosition.x * s + aPosition.z * c);
-    lp *= iPosScale.w * keep;
+    lp *= iPosScale.w;
     // Bend grows with the square of the height along the blade, so roots stay planted.
     float bend = aUv.y * aUv.y;
     float gust = sin(_CameraPos.w * _Wind.w + iParams.z + dot(iPosScale.xz, vec2(0.21, 0.17)));
-    lp.xz += _Wind.xy * (gust * 0.5 + 0.5) * _Wind.z * bend * iPosScale.w * keep;
+    lp.xz += _Wind.xy * (gust * 0.5 + 0.5) * _Wind.z * bend * iPosScale.w;
+    // Pressed down and outwards near the pusher.
+    vec3 away = iPosScale.xyz - _GrassPusher.xyz;
+    float near = _GrassPusher.w > 0.0 ? 1.0 - smoothstep(0.0, _GrassPusher.w, length(away.xz)) : 0.0;
+    near *= 1.0 - smoothstep(0.5, 1.5, abs(away.y));
+    vec2 outwards = length(away.xz) > 1e-3 ? normalize(away.xz) : vec2(0.0);
+    lp.xz += outwards * near * bend * iPosScale.w * 0.35;
+    lp.y *= 1.0 - 0.6 * near * aUv.y;
     vec3 wp = iPosScale.xyz + lp;
-    vec2 q = iPosScale.xz;
-    float macro = (texture(_GrassMacroVariation, q * _GrassMacroSmall).r
-                 + texture(_GrassMacroVariation, q * _GrassMacroMedium).r
-                 + texture(_GrassMacroVariation, q * _GrassMacroLarge).r) / 3.0;
-    float variation = mix(1.0, macro * 2.0, _GrassMacroPower) * mix(0.85, 1.15, iParams.y);
-    vColor = mix(_GrassBase, _GrassTip, aUv.y) * aColor * variation;
+    vColor = mix(_GrassBase, _GrassTip, aUv.y) * aColor * iParams.y;
     vWorldPos = wp;
     vNormal = aNormal;
     gl_Position = _ViewProj * vec4(wp, 1.0);
@@ -197,9 +196,20 @@ const char* kGrassFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec4 vColor;
+in float vFade;
+uniform float _GrassDither;   // 1: the fade is an ordered dither; 0: it goes to coverage (MSAA)
 layout(location = 0) out vec4 oColor;
 void main() {
-    oColor = vec4(Shade(vColor.rgb, normalize(vNormal), vWorldPos), 1.0);
+    if (_GrassDither > 0.5) {
+        // 4x4 ordered dither on the screen: the fade thins the blades' pixels evenly.
+        ivec2 q = ivec2(mod(gl_FragCoord.xy, 4.0));
+        int i = q.x + q.y * 4;
+        float m[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+        if (vFade * 16.0 <= m[i] + 0.5) discard;
+    } else if (vFade <= 0.0) {
+        discard;
+    }
+    oColor = vec4(Shade(vColor.rgb, normalize(vNormal), vWorldPos), vFade);
 }
 )";
 

@@ -44,6 +44,18 @@ public:
     // Appends the tufts within `radius` of `centre` (terrain space, horizontal distance, whole
     // cells), `density` (0..1) of each cell.
     void Gather(const Vec3& centre, float radius, float density, std::vector<const GrassTuft*>& out) const;
+    // Like Gather, one callback per cell in reach with its tufts (the density's share of them).
+    template <class F>
+    void ForEachCell(const Vec3& centre, float radius, float density, F&& f) const {
+        density = density < 0.0f ? 0.0f : density > 1.0f ? 1.0f : density;
+        float reach = radius + _cellSize * 0.7071f;
+        for (const Cell& cell : _cells) {
+            Vec2 d = cell.centre - Vec2(centre.x, centre.z);
+            if (glm::dot(d, d) > reach * reach) continue;
+            auto take = static_cast<size_t>(static_cast<double>(cell.tufts.size()) * density + 0.5);
+            if (take > 0) f(cell.centre, _cellSize, cell.tufts.data(), take);
+        }
+    }
     // Every tuft, cell by cell.
     std::vector<GrassTuft> All() const;
 

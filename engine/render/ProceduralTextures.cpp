@@ -116,8 +116,10 @@ Image ProceduralTextures::MacroVariation(int size, uint32_t seed) {
 }
 
 std::shared_ptr<Texture> ProceduralTextures::Upload(const char* name, const Image& image) {
-    return Texture::FromPixels(name, image.width, image.height, image.rgba.data(), TextureFilter::Trilinear,
-                               TextureWrap::Repeat);
+    auto t = Texture::FromPixels(name, image.width, image.height, image.rgba.data(), TextureFilter::Trilinear,
+                                 TextureWrap::Repeat);
+    t->KeepCpuCopy(image);
+    return t;
 }
 
 }  // namespace engine

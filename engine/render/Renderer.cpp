@@ -125,8 +125,10 @@ Renderer::Renderer(RendererSettings settings) : _settings(settings), _context(*t
 
 Renderer::~Renderer() {
     for (auto& [r, gpu] : _instanceGpu) {
-        glDeleteVertexArrays(1, &gpu.vao);
-        glDeleteBuffers(1, &gpu.vbo);
+        for (InstanceGpu::Set* set : {&gpu.near, &gpu.far}) {
+            glDeleteVertexArrays(1, &set->vao);
+            glDeleteBuffers(1, &set->vbo);
+        }
     }
     if (_emptyVao) glDeleteVertexArrays(1, &_emptyVao);
     if (_frameUbo) glDeleteBuffers(1, &_frameUbo);
@@ -262,8 +264,10 @@ void Renderer::Remove(InstancedRenderer* r) {
     Erase(_instanced, r);
     auto it = _instanceGpu.find(r);
     if (it != _instanceGpu.end()) {
-        glDeleteVertexArrays(1, &it->second.vao);
-        glDeleteBuffers(1, &it->second.vbo);
+        for (InstanceGpu::Set* set : {&it->second.near, &it->second.far}) {
+            glDeleteVertexArrays(1, &set->vao);
+            glDeleteBuffers(1, &set->vbo);
+        }
         _instanceGpu.erase(it);
     }
 }
@@ -371,6 +375,24 @@ void Renderer::FrustumPlanes(const Mat4& viewProj, Vec4 (&planes)[6]) {
     for (Vec4& p : planes) p /= glm::length(Vec3(p));
 }
 
+bool Renderer::SphereVisible(const Vec4& sphere, const Vec4 (&planes)[6]) {
+    for (const Vec4& p : planes) {
+        if (glm::dot(Vec3(p), Vec3(sphere)) + p.w < -sphere.w) return false;
+    }
+    return true;
+}
+
+bool Renderer::BoxVisible(const Bounds& box, const Vec4 (&planes)[6]) {
+    if (box.empty) return false;
+    for (const Vec4& p : planes) {
+        // The box's corner furthest along the plane's normal.
+        Vec3 corner(p.x >= 0.0f ? box.max.x : box.min.x, p.y >= 0.0f ? box.max.y : box.min.y,
+                    p.z >= 0.0f ? box.max.z : box.min.z);
+        if (glm::dot(Vec3(p), corner) + p.w < 0.0f) return false;
+    }
+    return true;
+}
+
 bool Renderer::Visible(const Mesh& mesh, const Mat4& model, const Vec4 (&planes)[6]) {
     const Bounds& b = mesh.LocalBounds();
     if (b.empty) return false;
@@ -386,12 +408,15 @@ bool Renderer::Visible(const Mesh& mesh, const Mat4& model, const Vec4 (&planes)
 
 void Renderer::RunPassesUpTo(int event) {
     bool ran = false;
+    FramePass drawing = _pass;
+    _pass = FramePass::Post;
     while (_nextPass < _queued.size() && _queued[_nextPass]->renderPassEvent <= event) {
         _queued[_nextPass]->Execute(_context);
         ++_stats.passesExecuted;
         ++_nextPass;
         ran = true;
     }
+    _pass = drawing;
     if (ran) {
         // A pass may leave any target bound; the frame goes on in the camera target.
         _cameraTarget->Bind();
@@ -440,6 +465,7 @@ void Renderer::Render(double time) {
     RunPassesUpTo(std::numeric_limits<int>::max());
 
     // Scale the camera target to the output (bilinear when the render scale is below 1).
+    _pass = FramePass::Post;
     BindOutput();
     glDisable(GL_DEPTH_TEST);
     _blitMaterial->SetTexture("_MainTex", _cameraTarget->ColorTexture());
@@ -463,8 +489,15 @@ void Renderer::DrawFullscreenTriangle() {
     glBindVertexArray(_emptyVao);
     _white->Bind(0);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    CountDraw(1);
+}
+
+void Renderer::CountDraw(int triangles) {
     ++_stats.drawCalls;
-    ++_stats.triangles;
+    _stats.triangles += triangles;
+    PassStats& p = _stats.passes[static_cast<size_t>(_pass)];
+    ++p.drawCalls;
+    p.triangles += triangles;
 }
 
 Image Renderer::ReadOutputPixels() const {
