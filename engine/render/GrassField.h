@@ -15,8 +15,8 @@ struct GrassSettings {
     float maxScale = 1.3f;
     float drawDistance = 45.0f;  // tufts shrink away towards this distance and end there (m)
     float tuftHeight = 0.35f;    // tuft mesh height at scale 1 (m)
-    Color baseColor{0.20f, 0.34f, 0.09f, 1.0f};
-    Color tipColor{0.40f, 0.54f, 0.17f, 1.0f};
+    Color baseColor{0.22f, 0.31f, 0.12f, 1.0f};
+    Color tipColor{0.46f, 0.53f, 0.25f, 1.0f};
     Vec2 windDirection{0.8f, 0.6f};  // world xz
     float windSway = 0.25f;          // tip displacement per metre of height at a full gust (m/m)
     float windRate = 1.6f;           // gust phase rate (rad/s)

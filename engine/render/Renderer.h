@@ -38,8 +38,8 @@ struct RendererSettings {
     float shadowNormalOffset = 0.06f;  // receivers look up the map this far out along their normal (m)
     Color ambientSky{0.46f, 0.54f, 0.66f, 1.0f};     // ambient light from above
     Color ambientGround{0.24f, 0.22f, 0.18f, 1.0f};  // ambient light from below
-    Color fogColor{0.72f, 0.80f, 0.88f, 1.0f};
-    float fogDensity = 0.0012f;         // exponential fog (1/m)
+    Color fogColor{0.64f, 0.74f, 0.88f, 1.0f};
+    float fogDensity = 0.0009f;         // exponential fog (1/m)
     float cloudTileSize = 2400.0f;      // metres of cloud layer per repeat of the cloud texture
     float cloudHeight = 600.0f;         // cloud layer height above the world origin (m)
     float cloudCoverage = 0.48f;        // noise value where clouds begin: lower is cloudier
@@ -64,11 +64,11 @@ struct RendererSettings {
     float instanceDrawDistance = 900.0f; // and are not drawn beyond this (m)
     int shadowCascades = 2;              // 1 or 2: the near cascade covers shadowSplit of the distance
     float shadowSplit = 0.3f;
-    // Anti-aliasing: MSAA with this many samples where the context offers it (0 or 1: none), else
-    // FXAA when fxaa is set.
+    // Anti-aliasing: MSAA with this many samples where the context offers it (0 or 1: none; never
+    // on a software rasteriser), else FXAA when fxaa is set.
     int msaaSamples = 4;
     bool fxaa = true;
-    float exposure = 1.0f;  // scene light to the tone map's input
+    float exposure = 0.8f;  // scene light to the tone map's input
 };
 
 // Draws the scene's cameras, lights and renderers with OpenGL 3.3 core / ES 3.0. A runtime
@@ -192,6 +192,9 @@ private:
     void PrepareTerrain(TerrainRenderer& t);
     void RebuildStaticBatches();
     void BindOutput() const;
+    // Where the scene is drawn: the multisampled target until it is resolved into the camera target.
+    RenderTarget& DrawTarget() const;
+    void Resolve();
     static void FrustumPlanes(const Mat4& viewProj, Vec4 (&planes)[6]);
     // Whether the mesh's bounding sphere reaches into the frustum.
     static bool Visible(const Mesh& mesh, const Mat4& model, const Vec4 (&planes)[6]);
@@ -206,7 +209,11 @@ private:
     std::shared_ptr<Material> _skyMaterial, _blitMaterial, _lineMaterial;
     std::shared_ptr<Texture> _white, _cloudTexture;
     std::array<std::shared_ptr<Texture>, 4> _groundLayers;
-    std::unique_ptr<RenderTarget> _cameraTarget, _shadowTarget;
+    std::unique_ptr<RenderTarget> _cameraTarget, _msaaTarget, _shadowTarget;
+    std::shared_ptr<Material> _present, _presentFxaa;
+    bool _resolved = false, _es = false, _software = false;
+    std::array<Mat4, 2> _cascadeViewProj{Mat4(1.0f), Mat4(1.0f)};
+    Mat4 _shadowMatrix1{1.0f};
     RenderTarget* _outputTarget = nullptr;
     int _windowWidth = 1, _windowHeight = 1;
     unsigned _frameUbo = 0, _emptyVao = 0;

@@ -77,31 +77,37 @@ void Renderer::DrawShadows() {
     _shadowTarget->Bind();
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    UploadFrameUniforms(_shadowViewProj, glm::inverse(_shadowViewProj));
     // Both faces cast, so open meshes (a single-sided prop) still throw a shadow; the slope-scaled
     // offset keeps lit surfaces from shadowing themselves.
     ApplyRenderState(CullMode::Off, BlendMode::Opaque, true, true);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     int before = _stats.drawCalls;
-
-    auto caster = GetShader("ShadowCaster");
-    caster->Use();
-    for (StaticBatch& b : _staticBatches) {
-        if (!b.castShadows || !b.material->castShadows) continue;
-        caster->SetMat4("_Model", Mat4(1.0f));
-        DrawMesh(*b.mesh);
-    }
-    for (MeshRenderer* r : _meshRenderers) {
-        if (r->isStatic || !r->mesh || !r->material || !r->castShadows || !r->material->castShadows) continue;
-        Mat4 model = r->GetTransform().LocalToWorldMatrix();
-        if (!Visible(*r->mesh, model, _shadowFrustum)) continue;
-        caster->SetMat4("_Model", model);
-        DrawMesh(*r->mesh);
-    }
-    for (TerrainRenderer* t : _terrains) DrawTerrain(*t, true);
-    for (InstancedRenderer* r : _instanced) {
-        if (r->castShadows) DrawInstanced(*r, true);
+    const int size = _shadowTarget->Height();
+    for (int c = 0; c < _settings.shadowCascades; ++c) {
+        glViewport(c * size, 0, size, size);
+        _shadowViewProj = _cascadeViewProj[static_cast<size_t>(c)];
+        FrustumPlanes(_shadowViewProj, _shadowFrustum);
+        UploadFrameUniforms(_shadowViewProj, glm::inverse(_shadowViewProj));
+        auto caster = GetShader("ShadowCaster");
+        caster->Use();
+        for (StaticBatch& b : _staticBatches) {
+            if (!b.castShadows || !b.material->castShadows) continue;
+            if (!BoxVisible(b.mesh->LocalBounds(), _shadowFrustum)) continue;
+            caster->SetMat4("_Model", Mat4(1.0f));
+            DrawMesh(*b.mesh);
+        }
+        for (MeshRenderer* r : _meshRenderers) {
+            if (r->isStatic || !r->mesh || !r->material || !r->castShadows || !r->material->castShadows) continue;
+            Mat4 model = r->GetTransform().LocalToWorldMatrix();
+            if (!Visible(*r->mesh, model, _shadowFrustum)) continue;
+            caster->SetMat4("_Model", model);
+            DrawMesh(*r->mesh);
+        }
+        for (TerrainRenderer* t : _terrains) DrawTerrain(*t, true);
+        for (InstancedRenderer* r : _instanced) {
+            if (r->castShadows) DrawInstanced(*r, true);
+        }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     _stats.shadowDrawCalls = _stats.drawCalls - before;

@@ -11,7 +11,7 @@ namespace engine {
 
 enum class TextureFilter { Nearest, Linear, Trilinear };
 enum class TextureWrap { Repeat, Clamp };
-enum class TextureFormat { Rgba8, Depth24, Depth24Compare };
+enum class TextureFormat { Rgba8, Srgb8Alpha8, Depth24, Depth24Compare };
 
 // A 2D texture on the GPU.
 //
