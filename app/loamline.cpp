@@ -4,7 +4,6 @@
 
 #include "app/game/Game.h"
 #include "app/game/GameOptions.h"
-#include "app/sim/SimOptions.h"
 #include "engine/core/Errors.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Window.h"

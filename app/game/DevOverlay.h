@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sim/Telemetry.h"
+#include "app/session/Telemetry.h"
 
 namespace engine {
 class DebugOverlay;

@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "app/sim/SimOptions.h"
 #include "engine/render/RenderQuality.h"
 
 namespace App {

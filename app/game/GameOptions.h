@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/session/UsageError.h"
+
 namespace App {
 
 struct GameOptions {

@@ -1,19 +1,13 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/session/UsageError.h"
 #include "content/park/SpawnPose.h"
 
 namespace App {
-
-// A command line the simulator cannot run; the message is the one line it prints.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct SimOptions {
     std::string scene = "Park";  // the riding scene's own name ("Park", "flat", "jump", "slope:DEG")

@@ -8,7 +8,7 @@
 
 #include "app/sim/SimOptions.h"
 #include "app/sim/StepTimer.h"
-#include "app/sim/Telemetry.h"
+#include "app/session/Telemetry.h"
 
 namespace engine {
 class InputReplay;

@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "tests/bike/BikeRig.h"
+#include "tests/game/vehicle/BikeRig.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/vehicle/SimWheel.h"
-#include "tests/vehicle/WheelRig.h"
+#include "tests/engine/vehicle/WheelRig.h"
 
 using wheelrig::WheelRig;
 

@@ -1,0 +1,126 @@
+// Contact-begin notifications: once per new touch, to the collider's object and its body's
+// object, also for kinematic bodies against static colliders, and delivered after the step.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/physics/ContactListener.h"
+#include "tests/engine/physics/PhysicsTestScene.h"
+
+using namespace engine;
+using physics_test::PhysicsScene;
+
+namespace {
+
+class Recorder : public Component, public ContactListener {
+public:
+    std::vector<Contact> contacts;
+    std::vector<Contact> triggers;
+    bool sawWorldStepping = false;
+
+    void OnContactBegin(const Contact& contact) override {
+        contacts.push_back(contact);
+        if (PhysicsWorld::Of(GetRuntime()).IsStepping()) sawWorldStepping = true;
+    }
+    void OnTriggerBegin(const Contact& contact) override { triggers.push_back(contact); }
+};
+
+TEST(Contact, BeginsOncePerTouch) {
+    PhysicsScene s;
+    SceneObject& ground = s.StaticBox(Vec3(0.0f, -0.5f, 0.0f), Vec3(10.0f, 1.0f, 10.0f), "Ground");
+    ground.SetLayer(8);
+    auto& groundRecorder = ground.AddComponent<Recorder>();
+    RigidBody& ball = s.DynamicSphere(Vec3(0.0f, 1.0f, 0.0f), 0.5f);
+    auto& ballRecorder = ball.Object().AddComponent<Recorder>();
+    s.Step(100);  // falls, bounces a little at most, rests
+    ASSERT_EQ(ballRecorder.contacts.size(), 1u);
+    ASSERT_EQ(groundRecorder.contacts.size(), 1u);
+    const Contact& c = ballRecorder.contacts[0];
+    EXPECT_EQ(c.collider, ground.GetComponent<Collider>());
+    EXPECT_EQ(c.thisCollider, ball.Colliders()[0]);
+    EXPECT_EQ(c.rigidBody, nullptr);
+    EXPECT_EQ(c.layer, 8);
+    ASSERT_FALSE(c.points.empty());
+    EXPECT_NEAR(c.points[0].point.y, 0.0f, 0.02f);
+    EXPECT_GT(c.points[0].normal.y, 0.99f);  // from the ground towards the ball
+    // Falling 0.5 m: it hits at sqrt(2 g h) = 3.13 m/s, give or take a step of gravity.
+    EXPECT_NEAR(c.relativeVelocity.y, -std::sqrt(2.0f * 9.81f * 0.5f), 0.25f);
+    EXPECT_LT(groundRecorder.contacts[0].points[0].normal.y, -0.99f);
+    EXPECT_EQ(groundRecorder.contacts[0].rigidBody, &ball);
+    EXPECT_FALSE(ballRecorder.sawWorldStepping);
+
+    // Lifted clear and dropped again: a second touch.
+    ball.GetTransform().SetPosition(Vec3(0.0f, 2.0f, 0.0f));
+    ball.SetVelocity(Vec3(0.0f));
+    s.Step(100);
+    EXPECT_EQ(ballRecorder.contacts.size(), 2u);
+}
+
+TEST(Contact, ReachesTheBodysObjectForAChildCollider) {
+    PhysicsScene s;
+    s.StaticBox(Vec3(0.0f, -0.5f, 0.0f), Vec3(10.0f, 1.0f, 10.0f));
+    SceneObject& root = s.scene.CreateObject("Bike");
+    root.transform.SetPosition(Vec3(0.0f, 1.0f, 0.0f));
+    root.AddComponent<RigidBody>();
+    auto& rootRecorder = root.AddComponent<Recorder>();
+    SceneObject& part = root.CreateChild("Frame");
+    part.transform.SetLocalPosition(Vec3(0.0f, -0.5f, 0.0f));
+    part.AddComponent<BoxCollider>().SetSize(Vec3(0.5f));
+    auto& partRecorder = part.AddComponent<Recorder>();
+    s.Step(60);
+    EXPECT_EQ(rootRecorder.contacts.size(), 1u);
+    EXPECT_EQ(partRecorder.contacts.size(), 1u);
+}
+
+TEST(Contact, KinematicBodyAgainstStaticAndDynamic) {
+    PhysicsScene s;
+    SceneObject& wall = s.StaticBox(Vec3(3.0f, 0.0f, 0.0f), Vec3(1.0f, 4.0f, 4.0f), "Wall");
+    RigidBody& crate = s.DynamicBox(Vec3(-3.0f, 0.0f, 0.0f), Vec3(1.0f), 1.0f, "Crate");
+    crate.SetUseGravity(false);
+    RigidBody& limb = s.DynamicBox(Vec3(0.0f), Vec3(0.5f), 1.0f, "Limb");
+    limb.SetKinematic(true);
+    auto& recorder = limb.Object().AddComponent<Recorder>();
+    s.Step();
+    // Sweep right into the wall, then back left into the crate, as an animation would: by moving
+    // the transform.
+    for (int i = 1; i <= 24; ++i) {  // into the wall's face at 2.5, a little past it
+        limb.GetTransform().SetPosition(Vec3(0.1f * i, 0.0f, 0.0f));
+        s.Step();
+    }
+    ASSERT_EQ(recorder.contacts.size(), 1u);
+    EXPECT_EQ(&recorder.contacts[0].collider->Object(), &wall);
+    for (int i = 1; i <= 50; ++i) {  // out of the wall and into the crate's face at -2.5
+        limb.GetTransform().SetPosition(Vec3(2.4f - 0.1f * i, 0.0f, 0.0f));
+        s.Step();
+    }
+    ASSERT_EQ(recorder.contacts.size(), 2u);
+    EXPECT_EQ(recorder.contacts[1].rigidBody, &crate);
+    EXPECT_LT(crate.Position().x, -3.0f);  // and it was pushed
+}
+
+TEST(Contact, TriggersReportWithoutPushing) {
+    PhysicsScene s;
+    SceneObject& zone = s.StaticBox(Vec3(0.0f, 0.0f, 0.0f), Vec3(2.0f), "Zone");
+    zone.GetComponent<BoxCollider>()->SetTrigger(true);
+    RigidBody& ball = s.DynamicSphere(Vec3(0.0f, 3.0f, 0.0f), 0.25f);
+    auto& recorder = ball.Object().AddComponent<Recorder>();
+    s.Step(60);
+    EXPECT_EQ(recorder.triggers.size(), 1u);
+    EXPECT_TRUE(recorder.contacts.empty());
+    EXPECT_LT(ball.Position().y, -1.0f);  // fell straight through
+}
+
+TEST(Contact, ListenerMayDestroyWhatItTouched) {
+    struct Breaker : Component, ContactListener {
+        void OnContactBegin(const Contact& contact) override { GetRuntime().Destroy(contact.collider->Object()); }
+    };
+    PhysicsScene s;
+    s.StaticBox(Vec3(0.0f, -0.5f, 0.0f), Vec3(10.0f, 1.0f, 10.0f), "Glass");
+    RigidBody& ball = s.DynamicSphere(Vec3(0.0f, 1.0f, 0.0f), 0.5f);
+    ball.Object().AddComponent<Breaker>();
+    s.Step(100);
+    EXPECT_LT(ball.Position().y, -5.0f);
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// How the world steps: once per fixed step, manual stepping, gravity, determinism, the centre of
+// mass, kinematic moves and teleports, and taking things out of the world.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "tests/engine/physics/PhysicsTestScene.h"
+
+using namespace engine;
+using physics_test::PhysicsScene;
+
+namespace {
+
+TEST(Stepping, OneWorldStepPerFixedStep) {
+    PhysicsScene s;
+    EXPECT_EQ(s.world.Gravity(), Vec3(0.0f, -9.81f, 0.0f));
+    // 0.05 s frames at a 0.02 s step: 2, 3, 2, 3... steps per frame pair, 5 steps per 0.1 s.
+    for (int i = 0; i < 10; ++i) s.runtime.Frame(0.05);
+    EXPECT_EQ(s.world.StepCount(), s.runtime.GetTime().StepCount());
+    EXPECT_EQ(s.world.StepCount(), 25);
+}
+
+TEST(Stepping, ManualSteppingFreezesTheWorld) {
+    PhysicsScene s;
+    RigidBody& ball = s.DynamicSphere(Vec3(0.0f, 10.0f, 0.0f), 0.5f);
+    s.Step(5);
+    Vec3 before = ball.GetTransform().Position();
+    Vec3 velocity = ball.Velocity();
+    s.world.SetAutoSimulation(false);
+    s.Step(50);
+    EXPECT_EQ(ball.GetTransform().Position(), before);
+    EXPECT_EQ(ball.Velocity(), velocity);
+    EXPECT_EQ(s.world.StepCount(), 5);
+    // A hand-made step still advances it.
+    s.world.Simulate(0.02f);
+    EXPECT_LT(ball.GetTransform().Position().y, before.y);
+    s.world.SetAutoSimulation(true);
+    s.Step();
+    EXPECT_EQ(s.world.StepCount(), 7);
+}
+
+TEST(Stepping, GravityCanBeChanged) {
+    PhysicsScene s;
+    RigidBody& ball = s.DynamicSphere(Vec3(0.0f), 0.5f);
+    RigidBody& floating = s.DynamicSphere(Vec3(5.0f, 0.0f, 0.0f), 0.5f);
+    floating.SetUseGravity(false);
+    s.world.SetGravity(Vec3(1.0f, 0.0f, 0.0f));
+    s.Step(10);
+    EXPECT_NEAR(ball.Velocity().x, 0.2f, 1e-5f);
+    EXPECT_EQ(floating.Velocity(), Vec3(0.0f));
+}
+
+// A small pile-up: crates tumbling onto each other and a ramp, a ball rolling between them.
+std::vector<float> RunScenario() {
+    PhysicsScene s;
+    s.StaticBox(Vec3(0.0f, -0.5f, 0.0f), Vec3(40.0f, 1.0f, 40.0f));
+    SceneObject& ramp = s.StaticBox(Vec3(0.0f, 0.5f, 3.0f), Vec3(4.0f, 0.2f, 4.0f), "Ramp");
+    ramp.transform.SetRotation(Euler(20.0f, 0.0f, 0.0f));
+    std::vector<RigidBody*> bodies;
+    for (int i = 0; i < 6; ++i) {
+        RigidBody& crate = s.DynamicBox(Vec3(0.3f * i, 1.0f + 0.9f * i, 2.0f + 0.1f * i), Vec3(0.8f), 3.0f);
+        crate.GetTransform().SetRotation(Euler(10.0f * i, 7.0f * i, 3.0f));
+        bodies.push_back(&crate);
+    }
+    RigidBody& ball = s.DynamicSphere(Vec3(-1.0f, 3.0f, 2.0f), 0.4f);
+    ball.SetVelocity(Vec3(2.0f, 0.0f, 0.5f));
+    bodies.push_back(&ball);
+    std::vector<float> trace;
+    for (int step = 0; step < 150; ++step) {
+        s.Step();
+        if (step % 10 == 0) bodies[step / 10 % bodies.size()]->AddForce(Vec3(30.0f, 50.0f, 0.0f), ForceMode::Impulse);
+        for (RigidBody* b : bodies) {
+            Vec3 p = b->GetTransform().Position();
+            Quat q = b->GetTransform().Rotation();
+            trace.insert(trace.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+        }
+    }
+    return trace;
+}
+
+TEST(Stepping, SameScenarioTwiceIsBitIdentical) {
+    std::vector<float> first = RunScenario();
+    std::vector<float> second = RunScenario();
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+}
+
+TEST(CentreOfMass, ShiftKeepsTheTransformAndMovesThePivot) {
+    PhysicsScene s;
+    RigidBody& body = s.DynamicBox(Vec3(0.0f, 5.0f, 0.0f), Vec3(2.0f, 0.2f, 0.2f));
+    body.SetUseGravity(false);
+    body.SetAngularDrag(0.0f);
+    s.Step();
+    EXPECT_EQ(body.CenterOfMass(), Vec3(0.0f));
+
+    body.SetCenterOfMass(Vec3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(body.Position(), Vec3(0.0f, 5.0f, 0.0f));
+    EXPECT_NEAR(glm::distance(body.WorldCenterOfMass(), Vec3(1.0f, 5.0f, 0.0f)), 0.0f, 1e-6f);
+    s.Step(3);
+    EXPECT_NEAR(glm::distance(body.GetTransform().Position(), Vec3(0.0f, 5.0f, 0.0f)), 0.0f, 1e-6f);
+
+    // Spinning about y now turns the body about the new centre: the centre stays, the origin
+    // circles it at 1 m.
+    body.SetAngularVelocity(Vec3(0.0f, kPi, 0.0f));
+    s.Step(25);  // half a second: a quarter turn
+    EXPECT_NEAR(glm::distance(body.WorldCenterOfMass(), Vec3(1.0f, 5.0f, 0.0f)), 0.0f, 1e-3f);
+    Vec3 origin = body.GetTransform().Position();
+    EXPECT_NEAR(glm::distance(origin, Vec3(1.0f, 5.0f, 0.0f)), 1.0f, 1e-3f);
+    // A left-handed quarter turn about +y takes +x to -z: the origin, at -x from the centre,
+    // ends up at +z from it.
+    EXPECT_NEAR(origin.x, 1.0f, 0.02f);
+    EXPECT_NEAR(origin.z, 1.0f, 0.02f);
+}
+
+TEST(CentreOfMass, MovingItKeepsTheBodysPointsMoving) {
+    PhysicsScene s;
+    RigidBody& body = s.DynamicBox(Vec3(0.0f), Vec3(1.0f));
+    body.SetUseGravity(false);
+    s.Step();
+    body.SetAngularVelocity(Vec3(0.0f, 2.0f, 0.0f));
+    Vec3 before = body.GetPointVelocity(Vec3(0.5f, 0.0f, 0.0f));
+    body.SetCenterOfMass(Vec3(0.5f, 0.0f, 0.0f));
+    EXPECT_NEAR(glm::distance(body.GetPointVelocity(Vec3(0.5f, 0.0f, 0.0f)), before), 0.0f, 1e-6f);
+    EXPECT_NEAR(glm::length(body.Velocity() - before), 0.0f, 1e-6f);
+}
+
+TEST(CentreOfMass, AutomaticOneIsTheVolumeWeightedCentreOfTheColliders) {
+    PhysicsScene s;
+    SceneObject& root = s.scene.CreateObject("Body");
+    RigidBody& body = root.AddComponent<RigidBody>();
+    root.AddComponent<BoxCollider>().SetSize(Vec3(1.0f));  // 1 m^3 at the origin
+    SceneObject& child = root.CreateChild("Weight");
+    child.transform.SetLocalPosition(Vec3(3.0f, 0.0f, 0.0f));
+    child.AddComponent<BoxCollider>().SetSize(Vec3(1.0f, 1.0f, 3.0f));  // 3 m^3 at x = 3
+    EXPECT_NEAR(body.CenterOfMass().x, 9.0f / 4.0f, 1e-5f);
+    EXPECT_TRUE(body.CenterOfMassIsAutomatic());
+    // Inertia about y of a unit cube of mass m is m (1 + 1) / 12; both boxes share 1 kg by volume.
+    Vec3 inertia = body.InertiaTensor();
+    float small = 0.25f * 2.0f / 12.0f + 0.25f * (9.0f / 4.0f) * (9.0f / 4.0f);
+    float large = 0.75f * (1.0f + 9.0f) / 12.0f + 0.75f * (3.0f - 9.0f / 4.0f) * (3.0f - 9.0f / 4.0f);
+    EXPECT_NEAR(inertia.y, small + large, 1e-4f);
+}
+
+TEST(Kinematic, MovePositionReachesThePoseWithItsVelocity) {
+    PhysicsScene s;
+    RigidBody& body = s.DynamicBox(Vec3(0.0f), Vec3(1.0f));
+    body.SetKinematic(true);
+    s.Step();
+    body.MovePosition(Vec3(0.1f, 0.0f, 0.0f));
+    s.Step();
+    EXPECT_NEAR(body.GetTransform().Position().x, 0.1f, 1e-6f);
+    EXPECT_NEAR(body.Velocity().x, 0.1f / 0.02f, 1e-3f);
+    // Gravity and forces do not move it.
+    body.AddForce(Vec3(0.0f, 1000.0f, 0.0f));
+    s.Step(5);
+    EXPECT_NEAR(body.GetTransform().Position().y, 0.0f, 1e-6f);
+}
+
+TEST(Kinematic, MovingItsTransformTeleports) {
+    PhysicsScene s;
+    RigidBody& body = s.DynamicBox(Vec3(0.0f), Vec3(1.0f));
+    body.SetKinematic(true);
+    s.Step();
+    body.GetTransform().SetPosition(Vec3(500.0f, 0.0f, 0.0f));
+    s.Step();
+    EXPECT_EQ(body.Position(), Vec3(500.0f, 0.0f, 0.0f));
+    EXPECT_EQ(body.Velocity(), Vec3(0.0f));
+}
+
+TEST(Kinematic, PushesADynamicBodyAside) {
+    PhysicsScene s;
+    s.StaticBox(Vec3(0.0f, -0.5f, 0.0f), Vec3(20.0f, 1.0f, 20.0f));
+    RigidBody& crate = s.DynamicBox(Vec3(0.0f, 0.5f, 0.0f), Vec3(1.0f));
+    RigidBody& pusher = s.DynamicBox(Vec3(-2.0f, 0.5f, 0.0f), Vec3(1.0f, 1.0f, 1.0f), 1.0f, "Pusher");
+    pusher.SetKinematic(true);
+    for (int i = 1; i <= 50; ++i) {
+        pusher.MovePosition(Vec3(-2.0f + 0.04f * i, 0.5f, 0.0f));
+        s.Step();
+    }
+    EXPECT_GT(crate.Position().x, 0.0f + 0.9f);
+}
+
+TEST(Teleport, MovingTheTransformMovesTheBodyAndKeepsVelocity) {
+    PhysicsScene s;
+    RigidBody& ball = s.DynamicSphere(Vec3(0.0f, 10.0f, 0.0f), 0.5f);
+    ball.SetUseGravity(false);
+    ball.SetVelocity(Vec3(1.0f, 0.0f, 0.0f));
+    s.Step();
+    ball.GetTransform().SetPosition(Vec3(100.0f, 10.0f, 0.0f));
+    s.Step();
+    EXPECT_NEAR(ball.GetTransform().Position().x, 100.02f, 1e-4f);
+    EXPECT_NEAR(ball.Velocity().x, 1.0f, 1e-6f);
+    RaycastHit hit;
+    EXPECT_TRUE(s.world.Raycast(Vec3(100.02f, 20.0f, 0.0f), -kUp, hit));
+    EXPECT_EQ(hit.Rigidbody(), &ball);
+}
+
+TEST(Lifecycle, DisabledAndDestroyedCollidersLeaveTheWorld) {
+    PhysicsScene s;
+    SceneObject& box = s.StaticBox(Vec3(0.0f), Vec3(1.0f));
+    auto* collider = box.GetComponent<BoxCollider>();
+    EXPECT_TRUE(s.world.Raycast(Vec3(0.0f, 5.0f, 0.0f), -kUp));
+    collider->SetEnabled(false);
+    EXPECT_FALSE(s.world.Raycast(Vec3(0.0f, 5.0f, 0.0f), -kUp));
+    EXPECT_TRUE(s.world.Colliders().empty());
+    collider->SetEnabled(true);
+    EXPECT_TRUE(s.world.Raycast(Vec3(0.0f, 5.0f, 0.0f), -kUp));
+    s.runtime.Destroy(box);
+    s.Step();
+    EXPECT_FALSE(s.world.Raycast(Vec3(0.0f, 5.0f, 0.0f), -kUp));
+    EXPECT_TRUE(s.world.Colliders().empty());
+}
+
+TEST(Lifecycle, CollidersOfADestroyedBodyBecomeStatic) {
+    PhysicsScene s;
+    RigidBody& crate = s.DynamicBox(Vec3(0.0f, 3.0f, 0.0f), Vec3(1.0f));
+    Collider* collider = crate.Colliders().front();
+    EXPECT_EQ(collider->AttachedRigidBody(), &crate);
+    s.runtime.Destroy(crate);
+    s.Step(10);
+    EXPECT_EQ(collider->AttachedRigidBody(), nullptr);
+    EXPECT_EQ(s.world.Bodies().size(), 0u);
+    // It stays where the body left it and no longer falls.
+    float y = collider->GetTransform().Position().y;
+    s.Step(10);
+    EXPECT_EQ(collider->GetTransform().Position().y, y);
+    EXPECT_TRUE(s.world.Raycast(Vec3(0.0f, 10.0f, 0.0f), -kUp));
+}
+
+TEST(Lifecycle, ABodyAddedAfterItsCollidersTakesThemOver) {
+    PhysicsScene s;
+    SceneObject& o = s.scene.CreateObject("Late");
+    o.transform.SetPosition(Vec3(0.0f, 5.0f, 0.0f));
+    o.AddComponent<SphereCollider>();
+    SceneObject& child = o.CreateChild("Part");
+    child.AddComponent<BoxCollider>();
+    RigidBody& body = o.AddComponent<RigidBody>();
+    EXPECT_EQ(body.Colliders().size(), 2u);
+    s.Step(10);
+    EXPECT_LT(o.transform.Position().y, 5.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Hierarchy, BodyUnderABodyFollowsItsOwnPhysics) {
+    // A child body created before its parent's body: both fall freely, and the child must not be
+    // dragged by the order in which their poses are written back.
+    PhysicsScene s;
+    SceneObject& root = s.scene.CreateObject("Root");
+    root.transform.SetPosition(Vec3(0.0f, 10.0f, 0.0f));
+    SceneObject& child = root.CreateChild("Child");
+    child.transform.SetLocalPosition(Vec3(1.0f, 0.0f, 0.0f));
+    RigidBody& inner = child.AddComponent<RigidBody>();
+    child.AddComponent<SphereCollider>().SetRadius(0.1f);
+    RigidBody& outer = root.AddComponent<RigidBody>();
+    root.AddComponent<SphereCollider>().SetRadius(0.1f);
+    inner.SetUseGravity(false);
+    s.Step(25);
+    // The root fell 0.5 s; the weightless child stayed where it was in the world.
+    EXPECT_LT(outer.Position().y, 9.0f);
+    EXPECT_NEAR(glm::distance(child.transform.Position(), Vec3(1.0f, 10.0f, 0.0f)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(inner.Position(), Vec3(1.0f, 10.0f, 0.0f)), 0.0f, 1e-4f);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/game/input/GameInputTestSupport.h"
+#include "engine/core/Errors.h"
+#include "engine/input/InputReplay.h"
+#include "game/input/Inputs.h"
+
+namespace {
+
+using loamline::test::GameInputRig;
+using Scripts::Input::Inputs;
+
+struct CameraCalls : Scripts::Input::ICameraActions {
+    std::vector<std::string> calls;
+    void OnCycle(const engine::InputActionContext& c) override { calls.push_back(std::string("Cycle ") + ToString(c.phase)); }
+    void OnMovement(const engine::InputActionContext& c) override {
+        calls.push_back(std::string("Movement ") + ToString(c.phase));
+    }
+};
+
+struct WrapperFixture : ::testing::Test {
+    WrapperFixture() {
+        engine::Log::Instance().SetEcho(false);
+        Scripts::Input::InputSetup::RegisterAll(system);
+        keyboard = &system.AddDevice("Keyboard");
+    }
+    void PressC(double t) {
+        system.QueueValue("<Keyboard>/c", engine::InputValue::Float(1), t);
+        system.QueueValue("<Keyboard>/c", engine::InputValue::Float(0), t + 0.05);
+        system.Update(t + 0.05);
+    }
+    engine::InputSystem system;
+    engine::InputDevice* keyboard = nullptr;
+};
+
+TEST_F(WrapperFixture, AccessorsReachEveryAction) {
+    Inputs inputs(system);
+    EXPECT_EQ(inputs.Bike().Get().Name(), "Bike");
+    EXPECT_EQ(inputs.Bike().Aircontrol()->Name(), "Air control");
+    EXPECT_EQ(inputs.Bike().Groundtricks()->Name(), "Ground tricks");
+    EXPECT_EQ(inputs.Bike().Wheellock()->Name(), "Wheel lock");
+    EXPECT_EQ(inputs.Camera().Movement()->Name(), "Movement");
+    EXPECT_EQ(inputs.Spawn().RespawnToMarker()->Name(), "RespawnToMarker");
+    EXPECT_EQ(inputs.Actions().size(), 12u);
+    EXPECT_TRUE(inputs.Contains(inputs.Spawn().Rollback()));
+    EXPECT_EQ(inputs.FindAction("Bike/Jump"), inputs.Bike().Jump());
+    EXPECT_EQ(inputs.FindAction(inputs.Bike().Jump()->Id()), inputs.Bike().Jump());
+    EXPECT_EQ(inputs.FindAction("Bike/Nope"), nullptr);
+    EXPECT_THROW(inputs.FindAction("Bike/Nope", true), engine::NotFoundError);
+    engine::InputAction* found = nullptr;
+    engine::InputBindingData mask;
+    mask.path = "<Keyboard>/q";
+    EXPECT_EQ(inputs.FindBinding(mask, found), 0);
+    EXPECT_EQ(found, inputs.Bike().Jump());
+    EXPECT_TRUE(inputs.controlSchemes().empty());
+    EXPECT_FALSE(inputs.Camera().enabled());
+    inputs.Camera().Enable();
+    EXPECT_TRUE(inputs.Camera().enabled());
+    engine::InputActionMap& map = inputs.Camera();
+    EXPECT_EQ(&map, &inputs.Camera().Get());
+}
+
+TEST_F(WrapperFixture, CallbacksAddRemoveAndSet) {
+    Inputs inputs(system);
+    inputs.Enable();
+    CameraCalls a, b;
+    inputs.Camera().AddCallbacks(&a);
+    inputs.Camera().AddCallbacks(&a);  // once only
+    inputs.Camera().AddCallbacks(nullptr);
+    EXPECT_EQ(inputs.Camera().Cycle()->OnStarted().Count(), 1u);
+    PressC(0.1);
+    EXPECT_EQ(a.calls, (std::vector<std::string>{"Cycle Started", "Cycle Performed"}));
+    inputs.Camera().AddCallbacks(&b);
+    inputs.Camera().RemoveCallbacks(&a);
+    EXPECT_EQ(inputs.Camera().Cycle()->OnPerformed().Count(), 1u);
+    EXPECT_EQ(inputs.Camera().Movement()->OnCanceled().Count(), 1u);
+    PressC(0.5);
+    EXPECT_EQ(a.calls.size(), 2u);
+    EXPECT_EQ(b.calls.size(), 2u);
+    inputs.Camera().AddCallbacks(&a);
+    inputs.Camera().SetCallbacks(&a);  // drops b
+    PressC(0.9);
+    EXPECT_EQ(a.calls.size(), 4u);
+    EXPECT_EQ(b.calls.size(), 2u);
+    inputs.Dispose();
+    EXPECT_EQ(inputs.asset(), nullptr);
+}
+
+TEST_F(WrapperFixture, MissingActionFailsNamingIt) {
+    std::string text(Inputs::EmbeddedDefinition());
+    const std::string from = "\"name\": \"Rollback\"";
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, from.size(), "\"name\": \"Rollbak\"");
+    // The binding naming "Rollback" fails first, at the definition's own check.
+    try {
+        Inputs inputs(system, text, "Inputs.json");
+        FAIL();
+    } catch (const engine::DataError& error) {
+        EXPECT_NE(std::string(error.what()).find("Rollback"), std::string::npos) << error.what();
+    }
+}
+
+TEST_F(WrapperFixture, MissingMapFailsNamingIt) {
+    const std::string text = R"j({"name":"Inputs","maps":[{"name":"Bike","actions":[],"bindings":[]}]})j";
+    try {
+        Inputs inputs(system, text, "Inputs.json");
+        FAIL();
+    } catch (const engine::DataError& error) {
+        EXPECT_NE(std::string(error.what()).find("Bike/Pedal"), std::string::npos) << error.what();
+    }
+}
+
+TEST(InputsFileTest, TruncatedFileFailsNamingTheFile) {
+    std::ifstream in(std::string(LOAMLINE_SOURCE_DIR) + "/assets/Inputs.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "loamline-input-test";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Inputs.json") << text.substr(0, text.size() / 2);
+    engine::InputSystem system;
+    try {
+        Scripts::Input::InputSetup::Install(system, folder);
+        FAIL();
+    } catch (const engine::DataError& error) {
+        EXPECT_NE(std::string(error.what()).find("Inputs.json"), std::string::npos) << error.what();
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// A scripted ride through the game's definition, replayed twice on the 60 Hz clock.
+std::vector<std::string> Ride(const engine::InputRecording& recording) {
+    GameInputRig rig;
+    double clock = 0.0;
+    rig.system.SetClock([&clock] { return clock; });
+    loamline::test::PhaseLog log;
+    for (engine::InputAction* action : rig.system.Actions()->AllActions()) log.Watch(action);
+    engine::InputReplay replay(recording);
+    replay.Start(rig.system, 0.0);
+    for (int frame = 1; frame <= 180; ++frame) {
+        clock = frame / 60.0;
+        rig.system.Update(clock);
+    }
+    return log.entries;
+}
+
+TEST(GameReplayTest, ScriptedRideGivesTheSameCallbacksTwice) {
+    const auto recording = engine::InputRecording::Parse(R"j({"events":[
+        {"t":0.0,"control":"<Keyboard>/upArrow","value":1},
+        {"t":0.2,"control":"<Gamepad>/leftStick","value":[0.6,0.8]},
+        {"t":0.3,"control":"<Keyboard>/q","value":1},
+        {"t":0.35,"control":"<Keyboard>/q","value":0},
+        {"t":0.4,"control":"<Keyboard>/q","value":1},
+        {"t":1.3,"control":"<Keyboard>/q","value":0},
+        {"t":1.4,"control":"<GravitySensor>/gravity","value":[0.0,-9.0,-4.2]},
+        {"t":1.5,"control":"<Keyboard>/downArrow","value":1},
+        {"t":1.55,"control":"<Keyboard>/downArrow","value":0},
+        {"t":1.6,"control":"<Keyboard>/downArrow","value":1},
+        {"t":2.5,"control":"<Keyboard>/downArrow","value":0},
+        {"t":2.6,"control":"<CameraMovementDevice>/stick","value":[0.25,0.5]},
+        {"t":2.8,"control":"<CameraMovementDevice>/stick","value":[0,0]}]})j",
+                                                         "ride.json");
+    const auto first = Ride(recording);
+    const auto second = Ride(recording);
+    EXPECT_EQ(first, second);
+    auto has = [&](const std::string& entry) { return std::find(first.begin(), first.end(), entry) != first.end(); };
+    EXPECT_TRUE(has("Bike/Jump Started @0.4 = 1"));
+    EXPECT_TRUE(has("Bike/Jump Performed @1.3 = 0"));
+    EXPECT_TRUE(has("Bike/Steer Performed @1.4 = 1"));
+    EXPECT_TRUE(has("Bike/Wheel lock Performed @1.6 = 1"));
+    EXPECT_TRUE(has("Camera/Movement Started @2.6 = -0.25 0.5"));
+    EXPECT_TRUE(has("Camera/Movement Canceled @2.8 = 0 0"));
+}
+
+}  // namespace
