@@ -491,7 +491,7 @@ void Renderer::DrawLines() {
     // Every line on the shared material goes into one ribbon mesh and one draw; a line with a
     // material of its own is drawn on its own.
     auto build = [&](MeshData& out, const LineRenderer& line) {
-        std::vector<Vec3> pts = line.WorldPositions();
+        std::vector<Vec3> pts = line.DrawnPositions();
         size_t n = pts.size();
         if (n < 2) return;
         auto base = static_cast<uint32_t>(out.positions.size());
