@@ -154,6 +154,24 @@ void main() {
 }
 )";
 
+// A texture projected along the three world axes and blended by the normal, so a model without
+// uvs (a ramp, a deck, a boulder) is textured at a steady scale on every face.
+const char* kTriplanarFragment = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform float _TriplanarScale;   // texture tiles per metre
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 w = pow(abs(n), vec3(4.0));
+    w /= w.x + w.y + w.z;
+    vec3 p = vWorldPos * _TriplanarScale;
+    vec3 t = texture(_MainTex, p.zy).rgb * w.x + texture(_MainTex, p.xz).rgb * w.y + texture(_MainTex, p.xy).rgb * w.z;
+    vec4 albedo = _Color * vColor * vec4(t, 1.0);
+    oColor = vec4(Shade(albedo.rgb, n, vWorldPos), albedo.a);
+}
+)";
+
 const char* kUnlitFragment = R"(
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
@@ -416,6 +434,7 @@ std::vector<BuiltinShader> Build() {
     return {
         {"Lit", meshInput + kMeshVertex, meshLit + kLitFragment},
         {"Unlit", meshInput + kMeshVertex, block + kMeshVaryings + kUnlitFragment},
+        {"Triplanar", meshInput + kMeshVertex, meshLit + kTriplanarFragment},
         {"Terrain", meshInput + kMeshVertex, meshLit + kTerrainFragment},
         {"Grass", meshInput + kGrassVertex, lit + kGrassFragment},
         {"Sky", block + kFullscreenVertex, lit + kSkyFragment},

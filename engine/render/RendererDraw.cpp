@@ -244,7 +244,9 @@ void Renderer::DrawInstanced(InstancedRenderer& r, bool shadowPass) {
     Mesh* far = r.farMesh ? r.farMesh.get() : r.mesh.get();
     gpu.nearData.clear();
     gpu.farData.clear();
-    const float lod = _settings.instanceLodDistance, drawDistance = _settings.instanceDrawDistance;
+    const float lod = _settings.instanceLodDistance;
+    const float drawDistance = r.drawDistance > 0.0f ? std::min(r.drawDistance, _settings.instanceDrawDistance)
+                                                     : _settings.instanceDrawDistance;
     for (size_t i = 0; i < gpu.spheres.size(); ++i) {
         const Vec4& sphere = gpu.spheres[i];
         if (!SphereVisible(sphere, planes)) continue;
