@@ -2,6 +2,7 @@
 
 #include "app/session/RidingSession.h"
 #include "content/visuals/ParkVisuals.h"
+#include "content/visuals/SpeedEffects.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/scene/Runtime.h"
 
@@ -21,6 +22,7 @@ GameWorld::GameWorld(const GameWorldOptions& options) {
     auto material = _renderer->CreateMaterial("Lit", engine::Color{1, 1, 1, 1});
     _terrain = Content::Visuals::AttachParkVisuals(_session->GetScene(), material);
     _bikeModels = Content::Visuals::AttachBikeVisuals(_session->BikeObject(), material);
+    Content::Visuals::AttachSpeedEffects(_session->BikeObject(), material);
     _cameras = Content::Visuals::BuildRidingCameras(_session->GetScene(), _session->BikeObject(), _bikeModels);
     // Hooks of a phase run in the order they were added: these two bracket the renderer's.
     _runtime->AddHook(engine::LoopPhase::Render, [this] { _renderStart = std::chrono::steady_clock::now(); });

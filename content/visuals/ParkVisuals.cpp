@@ -269,6 +269,7 @@ void DressStart(engine::Scene& scene, const ParkLayout& park, const std::shared_
             auto& mr = pole.AddComponent<engine::MeshRenderer>();
             mr.mesh = std::make_shared<engine::Mesh>(ZPole(0.025f, 0.9f, 2.0f, {0.85f, 0.85f, 0.82f, 1.0f}), "tape pole");
             mr.material = material;
+            mr.isStatic = true;  // the poles stand still: they merge into the static batch
             pole.AddComponent<Scripts::Scenes::TrailBandPole>();
             SceneObject& tie = scene.CreateObject("TapeTie");
             tie.SetParent(&pole);
@@ -290,6 +291,7 @@ void DressStart(engine::Scene& scene, const ParkLayout& park, const std::shared_
         auto& mastRenderer = mast.AddComponent<engine::MeshRenderer>();
         mastRenderer.mesh = std::make_shared<engine::Mesh>(engine::MeshBuilder::Cylinder(0.04f, 3.2f, 6, {0.3f, 0.3f, 0.32f, 1.0f}), "mast");
         mastRenderer.material = material;
+        mastRenderer.isStatic = true;
         SceneObject& flag = scene.CreateObject("Banner");
         flag.transform.SetPosition(Vec3(at.x, ground + 2.0f, at.z));
         flag.transform.SetRotation(engine::LookRotation(gate.Right() * static_cast<float>(side), engine::kUp));
@@ -334,12 +336,12 @@ void DressStart(engine::Scene& scene, const ParkLayout& park, const std::shared_
         // Local z up (the projection casts along -z), local y along the trail.
         tracks.transform.SetRotation(engine::LookRotation(engine::kUp, p.tangent));
         auto& mr = tracks.AddComponent<engine::MeshRenderer>();
-        mr.mesh = std::make_shared<engine::Mesh>(DecalGrid(0.9f, 8.0f, 3, 16), "tyre tracks");
+        mr.mesh = std::make_shared<engine::Mesh>(DecalGrid(0.35f, 8.0f, 2, 16), "tyre tracks");
         mr.material = decal;
         mr.castShadows = false;
         auto& projector = tracks.AddComponent<Scripts::MeshManipulation::DecalMeshProjector>();
-        projector.Tiling = engine::Vec2(1.0f, 6.0f);
-        projector.TracksColor = Color{66.0f / 255.0f, 50.0f / 255.0f, 40.0f / 255.0f, 0.55f};
+        projector.Tiling = engine::Vec2(1.0f, 8.0f);
+        projector.TracksColor = Color{40.0f / 255.0f, 28.0f / 255.0f, 20.0f / 255.0f, 0.9f};
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "content/visuals/BikeVisuals.h"
 #include "content/visuals/BrainLens.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/FollowBody.h"
 #include "engine/camera/FreeLookCamera.h"
@@ -67,7 +68,8 @@ RidingCameraRig BuildRidingCameras(engine::Scene& scene, SceneObject& bike, cons
     rig.camera->nearClipPlane = s.nearClip;
     rig.camera->farClipPlane = 1500.0f;
     rig.brain = &main.AddComponent<engine::CameraBrain>();
-    main.AddComponent<BrainLens>();
+    auto& lens = main.AddComponent<BrainLens>();
+    lens.SpeedBody = bike.GetComponent<engine::RigidBody>();
 
     // --- follow: an orbit behind the bike ---------------------------------------------------------
     SceneObject& lookPoint = Child(bike, "CameraTarget", Vec3(0.0f, 1.0f, 0.0f));
@@ -113,6 +115,7 @@ RidingCameraRig BuildRidingCameras(engine::Scene& scene, SceneObject& bike, cons
     }
     followObject.AddComponent<Scripts::Camera::OrbitCameraController>();
     rig.follow = &follow;
+    lens.SpeedCamera = &follow;
 
     // --- head: the rider's eyes -------------------------------------------------------------------
     SceneObject& headObject = Child(*riderObject, "HeadCamera", visuals.eyes, engine::Euler(s.headPitch, 0.0f, 0.0f));

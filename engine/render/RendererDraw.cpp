@@ -382,17 +382,18 @@ void Renderer::GatherGrass(TerrainRenderer& t) {
     // the draw distance plus that, so the edge of the drawn grass is never short.
     float moveLimit = distance * 0.25f;
     Vec2 moved(local.x - gpu.grassCentre.x, local.z - gpu.grassCentre.z);
-    if (glm::dot(moved, moved) <= moveLimit * moveLimit && gpu.grassDensity == density &&
-        gpu.grassRadius == distance && gpu.grassGlobals == _globals.Version()) {
-        return;
-    }
     // The macro variation (broad light and dark patches at three scales) once per tuft, from the
-    // same texture and strengths the shader globals hold.
+    // same texture and strengths the shader globals hold; a change of them regathers.
     std::shared_ptr<Texture> macro = _globals.GetTexture("_GrassMacroVariation");
     const Image* macroImage = macro && macro->CpuCopy() ? macro->CpuCopy().get() : nullptr;
     const float power = _globals.GetFloat("_GrassMacroPower", 0.0f);
     const float scales[3] = {_globals.GetFloat("_GrassMacroSmall", 0.11f), _globals.GetFloat("_GrassMacroMedium", 0.037f),
                              _globals.GetFloat("_GrassMacroLarge", 0.009f)};
+    const std::array<float, 4> variation{power, scales[0], scales[1], scales[2]};
+    if (glm::dot(moved, moved) <= moveLimit * moveLimit && gpu.grassDensity == density &&
+        gpu.grassRadius == distance && gpu.grassVariation == variation && gpu.grassMacro == macroImage) {
+        return;
+    }
     const float top = t.grass.tuftHeight * t.grass.maxScale;
     gpu.grassData.clear();
     gpu.grassCells.clear();
@@ -425,7 +426,8 @@ void Renderer::GatherGrass(TerrainRenderer& t) {
     gpu.grassCentre = local;
     gpu.grassDensity = density;
     gpu.grassRadius = distance;
-    gpu.grassGlobals = _globals.Version();
+    gpu.grassVariation = variation;
+    gpu.grassMacro = macroImage;
     gpu.grassVisible.assign(1, static_cast<size_t>(-1));  // forces the next upload
 }
 

@@ -47,7 +47,8 @@ public:
         Vec3 grassCentre{1e30f};     // terrain-space point the tufts were gathered around
         float grassDensity = -1.0f;  // density they were gathered with
         float grassRadius = -1.0f;   // radius they were gathered within
-        uint64_t grassGlobals = 0;   // shader-globals version their variation was computed with
+        std::array<float, 4> grassVariation{};  // the macro-variation strengths they were computed with
+        const void* grassMacro = nullptr;       // and the macro texture's pixels
         // The gathered tufts' instance data (8 floats each), cell by cell, and each cell's range
         // and box (world space) for culling against the view.
         std::vector<float> grassData;

@@ -166,6 +166,9 @@ TEST(ParkVisuals, TheTerrainTakesTheParksHeightsPaintAndGrassAndEachObstacleIsAn
     EXPECT_GT(trees, 50u);
     // The features are drawn from their colliders, as static meshes that merge into one draw.
     size_t features = 0;
-    for (auto* r : ride.runtime->Scenes().FindComponents<engine::MeshRenderer>()) features += r->isStatic ? 1 : 0;
+    for (auto* r : ride.runtime->Scenes().FindComponents<engine::MeshRenderer>()) {
+        const std::string& name = r->Object().Name();
+        features += r->isStatic && name != "TapePole" && name != "BannerMast" ? 1 : 0;
+    }
     EXPECT_EQ(features, park.features.size());
 }
