@@ -194,10 +194,14 @@ void main() {
     vec4 w = texture(_Splat, vUv);
     w /= max(w.x + w.y + w.z + w.w, 0.0001);
     vec2 p = vWorldPos.xz;
-    vec3 albedo = texture(_Layer0, p / _LayerTiling.x).rgb * w.x
-                + texture(_Layer1, p / _LayerTiling.y).rgb * w.y
-                + texture(_Layer2, p / _LayerTiling.z).rgb * w.z
-                + texture(_Layer3, p / _LayerTiling.w).rgb * w.w;
+    // Most of the ground is one or two layers: only those with weight are read. The gradients come
+    // from outside the branches, so each read picks its mip level as if all four were read.
+    vec2 dx = dFdx(p), dy = dFdy(p);
+    vec3 albedo = vec3(0.0);
+    if (w.x > 0.003) albedo += textureGrad(_Layer0, p / _LayerTiling.x, dx / _LayerTiling.x, dy / _LayerTiling.x).rgb * w.x;
+    if (w.y > 0.003) albedo += textureGrad(_Layer1, p / _LayerTiling.y, dx / _LayerTiling.y, dy / _LayerTiling.y).rgb * w.y;
+    if (w.z > 0.003) albedo += textureGrad(_Layer2, p / _LayerTiling.z, dx / _LayerTiling.z, dy / _LayerTiling.z).rgb * w.z;
+    if (w.w > 0.003) albedo += textureGrad(_Layer3, p / _LayerTiling.w, dx / _LayerTiling.w, dy / _LayerTiling.w).rgb * w.w;
     oColor = vec4(Shade(albedo, normalize(vNormal), vWorldPos), 1.0);
 }
 )";
