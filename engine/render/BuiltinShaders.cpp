@@ -20,7 +20,7 @@ layout(std140) uniform FrameData {
     vec4 _CloudShape;     // x: coverage threshold; y: softness; z: layer height (m); w: unused
     vec4 _ShadowParams;   // x: map texel (uv, across); y: 1 with shadows; z: normal offset (m); w: exposure
     vec4 _CloudShadowDrift; // xy: drift of the clouds' shadows (uv); zw: unused
-    vec4 _ShadowCascades; // x: cascades (1 or 2); y: map texel (uv, up); zw: unused
+    vec4 _ShadowCascades; // x: cascades (1 or 2); y: map texel (uv, up); z: 1 for a single filtered tap; w: unused
     mat4 _ShadowMatrix1;  // the far cascade (the near one is _ShadowMatrix)
 };
 
@@ -36,6 +36,8 @@ uniform highp sampler2DShadow _ShadowMap;
 uniform sampler2D _CloudTex;
 
 float ShadowTaps(vec3 p, vec2 t) {
+    // One bilinear compare (a 2x2 texel filter) on the cheapest setting.
+    if (_ShadowCascades.z > 0.5) return texture(_ShadowMap, p);
     // Four bilinear compares at half-texel offsets: a 3x3 texel tent, smooth without banding.
     return 0.25 * (texture(_ShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z))
                  + texture(_ShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, p.z))

@@ -8,6 +8,7 @@ RendererSettings QualitySettings(RenderQuality quality, RendererSettings s) {
             s.renderScale = 0.75f;
             s.shadowMapSize = 1024;
             s.shadowCascades = 1;
+            s.softShadows = false;
             s.shadowDistance = 40.0f;
             s.grassDistance = 20.0f;
             s.grassDensity = 0.5f;
@@ -21,6 +22,7 @@ RendererSettings QualitySettings(RenderQuality quality, RendererSettings s) {
             s.renderScale = 1.0f;
             s.shadowMapSize = 1024;
             s.shadowCascades = 2;
+            s.softShadows = true;
             s.shadowDistance = 60.0f;
             s.grassDistance = 30.0f;
             s.grassDensity = 0.75f;
@@ -34,6 +36,7 @@ RendererSettings QualitySettings(RenderQuality quality, RendererSettings s) {
             s.renderScale = 1.0f;
             s.shadowMapSize = 2048;
             s.shadowCascades = 2;
+            s.softShadows = true;
             s.shadowDistance = 90.0f;
             s.grassDistance = 40.0f;
             s.grassDensity = 1.0f;

@@ -353,7 +353,7 @@ void Renderer::UploadFrameUniforms(const Mat4& viewProj, const Mat4& invViewProj
     u.shadowParams = Vec4(texel, _shadowsThisFrame ? 1.0f : 0.0f, _settings.shadowNormalOffset, _settings.exposure);
     u.cloudShadowDrift = Vec4(_cloudShadowOffset, 0.0f, 0.0f);
     u.shadowCascades = Vec4(static_cast<float>(_settings.shadowCascades), 1.0f / static_cast<float>(_shadowTarget->Height()),
-                            0.0f, 0.0f);
+                            _settings.softShadows ? 0.0f : 1.0f, 0.0f);
     u.shadowMatrix1 = _shadowMatrix1;
     glBindBuffer(GL_UNIFORM_BUFFER, _frameUbo);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameUniforms), &u);

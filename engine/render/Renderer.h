@@ -63,6 +63,7 @@ struct RendererSettings {
     float instanceLodDistance = 60.0f;   // instanced models switch to their far mesh beyond this (m)
     float instanceDrawDistance = 900.0f; // and are not drawn beyond this (m)
     int shadowCascades = 2;              // 1 or 2: the near cascade covers shadowSplit of the distance
+    bool softShadows = true;             // four filtered taps per lookup (else one)
     float shadowSplit = 0.3f;
     // Anti-aliasing: MSAA with this many samples where the context offers it (0 or 1: none; never
     // on a software rasteriser), else FXAA when fxaa is set.
