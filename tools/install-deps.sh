@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Loamline needs, and only those that are missing.
+# With --fuzz, also the compiler and runtime of the fuzz targets (`make fuzz`; CI does not need them).
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,10 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri
 )
+if [ "${1:-}" = "--fuzz" ]; then
+    # clang builds the targets; libclang-rt-14-dev holds its sanitizer and libFuzzer runtimes.
+    packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

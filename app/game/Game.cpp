@@ -55,7 +55,6 @@ Game::Game(const GameOptions& options) : _options(options) {
 
     engine::InputRecording recording;
     if (!_options.inputFile.empty()) {
-        if (!std::ifstream(_options.inputFile)) throw UsageError("cannot read the input file '" + _options.inputFile + "'");
         try {
             recording = engine::InputRecording::Load(_options.inputFile);
         } catch (const engine::Error& e) {
@@ -198,7 +197,7 @@ int Game::Run() {
         engine::PreferenceStore::Instance().Update(_app->Now());
         if (lastFrame) break;
     }
-    if (!offline && !_options.screenshot.empty()) _world->GetRenderer().SaveScreenshot(_options.screenshot);
+    if (!offline && !_options.screenshot.empty() && !_world->GetRenderer().SaveScreenshot(_options.screenshot)) return 1;
     if (_options.bench) PrintBench();
     return 0;
 }

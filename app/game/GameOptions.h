@@ -8,7 +8,7 @@
 namespace App {
 
 struct GameOptions {
-    std::string scene = "Park";  // the riding scene ("Park"; the test grounds for development)
+    std::string scene = "Park";  // the riding scene's own name ("Park"; the test grounds for development)
     std::string inputFile;       // a recorded ride to play instead of the live devices
     int frames = 0;              // > 0: render this many frames at a fixed 1/60 s each, then quit
     std::string screenshot;      // PNG of the last frame (with --frames, or at quit)
@@ -19,12 +19,19 @@ struct GameOptions {
     int height = 720;
     bool hidden = false;         // no visible window (screenshots on a desktop without a flash)
     bool overlay = false;        // open the developer overlay (F3) from the start
+    bool help = false;           // print the usage and exit 0
     std::string quality = "medium";  // renderer quality preset: low, medium, high
     bool gles = false;           // run on an OpenGL ES 3.0 context (the phones' API)
 };
 
+// The window's sides in points, and the longest offline run, that the command line accepts.
+constexpr int kMinWindowSide = 64;
+constexpr int kMaxWindowSide = 8192;
+constexpr int kMaxFrames = 10'000'000;
+
 // Reads `loamline [--input FILE] [--frames N] [--screenshot FILE.png] [--bench] [--prefs FILE]
-// [--data DIR] [--scene NAME] [--size WxH] [--hidden] [--overlay] [--quality Q] [--gles]`. Throws UsageError naming the argument.
+// [--data DIR] [--scene NAME] [--size WxH] [--hidden] [--overlay] [--quality Q] [--gles]` or `--help`.
+// Every value is checked for range here; throws UsageError naming the argument.
 GameOptions ParseGameOptions(const std::vector<std::string>& args);
 
 extern const char* const kGameUsage;

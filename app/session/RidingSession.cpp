@@ -7,11 +7,13 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Runtime.h"
 #include "game/input/InputSetup.h"
+#include "game/utilities/GameStages.h"
 #include "game/vehicle/Bike.h"
 
 namespace App {
 
 RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOptions& options) : _runtime(runtime) {
+    Scripts::Utilities::AddGameStages(runtime);
     _physics = &engine::PhysicsWorld::Of(runtime);
     _input = &engine::InputSystem::Install(
         runtime, options.inputOnGameTime ? engine::InputSystem::Clock::GameTime : engine::InputSystem::Clock::RealTime);
@@ -21,7 +23,7 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
     Content::RegisterRidingScenes(scenes);
     if (options.sceneBuilder) scenes.Register(options.scene, options.sceneBuilder);
     if (!Content::EnsureRidingScene(scenes, options.scene)) {
-        throw engine::NotFoundError("Unknown scene '" + options.scene + "' (expected park, flat, jump or slope:DEG)");
+        throw engine::NotFoundError("Unknown scene '" + options.scene + "' (expected Park, flat, jump or slope:DEG)");
     }
     _scene = &scenes.LoadScene(options.scene, engine::LoadMode::Single);
     _spawn = options.spawn ? *options.spawn : Content::SpawnPoseOf(*_scene);

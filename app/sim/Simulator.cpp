@@ -20,7 +20,8 @@ namespace App {
 
 namespace {
 
-constexpr double kFixedStep = 0.02;
+constexpr double kFixedStep = kSimFixedStep;
+constexpr double kDefaultFps = 50.0;
 
 const char* const kTrickNames[] = {"MANUAL", "STOPPIE", "TRANSITION", "FAKIE", "PRELOAD",
                                    "WHIP", "BACKFLIP", "FRONTFLIP", "LEFTSPIN", "RIGHTSPIN"};
@@ -48,8 +49,6 @@ Simulator::Simulator(const SimOptions& options) : _options(options) {
 
     engine::InputRecording recording;
     if (!options.inputFile.empty()) {
-        std::ifstream probe(options.inputFile);
-        if (!probe) throw UsageError("cannot read the input file '" + options.inputFile + "'");
         try {
             recording = engine::InputRecording::Load(options.inputFile);
         } catch (const engine::Error& e) {
@@ -65,10 +64,9 @@ Simulator::Simulator(const SimOptions& options) : _options(options) {
     session.inputOnGameTime = true;
     if (options.bench) _timer = std::make_unique<StepTimer>(*_runtime);
     _session = std::make_unique<RidingSession>(*_runtime, session);
-    if (_timer) {
-        _timer->CloseWorldBracket();
-        _timer->AddMarkers(_session->GetScene().CreateObject("StepTimer"));
-    }
+    _runtime->Attach(engine::stages::kStepEnd, [this] {
+        _pending.push_back(SampleBike(*_session, _runtime->GetTime().StepTime()));
+    });
 
     if (!options.inputFile.empty()) {
         _replay = std::make_unique<engine::InputReplay>(std::move(recording), options.inputFile);
@@ -88,10 +86,20 @@ Simulator::~Simulator() {
     _runtime.reset();
 }
 
+double Simulator::NextFrameSeconds() {
+    if (_options.fpsLow == _options.fpsHigh) {
+        // The default rate runs frames of exactly one fixed step.
+        return _options.fpsLow == kDefaultFps ? kFixedStep : 1.0 / _options.fpsLow;
+    }
+    const double u = static_cast<double>(_frameJitter()) / 4294967296.0;  // [0, 1)
+    return 1.0 / (_options.fpsLow + u * (_options.fpsHigh - _options.fpsLow));
+}
+
 const TelemetrySample& Simulator::Step() {
-    _runtime->Frame(kFixedStep);
+    while (_pending.empty()) _runtime->Frame(NextFrameSeconds());
     _previous = _sample;
-    _sample = SampleBike(*_session, _runtime->GetTime().StepTime());
+    _sample = _pending.front();
+    _pending.pop_front();
     Account(_sample);
     return _sample;
 }
@@ -133,7 +141,7 @@ int Simulator::Run(std::ostream& out, std::string& message) {
         WriteTelemetryHeader(telemetry);
     }
 
-    const long steps = std::lround(_options.seconds / kFixedStep);
+    const long steps = static_cast<long>(SimSteps(_options));
     std::vector<double> grounded, airborne;
     StepTimer::Split groundedSplit, airborneSplit;
     if (_options.bench) {
@@ -157,11 +165,11 @@ int Simulator::Run(std::ostream& out, std::string& message) {
         if (auto bad = FirstNonFinite(s)) {
             _summary.nanDetected = true;
             message = "step " + std::to_string(i) + ": " + *bad + " is not finite";
-            if (telemetry) telemetry.flush();
+            if (telemetry.is_open()) telemetry.flush();
             if (_options.summary) out << SummaryJson(_summary) << "\n";
             return kExitNonFinite;
         }
-        if (telemetry && i % _options.every == 0) WriteTelemetryRow(telemetry, s);
+        if (telemetry.is_open() && i % _options.every == 0) WriteTelemetryRow(telemetry, s);
     }
     _summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
@@ -178,6 +186,13 @@ int Simulator::Run(std::ostream& out, std::string& message) {
             << ", \"airborne\": " << part(airborne, airborneSplit) << "}\n";
     }
     if (_options.summary) out << SummaryJson(_summary) << "\n";
+    // A full disk shows only when the buffered rows are written out.
+    if (telemetry.is_open()) telemetry.close();
+    if (telemetry.fail() || !out.flush()) {
+        message = telemetry.fail() ? "writing the telemetry file '" + _options.telemetryFile + "' failed"
+                                   : "writing the output failed";
+        return kExitWriteFailed;
+    }
     return kExitOk;
 }
 

@@ -97,29 +97,32 @@ SceneObject& BuildBike(engine::Scene& scene, const Vec3& surfacePoint, const eng
 
     root.AddComponent<Scripts::Input::BikeInputProvider>();
     Bike& bike = root.AddComponent<Bike>();
-    bike.flipPreload = Scripts::Vehicle::Preload(t.flipPreloadScale, t.flipPreloadSpeed);
-    bike.spinPreload = Scripts::Vehicle::Preload(t.spinPreloadScale, t.spinPreloadSpeed);
-    bike.Aerodynamic = {t.idleCd, t.idleS, t.preloadCd, t.preloadS, t.rho};
-    bike.MaxLeanAngle = t.maxLeanAngle;
-    bike.RingTeeth = t.ringTeeth;
-    bike.MaxFrontBrake = t.maxFrontBrake;
-    bike.MaxRearBrake = t.maxRearBrake;
-    bike.LeanPID = Scripts::Utilities::PID(t.leanKp, t.leanKi, t.leanKd);
-    bike.Torque = t.torque;
-    bike.Gears = t.gears;
-    bike.WheelBase = t.wheelBase;
-    bike.CasterAngle = t.casterAngle;
-    bike.YawScale = t.yawScale;
-    bike.YawScaleNoPreload = t.yawScaleNoPreload;
-    bike.PitchScale = t.pitchScale;
-    bike.PitchScaleNoFlip = t.pitchScaleNoFlip;
-    bike.sideSlipThreshold = t.sideSlipThreshold;
-    bike.FrontBrakeSmoothness = t.frontBrakeSmoothness;
-    bike.RearBrakeSmoothness = t.rearBrakeSmoothness;
-    bike._noFlipPitch = t.noFlipPitch;
-    bike.maxWhipYaw = t.maxWhipYaw;
-    bike.maxWhipLean = t.maxWhipLean;
-    bike._whipPitch = t.whipPitch;
+    using Scripts::Vehicle::Preload;
+    bike.Settings = {
+        .Aerodynamic = {t.idleCd, t.idleS, t.preloadCd, t.preloadS, t.rho},
+        .Drive = {.RingTeeth = t.ringTeeth,
+                  .Torque = t.torque,
+                  .Gears = t.gears,
+                  .MaxFrontBrake = t.maxFrontBrake,
+                  .MaxRearBrake = t.maxRearBrake,
+                  .FrontBrakeSmoothness = t.frontBrakeSmoothness,
+                  .RearBrakeSmoothness = t.rearBrakeSmoothness},
+        .Lean = {.MaxLeanAngle = t.maxLeanAngle,
+                 .LeanPID = Scripts::Utilities::PID(t.leanKp, t.leanKi, t.leanKd),
+                 .WheelBase = t.wheelBase,
+                 .CasterAngle = t.casterAngle},
+        .Air = {.YawScale = t.yawScale,
+                .YawScaleNoPreload = t.yawScaleNoPreload,
+                .PitchScale = t.pitchScale,
+                .PitchScaleNoFlip = t.pitchScaleNoFlip,
+                ._noFlipPitch = t.noFlipPitch,
+                .maxWhipYaw = t.maxWhipYaw,
+                .maxWhipLean = t.maxWhipLean,
+                ._whipPitch = t.whipPitch},
+        .Tricks = {.flipPreload = Preload(t.flipPreloadScale, t.flipPreloadSpeed),
+                   .spinPreload = Preload(t.spinPreloadScale, t.spinPreloadSpeed)},
+        .sideSlipThreshold = t.sideSlipThreshold,
+    };
 
     auto& com = root.AddComponent<Scripts::Vehicle::ComManager>();
     com.ComPosition = t.comPosition;
@@ -149,7 +152,9 @@ SceneObject& BuildBike(engine::Scene& scene, const Vec3& surfacePoint, const eng
     Child(steering, "RightBrakeLever", Vec3(0.3f, 0.55f, -0.05f), engine::Euler(0.0f, 0.0f, -90.0f),
           "RightBrakeLever");
     SceneObject& shifter = Child(steering, "Shifter", Vec3(0.25f, 0.53f, -0.06f), identity, "Shifter");
-    shifter.AddComponent<engine::Animator>(animators.shifter);
+    // Both animators step with the physics: the shifter's gear events change the drive, and the
+    // rider's hand layer gates the shift (its hop events will push the bike).
+    shifter.AddComponent<engine::Animator>(animators.shifter).SetUpdateMode(engine::AnimatorUpdateMode::FixedStep);
     shifter.AddComponent<Scripts::Vehicle::ShifterEvent>().BikeScript = &bike;
 
     // Bottom bracket 0.33 m above the ground, 170 mm crank arms.
@@ -159,7 +164,7 @@ SceneObject& BuildBike(engine::Scene& scene, const Vec3& surfacePoint, const eng
     Child(crank, "RightPedal", Vec3(0.1f, -0.17f, 0.0f), identity, "RightPedal");
 
     SceneObject& rider = Child(root, "Rider", Vec3(0.0f, 0.9f, -0.1f), identity, "Rider");
-    rider.AddComponent<engine::Animator>(animators.rider);
+    rider.AddComponent<engine::Animator>(animators.rider).SetUpdateMode(engine::AnimatorUpdateMode::FixedStep);
     return root;
 }
 

@@ -23,8 +23,12 @@ public:
     float SpeedFovTime = 0.6f;   // time constant of the widening (s), so bumps do not shake it
     float SpeedFov() const { return _speedFov; }
 
-    static constexpr int kExecutionOrder = engine::CameraBrain::kExecutionOrder + 1;
-    int ExecutionOrder() const override { return kExecutionOrder; }
+    LoopPlacement Placement() const override {
+        LoopPlacement p;
+        p.afterFrame = engine::stages::kCameras;
+        p.after = {engine::CameraBrain::kOrderName};
+        return p;
+    }
 
 protected:
     void OnAfterFrame() override;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/core/DataJson.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Format.h"
 
@@ -13,12 +13,7 @@ namespace engine {
 using nlohmann::json;
 
 InputRecording InputRecording::Parse(std::string_view text, std::string_view sourceName) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& error) {
-        throw DataError(Format("{0}: not valid JSON: {1}", sourceName, error.what()));
-    }
+    const json root = ParseDataJson(text, sourceName);
     if (!root.is_object() || !root.contains("events") || !root["events"].is_array()) {
         throw DataError(Format("{0}: expected an object with an \"events\" array", sourceName));
     }
@@ -58,11 +53,8 @@ InputRecording InputRecording::Parse(std::string_view text, std::string_view sou
 }
 
 InputRecording InputRecording::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw DataError(Format("{0}: the input recording cannot be opened", file.filename().string()));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.filename().string());
+    // A file that cannot be read is named as given (it may be "/dev/zero"); its contents' faults by its name.
+    return Parse(ReadDataFile(file, file.string(), "the input recording"), file.filename().string());
 }
 
 std::string InputRecording::ToJson() const {
