@@ -5,13 +5,13 @@ namespace engine {
 RendererSettings QualitySettings(RenderQuality quality, RendererSettings s) {
     switch (quality) {
         case RenderQuality::Low:
-            s.renderScale = 0.75f;
+            s.renderScale = 0.7f;
             s.shadowMapSize = 1024;
             s.shadowCascades = 1;
             s.softShadows = false;
             s.shadowDistance = 40.0f;
             s.grassDistance = 20.0f;
-            s.grassDensity = 0.5f;
+            s.grassDensity = 0.4f;
             s.msaaSamples = 0;
             s.fxaa = true;
             s.terrainLodDistances = {25.0f, 60.0f, 120.0f};
