@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config ccache
     libbullet-dev libsdl2-dev libepoxy-dev libglm-dev nlohmann-json3-dev
-    libstb-dev libsoundtouch-dev libimgui-dev
+    libstb-dev libsoundtouch-dev libimgui-dev fonts-inter
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri
 )

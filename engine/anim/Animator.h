@@ -150,6 +150,7 @@ protected:
     void OnCreate() override;
     void OnPhysicsStep() override;
     void OnFrame() override;
+    uint8_t LoopHooks() const override { return kPhysicsStepHook | kFrameHook; }
 
 private:
     friend class AnimatorLayerPlayer;
