@@ -1,5 +1,7 @@
 #include "content/bike/BikePrefab.h"
 
+#include "content/bike/RiderPrefab.h"
+#include "engine/anim/AnimationLibrary.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorControllerLoader.h"
 #include "engine/physics/BoxCollider.h"
@@ -27,6 +29,7 @@ BikeAnimators BikeAnimators::Load(const std::filesystem::path& folder) {
     BikeAnimators a;
     a.shifter = engine::AnimatorControllerLoader::LoadFile(folder / "Shifter.json");
     a.rider = engine::AnimatorControllerLoader::LoadFile(folder / "Rider.json");
+    a.riderClips = engine::AnimationLibrary::LoadFile(folder / "RiderClips.json");
     return a;
 }
 
@@ -163,8 +166,7 @@ SceneObject& BuildBike(engine::Scene& scene, const Vec3& surfacePoint, const eng
     Child(crank, "LeftPedal", Vec3(-0.1f, 0.17f, 0.0f), identity, "LeftPedal");
     Child(crank, "RightPedal", Vec3(0.1f, -0.17f, 0.0f), identity, "RightPedal");
 
-    SceneObject& rider = Child(root, "Rider", Vec3(0.0f, 0.9f, -0.1f), identity, "Rider");
-    rider.AddComponent<engine::Animator>(animators.rider).SetUpdateMode(engine::AnimatorUpdateMode::FixedStep);
+    BuildRider(root, animators.rider, animators.riderClips);
     return root;
 }
 

@@ -26,6 +26,7 @@ class LineRenderer;
 class Material;
 class Mesh;
 class MeshRenderer;
+class SkinnedMeshRenderer;
 class Shader;
 class TerrainRenderer;
 
@@ -141,6 +142,9 @@ public:
     void Remove(LineRenderer* l);
     void Add(TerrainRenderer* t);
     void Remove(TerrainRenderer* t);
+    void Add(SkinnedMeshRenderer* s);
+    void Remove(SkinnedMeshRenderer* s);
+    static constexpr int kMaxSkinBones = 32;  // the size of "_Bones" in the skinned shaders
     size_t StaticBatchCount() const { return _staticBatches.size(); }
 
     // Binds the output (the window or the output target) for drawing over the finished frame.
@@ -192,6 +196,7 @@ private:
     void DrawGrass(TerrainRenderer& t);
     void GatherGrass(TerrainRenderer& t);
     void DrawLines();
+    void DrawSkinned(bool shadowPass);
     void PrepareTerrain(TerrainRenderer& t);
     void RebuildStaticBatches();
     void BindOutput() const;
@@ -228,6 +233,7 @@ private:
     std::vector<InstancedRenderer*> _instanced;
     std::vector<LineRenderer*> _lines;
     std::vector<TerrainRenderer*> _terrains;
+    std::vector<SkinnedMeshRenderer*> _skinned;
     std::unordered_map<InstancedRenderer*, InstanceGpu> _instanceGpu;
     std::vector<StaticBatch> _staticBatches;
     bool _staticDirty = false;

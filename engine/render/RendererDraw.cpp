@@ -108,6 +108,7 @@ void Renderer::DrawShadows() {
         for (InstancedRenderer* r : _instanced) {
             if (r->castShadows) DrawInstanced(*r, true);
         }
+        DrawSkinned(true);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     _stats.shadowDrawCalls = _stats.drawCalls - before;
@@ -150,6 +151,8 @@ void Renderer::DrawOpaque() {
     for (InstancedRenderer* r : _instanced) {
         if (r->material && r->material->queue < RenderQueue::Transparent) DrawInstanced(*r, false);
     }
+    _pass = FramePass::Opaque;
+    DrawSkinned(false);
     _pass = FramePass::Grass;
     for (TerrainRenderer* t : _terrains) {
         if (t->drawGrass) DrawGrass(*t);
