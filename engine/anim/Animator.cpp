@@ -96,6 +96,13 @@ void Animator::EvaluateStages() {
     _ik.BeginPass();
     for (size_t i = 0; i < _layers.size() && !_ikCallbacks.empty(); ++i) {
         if (!_layers[i].Definition().ikPass) continue;
+        if (_ikCallbacks.size() == 1) {
+            // The usual single callback, called from a copy of itself in case it removes itself,
+            // without copying the list.
+            const IKPassCallback callback = _ikCallbacks.front().second;
+            callback(static_cast<int>(i));
+            continue;
+        }
         const auto callbacks = _ikCallbacks;  // a callback may remove itself
         for (const auto& [id, callback] : callbacks) callback(static_cast<int>(i));
     }

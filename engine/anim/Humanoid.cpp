@@ -125,14 +125,17 @@ void Humanoid::EvaluatePose(Animator& animator) {
     _animated.Evaluate(*_skeleton, _pose);
 
     // The goals as the animation alone would place the hands and feet, in the world.
+    // (TransformPoint's own terms, read once for the four ends.)
     const Transform& root = GetTransform();
+    const Vec3 rootPosition = root.Position();
     const Quat rootRotation = root.Rotation();
+    const Vec3 rootScale = root.LossyScale();
     const std::pair<IKGoal, HumanBone> ends[] = {{IKGoal::LeftFoot, HumanBone::LeftFoot},
                                                  {IKGoal::RightFoot, HumanBone::RightFoot},
                                                  {IKGoal::LeftHand, HumanBone::LeftHand},
                                                  {IKGoal::RightHand, HumanBone::RightHand}};
     for (const auto& [goal, bone] : ends) {
-        animator.IK().SetAnimatedGoal(goal, root.TransformPoint(_animated.Position(bone)),
+        animator.IK().SetAnimatedGoal(goal, rootPosition + rootRotation * (rootScale * _animated.Position(bone)),
                                       rootRotation * _animated.Rotation(bone));
     }
 }
@@ -161,8 +164,8 @@ void Humanoid::SolveIK(Animator& animator) {
     _solvedOnce = true;
     _solvedRootPosition = root.Position();
     _solvedRootRotation = root.Rotation();
-    const Quat toModel = Inverse(root.Rotation());
-    const Vec3 origin = root.Position();
+    const Quat toModel = Inverse(_solvedRootRotation);
+    const Vec3 origin = _solvedRootPosition;
     auto model = [&](const Vec3& world) { return toModel * (world - origin); };
     const HumanoidIK& ik = animator.IK();
 

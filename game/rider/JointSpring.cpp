@@ -59,7 +59,13 @@ void JointSpring::updateTransform() {
 
     _defaultPositionLinearLimit.limit =
         _bike->tricksManager->IsPreload() ? _preloadPositionLinearLimitZ : _defaultPositionLimitZ;
-    posJoint->SetLinearLimit(_defaultPositionLinearLimit);
+    // Handed to the joint only when it changes (the preload tightens it): setting the same limit
+    // again changes nothing in the solver.
+    const engine::SoftJointLimit& current = posJoint->LinearLimit();
+    if (current.limit != _defaultPositionLinearLimit.limit || current.bounciness != _defaultPositionLinearLimit.bounciness ||
+        current.contactDistance != _defaultPositionLinearLimit.contactDistance) {
+        posJoint->SetLinearLimit(_defaultPositionLinearLimit);
+    }
 }
 
 void JointSpring::ResetJointsTransforms() {
