@@ -22,10 +22,12 @@ GameWorld::GameWorld(const GameWorldOptions& options) {
     _terrain = Content::Visuals::AttachParkVisuals(_session->GetScene(), material);
     _bikeModels = Content::Visuals::AttachBikeVisuals(_session->BikeObject(), material);
     _cameras = Content::Visuals::BuildRidingCameras(_session->GetScene(), _session->BikeObject(), _bikeModels);
-    // Hooks of a phase run in the order they were added: these two bracket the renderer's.
-    _runtime->AddHook(engine::LoopPhase::Render, [this] { _renderStart = std::chrono::steady_clock::now(); });
+    // Two stages of the window's own bracket the renderer's.
+    _runtime->AddStageBefore(engine::stages::kRender, {"RenderClockStart", engine::StageClock::UnscaledFrame, true});
+    _runtime->AddStageAfter(engine::stages::kRender, {"RenderClockEnd", engine::StageClock::UnscaledFrame, true});
+    _runtime->Attach("RenderClockStart", [this] { _renderStart = std::chrono::steady_clock::now(); });
     _renderer->Attach(*_runtime);
-    _runtime->AddHook(engine::LoopPhase::Render, [this] {
+    _runtime->Attach("RenderClockEnd", [this] {
         _lastRenderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _renderStart).count();
     });
 }

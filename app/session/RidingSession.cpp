@@ -9,11 +9,13 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Runtime.h"
 #include "game/input/InputSetup.h"
+#include "game/utilities/GameStages.h"
 #include "game/vehicle/Bike.h"
 
 namespace App {
 
 RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOptions& options) : _runtime(runtime) {
+    Scripts::Utilities::AddGameStages(runtime);
     _physics = &engine::PhysicsWorld::Of(runtime);
     _input = &engine::InputSystem::Install(
         runtime, options.inputOnGameTime ? engine::InputSystem::Clock::GameTime : engine::InputSystem::Clock::RealTime);

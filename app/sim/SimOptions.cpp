@@ -10,7 +10,7 @@ namespace App {
 const char* const kSimUsage =
     "usage: loamline-sim --scene park|flat|slope:DEG|jump [--seconds S] [--input FILE | --monkey SEED] "
     "[--spawn x,y,z,yawDeg] [--telemetry FILE.csv] [--every N] [--summary] [--bench] [--prefs FILE] "
-    "[--data DIR]";
+    "[--data DIR] [--fps HZ|LO-HI]";
 
 namespace {
 
@@ -44,6 +44,22 @@ Content::SpawnPose ParseSpawn(const std::string& text) {
     pose.position = {static_cast<float>(parts[0]), static_cast<float>(parts[1]), static_cast<float>(parts[2])};
     pose.yawDegrees = static_cast<float>(parts[3]);
     return pose;
+}
+
+// Frame rates the simulator accepts: at most one frame per tenth of a second (the loop's longest
+// frame) and no more than a thousand a second.
+constexpr double kMinFps = 10.0;
+constexpr double kMaxFps = 1000.0;
+
+void ParseFps(const std::string& text, SimOptions& options) {
+    const size_t dash = text.find('-', 1);
+    const double low = ParseNumber(dash == std::string::npos ? text : text.substr(0, dash), "--fps");
+    const double high = dash == std::string::npos ? low : ParseNumber(text.substr(dash + 1), "--fps");
+    if (low < kMinFps || high > kMaxFps || low > high) {
+        throw UsageError("--fps expects HZ or LO-HI with 10 <= LO <= HI <= 1000, got '" + text + "'");
+    }
+    options.fpsLow = low;
+    options.fpsHigh = high;
 }
 
 }  // namespace
@@ -90,6 +106,8 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
             options.prefsFile = value();
         } else if (arg == "--data") {
             options.dataFolder = value();
+        } else if (arg == "--fps") {
+            ParseFps(value(), options);
         } else {
             throw UsageError("unknown argument '" + arg + "'");
         }

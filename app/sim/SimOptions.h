@@ -22,11 +22,15 @@ struct SimOptions {
     bool bench = false;
     std::string prefsFile;
     std::string dataFolder;
+    // The frame clock the frame stages run on between the fixed steps: a steady rate, or a
+    // seeded jittery one drawn uniformly from [fpsLow, fpsHigh] each frame.
+    double fpsLow = 50.0;
+    double fpsHigh = 50.0;
 };
 
 // Reads `loamline-sim --scene park|flat|slope:DEG|jump [--seconds S] [--input FILE | --monkey SEED]
 // [--spawn x,y,z,yawDeg] [--telemetry FILE.csv] [--every N] [--summary] [--bench] [--prefs FILE]
-// [--data DIR]`. Throws UsageError naming the offending argument.
+// [--data DIR] [--fps HZ|LO-HI]`. Throws UsageError naming the offending argument.
 SimOptions ParseSimOptions(const std::vector<std::string>& args);
 
 extern const char* const kSimUsage;

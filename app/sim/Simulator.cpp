@@ -22,6 +22,7 @@ namespace App {
 namespace {
 
 constexpr double kFixedStep = 0.02;
+constexpr double kDefaultFps = 50.0;
 
 const char* const kTrickNames[] = {"MANUAL", "STOPPIE", "TRANSITION", "FAKIE", "PRELOAD",
                                    "WHIP", "BACKFLIP", "FRONTFLIP", "LEFTSPIN", "RIGHTSPIN"};
@@ -66,10 +67,9 @@ Simulator::Simulator(const SimOptions& options) : _options(options) {
     session.inputOnGameTime = true;
     if (options.bench) _timer = std::make_unique<StepTimer>(*_runtime);
     _session = std::make_unique<RidingSession>(*_runtime, session);
-    if (_timer) {
-        _timer->CloseWorldBracket();
-        _timer->AddMarkers(_session->GetScene().CreateObject("StepTimer"));
-    }
+    _runtime->Attach(engine::stages::kStepEnd, [this] {
+        _pending.push_back(SampleBike(*_session, _runtime->GetTime().StepTime()));
+    });
 
     if (options.monkeySeed) recording = MonkeyRide(*options.monkeySeed, options.seconds);
     if (!options.inputFile.empty() || options.monkeySeed) {
@@ -92,10 +92,20 @@ Simulator::~Simulator() {
     _runtime.reset();
 }
 
+double Simulator::NextFrameSeconds() {
+    if (_options.fpsLow == _options.fpsHigh) {
+        // The default rate runs frames of exactly one fixed step.
+        return _options.fpsLow == kDefaultFps ? kFixedStep : 1.0 / _options.fpsLow;
+    }
+    const double u = static_cast<double>(_frameJitter()) / 4294967296.0;  // [0, 1)
+    return 1.0 / (_options.fpsLow + u * (_options.fpsHigh - _options.fpsLow));
+}
+
 const TelemetrySample& Simulator::Step() {
-    _runtime->Frame(kFixedStep);
+    while (_pending.empty()) _runtime->Frame(NextFrameSeconds());
     _previous = _sample;
-    _sample = SampleBike(*_session, _runtime->GetTime().StepTime());
+    _sample = _pending.front();
+    _pending.pop_front();
     Account(_sample);
     // Counted once per exit. Respawn at the start goes here once the game has it.
     const bool out = _session->BikeOutOfWorld();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <deque>
 #include <memory>
+#include <random>
 #include <ostream>
 #include <set>
 #include <string>
@@ -38,8 +40,10 @@ struct SimSummary {
 };
 
 // The headless simulator: a riding scene with the real game components and input system, run
-// step by step with no window and no audio device. One physics step per frame of exactly one
-// fixed step, so game time and step count agree and a run is reproducible bit for bit.
+// step by step with no window and no audio device. Frames run at the options' frame clock (50 Hz,
+// one frame per fixed step, by default) and the frame stages run between the fixed steps as in the
+// window; the telemetry is sampled at the end of every fixed step, so a run is reproducible bit
+// for bit and the same at any frame rate.
 class Simulator {
 public:
     static constexpr int kExitOk = 0;
@@ -54,7 +58,7 @@ public:
     // Returns the exit code; on a non-finite value the message names the step and the quantity.
     int Run(std::ostream& out, std::string& message);
 
-    // One physics step; the sample after it.
+    // Runs frames until one more physics step has run; the sample at the end of that step.
     const TelemetrySample& Step();
     const SimSummary& Summary() const { return _summary; }
     RidingSession& Session() const { return *_session; }
@@ -64,6 +68,7 @@ public:
 
 private:
     void Account(const TelemetrySample& sample);
+    double NextFrameSeconds();
 
     SimOptions _options;
     std::unique_ptr<engine::Runtime> _runtime;
@@ -73,6 +78,8 @@ private:
     SimSummary _summary;
     TelemetrySample _sample;
     TelemetrySample _previous;
+    std::deque<TelemetrySample> _pending;  // samples of steps that ran, not yet handed out
+    std::mt19937 _frameJitter{20261224u};
     bool _wasGrounded = false;
     bool _everGrounded = false;
     bool _wasOutOfWorld = false;

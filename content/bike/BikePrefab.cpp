@@ -181,7 +181,9 @@ SceneObject& BuildBike(engine::Scene& scene, const Vec3& surfacePoint, const eng
     Child(steering, "RightBrakeLever", Vec3(0.3f, 0.55f, -0.05f), engine::Euler(0.0f, 0.0f, -90.0f),
           "RightBrakeLever");
     SceneObject& shifter = Child(steering, "Shifter", Vec3(0.25f, 0.53f, -0.06f), identity, "Shifter");
-    shifter.AddComponent<engine::Animator>(animators.shifter);
+    // Both animators step with the physics: the shifter's gear events change the drive, and the
+    // rider's hand layer gates the shift (its hop events will push the bike).
+    shifter.AddComponent<engine::Animator>(animators.shifter).SetUpdateMode(engine::AnimatorUpdateMode::FixedStep);
     shifter.AddComponent<Scripts::Vehicle::ShifterEvent>().BikeScript = &bike;
 
     // Bottom bracket 0.33 m above the ground, 170 mm crank arms.
@@ -198,7 +200,7 @@ SceneObject& BuildBike(engine::Scene& scene, const Vec3& surfacePoint, const eng
     head.SetRadius(t.riderHeadRadius);
 
     SceneObject& rider = Child(root, "Rider", Vec3(0.0f, 0.9f, -0.1f), identity, "Rider");
-    rider.AddComponent<engine::Animator>(animators.rider);
+    rider.AddComponent<engine::Animator>(animators.rider).SetUpdateMode(engine::AnimatorUpdateMode::FixedStep);
     return root;
 }
 

@@ -14,8 +14,12 @@ namespace Content::Visuals {
 // through the brain's field of view.
 class BrainLens : public engine::Component {
 public:
-    static constexpr int kExecutionOrder = engine::CameraBrain::kExecutionOrder + 1;
-    int ExecutionOrder() const override { return kExecutionOrder; }
+    LoopPlacement Placement() const override {
+        LoopPlacement p;
+        p.afterFrame = engine::stages::kCameras;
+        p.after = {engine::CameraBrain::kOrderName};
+        return p;
+    }
 
 protected:
     void OnAfterFrame() override;

@@ -15,8 +15,9 @@ namespace Content::Visuals {
 // steering axis with the axle.
 class WheelVisual : public engine::Component {
 public:
-    // Runs after the bike's own frame work and before the camera brain looks at the bike.
-    static constexpr int kExecutionOrder = 5000;
+    // In the "Visuals" stage, before the camera brain looks at the bike; the suspension's
+    // kinematics order themselves after it by this name.
+    static constexpr std::string_view kOrderName = "WheelVisual";
 
     engine::SimWheel* Wheel = nullptr;
     // Moved to the axle with the steering frame's orientation; may be null.
@@ -24,7 +25,11 @@ public:
     engine::Transform* SteeringFrame = nullptr;
 
     float SpinAngle() const { return _spinAngle; }
-    int ExecutionOrder() const override { return kExecutionOrder; }
+    LoopPlacement Placement() const override {
+        LoopPlacement p;
+        p.name = kOrderName;
+        return p;
+    }
     // Places the model now; OnAfterFrame calls it with the frame's time.
     void Place(float deltaTime);
 

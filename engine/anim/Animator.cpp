@@ -52,7 +52,12 @@ void Animator::ResetToDefaults() {
     _ik.Reset();
 }
 
+void Animator::OnPhysicsStep() {
+    if (_updateMode == AnimatorUpdateMode::FixedStep) Advance(GetTime().FixedDeltaTime() * _speed);
+}
+
 void Animator::OnFrame() {
+    if (_updateMode == AnimatorUpdateMode::FixedStep) return;
     const Time& time = GetTime();
     const float dt = _updateMode == AnimatorUpdateMode::UnscaledTime ? time.UnscaledDeltaTime() : time.DeltaTime();
     Advance(dt * _speed);

@@ -21,6 +21,10 @@ namespace engine {
 enum class AnimatorUpdateMode {
     Normal,        // the frame's scaled delta time: stops while the game is paused
     UnscaledTime,  // real time: menus and fades that play while the game stands still
+    // Every physics step, by the fixed step length, before the world integrates the step: for
+    // animators whose states or events change the simulation (the shifter's gear events), so they
+    // fire at the same step whatever the frame rate. Stops while the game is paused.
+    FixedStep,
 };
 
 // Plays an AnimatorController on its object: parameters by name, one state machine per layer,
@@ -28,7 +32,9 @@ enum class AnimatorUpdateMode {
 //
 // Once per frame, in its OnFrame (late, so that the gameplay components' OnFrame have written this
 // frame's parameters): every layer in order runs its state machine (AnimatorLayerPlayer), then the
-// pose stage hook, then the IK pass callbacks for each layer that asks for an IK pass.
+// pose stage hook, then the IK pass callbacks for each layer that asks for an IK pass. In the
+// FixedStep mode the same update runs once per physics step instead (late in the step, after the
+// gameplay components wrote the step's parameters) and never in the frame.
 //
 // Disabling the component pauses it: states, parameters and IK goals are kept, and Play still takes
 // effect (a respawn puts a state in place before enabling the animator again).
@@ -37,8 +43,6 @@ enum class AnimatorUpdateMode {
 // written once per name, and the call does nothing; nothing here throws while playing.
 class Animator : public CopyableComponent<Animator> {
 public:
-    static constexpr int kExecutionOrder = 1000;
-
     using EventReceiver = std::function<void()>;
     using IKPassCallback = std::function<void(int layer)>;
     using BehaviourFactory = std::function<std::shared_ptr<StateBehaviour>(Animator&)>;
@@ -49,7 +53,14 @@ public:
     // callbacks and behaviour bindings point at the original's collaborators and stay with it.
     Animator(const Animator& other);
 
-    int ExecutionOrder() const override { return kExecutionOrder; }
+    // After the gameplay components of the frame (or, on the fixed step, after the wheels and
+    // before the world integrates the step).
+    LoopPlacement Placement() const override {
+        LoopPlacement p;
+        p.physicsStep = stages::kStepAnimation;
+        p.frame = stages::kAnimation;
+        return p;
+    }
 
     // Replaces the controller: parameters to their defaults, each layer to its default state at 0.
     // Behaviours bound by name are instantiated again for the new states. Refused (with a warning)
@@ -63,7 +74,8 @@ public:
     void SetSpeed(float speed) { _speed = speed < 0.0f ? 0.0f : speed; }
 
     // One update over `seconds` of animation time. OnFrame passes the frame's delta time (scaled or
-    // real, by UpdateMode) times Speed(); tools and tests may drive it directly instead.
+    // real, by UpdateMode) times Speed(), OnPhysicsStep the fixed step times Speed() in the
+    // FixedStep mode; tools and tests may drive it directly instead.
     void Advance(float seconds);
     // Parameters back to their defaults, layers to their default states, IK goals cleared.
     void ResetToDefaults();
@@ -136,6 +148,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnPhysicsStep() override;
     void OnFrame() override;
 
 private:

@@ -20,14 +20,12 @@ struct CameraBrainSettings {
 };
 
 // Shows the live virtual camera with the highest priority on the object it sits on (the main
-// camera), blending when the live camera changes. It works in the after-frame phase, after the
-// other components of that phase, so cameras see where their targets moved this frame. Each
+// camera), blending when the live camera changes. It works in the "Cameras" stage, after the
+// visuals, so cameras see where their targets moved this frame. Each
 // frame it writes the pose to its own transform and keeps it, with the field of view, in State()
 // for the renderer's camera.
 class CameraBrain : public Component {
 public:
-    static constexpr int kExecutionOrder = 10000;
-
     CameraBrainSettings& Settings() { return _settings; }
     const CameraBrainSettings& Settings() const { return _settings; }
 
@@ -43,10 +41,16 @@ public:
     using ActivationCallback = std::function<void(VirtualCameraBase&, VirtualCameraBase*)>;
     void RegisterOnCameraActivated(ActivationCallback callback);
 
-    // One update of the rig with explicit frame times; the after-frame phase calls it.
+    // One update of the rig with explicit frame times; its stage calls it.
     void ManualUpdate(float cameraDeltaTime, float blendDeltaTime);
 
-    int ExecutionOrder() const override { return kExecutionOrder; }
+    static constexpr std::string_view kOrderName = "CameraBrain";
+    LoopPlacement Placement() const override {
+        LoopPlacement p;
+        p.afterFrame = stages::kCameras;
+        p.name = kOrderName;
+        return p;
+    }
 
 protected:
     void OnCreate() override;

@@ -26,7 +26,13 @@ InputSystem& InputSystem::Install(Runtime& runtime, Clock clock) {
     } else {
         system.SetClock([owner] { return owner->GetTime().RealTime(); });
     }
-    runtime.AddHook(LoopPhase::Input, [&system] { system.Update(system.ClockTime()); });
+    if (clock == Clock::GameTime) {
+        // Game-time input is delivered step by step: each physics step sees exactly the events
+        // stamped up to its own time, so a scripted ride plays the same at any frame rate.
+        runtime.Attach(stages::kStepInput, [&system] { system.Update(system.ClockTime()); });
+    } else {
+        runtime.Attach(stages::kActions, [&system] { system.Update(system.ClockTime()); });
+    }
     return system;
 }
 

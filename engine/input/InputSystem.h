@@ -25,8 +25,8 @@ struct InputCapabilities {
 // The input-action system: devices and their state, the queue of timestamped device events, the
 // registry of layouts, processors, interactions and composites, and the action sets whose
 // bindings follow the devices. One per Runtime, kept as a service; Install() hooks it into the
-// loop's Input phase, where the events queued since the last frame are delivered in order and
-// interaction timers expire.
+// loop's "Actions" stage (or, on game time, the "StepInput" stage of every step), where the events
+// queued since then are delivered in order and interaction timers expire.
 //
 // Time is "input time" in seconds (double), read from the clock (by default the Runtime's real
 // time). Events carry their own timestamps; a timer that expires between two events fires between
@@ -49,7 +49,8 @@ public:
     // scene's own seconds.
     enum class Clock { RealTime, GameTime };
 
-    // Adds a system to the runtime as a service and delivers its events in LoopPhase::Input.
+    // Adds a system to the runtime as a service and delivers its events in the "Actions" stage
+    // (real time) or at the start of every physics step, in the "StepInput" stage (game time).
     static InputSystem& Install(Runtime& runtime, Clock clock = Clock::RealTime);
 
     InputRegistry& Registry() { return _registry; }

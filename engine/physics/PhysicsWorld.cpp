@@ -147,7 +147,7 @@ PhysicsWorld::Impl::~Impl() = default;
 PhysicsWorld::PhysicsWorld(Runtime& runtime, const PhysicsSettings& settings)
     : _runtime(runtime), _impl(std::make_unique<Impl>(*this, settings)) {
     std::fill(std::begin(_collisionMatrix), std::end(_collisionMatrix), 0xFFFFFFFFu);
-    _runtime.AddHook(LoopPhase::PhysicsStep, [this] {
+    _runtime.Attach(stages::kPhysicsWorld, [this] {
         if (_autoSimulation) Step(_runtime.GetTime().FixedDeltaTime());
     });
 }

@@ -33,8 +33,8 @@ struct PhysicsSettings {
     float touchDistance = 0.001f;
 };
 
-// The rigid-body world of one runtime. Created on first use; it hooks itself into the runtime's
-// physics phase and steps exactly once per fixed step, with the fixed step length, after the
+// The rigid-body world of one runtime. Created on first use; it hooks itself into the loop's
+// "PhysicsWorld" stage and steps exactly once per fixed step, with the fixed step length, after the
 // components' OnPhysicsStep. Every step:
 //   1. bodies, colliders and joints that changed are brought into the world;
 //   2. transforms that scene code moved are pushed to their bodies and static colliders;

@@ -134,7 +134,7 @@ Renderer::~Renderer() {
 
 void Renderer::Attach(Runtime& runtime) {
     _runtime = &runtime;
-    runtime.AddHook(LoopPhase::Render, [this] { Render(_runtime->GetTime().GameTime()); });
+    runtime.Attach(stages::kRender, [this] { Render(_runtime->GetTime().GameTime()); });
     // Components enabled before the renderer existed found no service to register with.
     std::vector<Scene*> scenes = runtime.Scenes().LoadedScenes();
     scenes.push_back(&runtime.Scenes().PersistentScene());

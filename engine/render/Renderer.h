@@ -65,7 +65,7 @@ public:
     explicit Renderer(RendererSettings settings = {});
     ~Renderer() override;
 
-    // Draws a frame in every LoopPhase::Render of the runtime, at the runtime's game time, and
+    // Draws a frame in the "Render" stage of every frame of the runtime, at its game time, and
     // registers the render components already enabled in its scenes.
     void Attach(Runtime& runtime);
     // Draws a frame now; `time` (s) drives the shaders' animation (wind, clouds).

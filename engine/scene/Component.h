@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "engine/scene/LoopSchedule.h"
 #include "engine/scene/Routine.h"
 
 namespace engine {
@@ -20,12 +23,16 @@ class Transform;
 //   OnEnable       every time it becomes enabled on an active object; OnDisable the reverse
 //   OnStart        once, before its first OnFrame or OnPhysicsStep
 //   OnPhysicsStep  every fixed step, before the physics world integrates that step
+//   OnAfterPhysicsStep  every fixed step, after the world's step and the routines waiting for it:
+//                  where work that follows the simulated state step by step goes (fixed-step
+//                  animators, the bike's crank and levers), so it never depends on the frame rate
 //   OnFrame        every frame
 //   OnAfterFrame   every frame, after every component's OnFrame, the routines and the tweens
 //   OnDestroy      once, when the component or its object is destroyed (if OnCreate ran)
 //
-// Within a phase, components run in creation order, except that a type may declare an earlier (or
-// later) ExecutionOrder. Disabling or destroying a component stops its routines.
+// Each hook runs in a stage of the loop (LoopSchedule.h has them all, in order); Placement() says
+// which. Within a stage, components run in creation order, except that a type may name others it
+// runs after. Disabling or destroying a component stops its routines.
 class Component {
 public:
     Component() = default;
@@ -51,13 +58,27 @@ public:
     void StopAllRoutines();
     bool IsRoutineRunning(const RoutineHandle& handle) const;
 
-    // Lower runs earlier within each phase. Read once, when the component is added.
-    virtual int ExecutionOrder() const { return 0; }
+    // Where the loop hooks run: the stage of each, and within a stage the names of components it
+    // runs after. Read once, when the component is added; a stage that does not exist, or one on
+    // the wrong clock for its hook, is an error naming both.
+    struct LoopPlacement {
+        std::string_view physicsStep = stages::kGameplay;     // a fixed-step stage
+        std::string_view afterPhysicsStep = stages::kStepLate; // a fixed-step stage
+        std::string_view frame = stages::kFrameUpdate;        // a frame stage
+        std::string_view afterFrame = stages::kVisuals;       // a frame stage
+        // The name other components order themselves against; none by default.
+        std::string_view name;
+        // In every stage it shares with them, runs after the components of these names.
+        std::vector<std::string_view> after;
+    };
+    virtual LoopPlacement Placement() const { return {}; }
 
     // The loop hooks a type overrides. A type with no per-step or per-frame work returns 0 so
     // the loop never visits it (a scene holds hundreds of colliders); a type that returns less
     // than everything must list every hook it overrides. Read once, when the component is added.
-    enum LoopHook : uint8_t { kPhysicsStepHook = 1, kFrameHook = 2, kAfterFrameHook = 4, kAllHooks = 7 };
+    enum LoopHook : uint8_t {
+        kPhysicsStepHook = 1, kFrameHook = 2, kAfterFrameHook = 4, kAfterPhysicsStepHook = 8, kAllHooks = 15
+    };
     virtual uint8_t LoopHooks() const { return kAllHooks; }
     // Copies used by SceneObject copies; a type that can sit on a template object overrides it
     // (usually through CopyableComponent below).
@@ -71,6 +92,7 @@ protected:
     virtual void OnDisable() {}
     virtual void OnStart() {}
     virtual void OnPhysicsStep() {}
+    virtual void OnAfterPhysicsStep() {}
     virtual void OnFrame() {}
     virtual void OnAfterFrame() {}
     virtual void OnDestroy() {}
@@ -86,7 +108,8 @@ private:
     bool _started = false;
     bool _destroyed = false;
     bool _queuedForStart = false;
-    int _order = 0;
+    int _orderNode = -1;  // the runtime's node for the placement's name and relations; -1 for none
+    void* _stageOf[4] = {};  // the runtime's stage list each hook runs in
     uint8_t _hooks = kAllHooks;
     uint64_t _sequence = 0;
 };

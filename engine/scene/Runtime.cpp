@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Errors.h"
+#include "engine/core/Format.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
 
@@ -10,7 +12,34 @@ namespace engine {
 ActivationBatch::ActivationBatch(Runtime& runtime) : _runtime(runtime) { _runtime.BeginActivationBatch(); }
 ActivationBatch::~ActivationBatch() { _runtime.EndActivationBatch(); }
 
-Runtime::Runtime(double fixedDeltaTime) : _time(fixedDeltaTime), _routines(_time), _scenes(*this) {}
+namespace {
+
+constexpr int kHookCount = 4;  // the component hooks, by bit of Component::LoopHook
+
+}  // namespace
+
+std::string_view StageOf(LoopPhase phase) {
+    switch (phase) {
+        case LoopPhase::Input: return stages::kActions;
+        case LoopPhase::StepInput: return stages::kStepInput;
+        case LoopPhase::PhysicsStep: return stages::kPhysicsWorld;
+        case LoopPhase::AfterPhysicsStep: return stages::kStepEnd;
+        case LoopPhase::Tweens: return stages::kRoutines;
+        case LoopPhase::Render: return stages::kRender;
+        case LoopPhase::EndOfFrame: return stages::kSceneLoads;
+    }
+    return stages::kSceneLoads;
+}
+
+void LoopHookHandle::Remove() {
+    if (_runtime) _runtime->RemoveHook(*this);
+}
+
+bool LoopHookHandle::IsAttached() const { return _runtime && _runtime->IsAttached(*this); }
+
+Runtime::Runtime(double fixedDeltaTime) : _time(fixedDeltaTime), _routines(_time), _scenes(*this) {
+    for (size_t i = 0; i < _schedule.Stages().size(); ++i) _runs.push_back(std::make_unique<StageRun>());
+}
 
 Runtime::~Runtime() {
     // Components may still talk to services while they are destroyed, so scenes go first, then the
@@ -19,14 +48,89 @@ Runtime::~Runtime() {
     for (auto it = _serviceOrder.rbegin(); it != _serviceOrder.rend(); ++it) _services.erase(*it);
 }
 
-void Runtime::AddHook(LoopPhase phase, std::function<void()> hook) {
-    _hooks[static_cast<int>(phase)].push_back(std::move(hook));
+void Runtime::AddStageAfter(std::string_view anchor, const LoopStage& stage) {
+    const int existing = _schedule.Find(stage.name);
+    if (existing >= 0 && _schedule.At(existing).clock == stage.clock) return;
+    AddStage(_schedule.InsertAfter(anchor, stage), stage);
 }
 
-void Runtime::RunHooks(LoopPhase phase) {
-    auto it = _hooks.find(static_cast<int>(phase));
-    if (it == _hooks.end()) return;
-    for (auto& hook : it->second) hook();
+void Runtime::AddStageBefore(std::string_view anchor, const LoopStage& stage) {
+    const int existing = _schedule.Find(stage.name);
+    if (existing >= 0 && _schedule.At(existing).clock == stage.clock) return;
+    AddStage(_schedule.InsertBefore(anchor, stage), stage);
+}
+
+void Runtime::AddStage(int index, const LoopStage&) {
+    _runs.insert(_runs.begin() + index, std::make_unique<StageRun>());
+}
+
+LoopHookHandle Runtime::Attach(std::string_view stage, std::function<void()> hook) {
+    StageRun& run = *_runs[static_cast<size_t>(_schedule.Require(stage))];
+    const uint64_t id = _nextHookId++;
+    run.hooks.push_back({id, std::move(hook)});
+    return LoopHookHandle(this, id);
+}
+
+void Runtime::RemoveHook(const LoopHookHandle& handle) {
+    if (handle._runtime != this) return;
+    for (auto& run : _runs) {
+        for (Hook& h : run->hooks) {
+            if (h.id != handle._id || !h.call) continue;
+            // Kept in place (empty) while the list may be running; compacted after its stage.
+            h.call = nullptr;
+            run->hasRemovedHooks = true;
+            return;
+        }
+    }
+}
+
+bool Runtime::IsAttached(const LoopHookHandle& handle) const {
+    if (handle._runtime != this) return false;
+    for (const auto& run : _runs) {
+        for (const Hook& h : run->hooks) {
+            if (h.id == handle._id) return static_cast<bool>(h.call);
+        }
+    }
+    return false;
+}
+
+void Runtime::RunStageHooks(StageRun& run) {
+    // Hooks attached while the stage runs wait for its next run.
+    const size_t count = run.hooks.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (run.hooks[i].call) {
+            auto call = run.hooks[i].call;  // the hook may remove itself
+            call();
+        }
+    }
+    if (run.hasRemovedHooks) {
+        std::erase_if(run.hooks, [](const Hook& h) { return !h.call; });
+        run.hasRemovedHooks = false;
+    }
+}
+
+void Runtime::RunStage(int index) {
+    const LoopStage& stage = _schedule.At(index);
+    if (!stage.runsAtTimeScaleZero && _time._timeScale == 0.0f) return;
+    StageRun& run = *_runs[static_cast<size_t>(index)];
+    if (stage.name == stages::kStepRoutines) _routines.StepPass();
+    if (stage.name == stages::kRoutines) _routines.FramePass();
+    if (stage.name == stages::kSceneLoads) {
+        _scenes.ProcessOperations();
+        FlushDestroyed();
+    }
+    if (!run.components.empty()) RunComponents(run);
+    RunStageHooks(run);
+}
+
+void Runtime::RunFixedStep() {
+    const int first = _schedule.FirstFixed();
+    const int last = _schedule.LastFixed();
+    ++_time._stepCount;
+    _time._inPhysicsStep = true;
+    RunStarts();
+    for (int i = first; i <= last; ++i) RunStage(i);
+    _time._inPhysicsStep = false;
 }
 
 void Runtime::Frame(double realSeconds) {
@@ -38,10 +142,14 @@ void Runtime::Frame(double realSeconds) {
     _time._gameTime += scaled;
     ++_time._frameCount;
 
-    // Starts run before the input phase too, so a component that subscribes to input when it
-    // starts sees the events of its first frame.
+    const int firstFixed = _schedule.FirstFixed();
+    const int lastFixed = _schedule.LastFixed();
+    const int stageCount = static_cast<int>(_schedule.Stages().size());
+
+    // Starts run before the frame-start stages too, so a component that subscribes to input when
+    // it starts sees the events of its first frame.
     RunStarts();
-    RunHooks(LoopPhase::Input);
+    for (int i = 0; i < firstFixed; ++i) RunStage(i);
     RunStarts();
 
     // Whole fixed steps only. The small tolerance keeps a frame of exactly one step length (the
@@ -50,30 +158,17 @@ void Runtime::Frame(double realSeconds) {
     _time._accumulator += scaled;
     while (_time._accumulator + 1e-9 >= step) {
         _time._accumulator = std::max(0.0, _time._accumulator - step);
-        ++_time._stepCount;
-        _time._inPhysicsStep = true;
-        RunStarts();
-        RunPhase(0, &Component::OnPhysicsStep);
-        RunHooks(LoopPhase::PhysicsStep);
-        _routines.StepPass();
-        _time._inPhysicsStep = false;
+        RunFixedStep();
     }
 
     RunStarts();
-    RunPhase(1, &Component::OnFrame);
-    _routines.FramePass();
-    RunHooks(LoopPhase::Tweens);
-    RunPhase(2, &Component::OnAfterFrame);
-    RunHooks(LoopPhase::Render);
-    _scenes.ProcessOperations();
-    FlushDestroyed();
-    RunHooks(LoopPhase::EndOfFrame);
+    for (int i = lastFixed + 1; i < stageCount; ++i) RunStage(i);
 }
 
 void Runtime::Register(Component& c) {
     c._sequence = _nextSequence++;
-    c._order = c.ExecutionOrder();
     c._hooks = c.LoopHooks();
+    PlaceComponent(c);
     ++_componentCount;
     if (_iterating > 0) {
         _pendingAdds.push_back(&c);
@@ -87,17 +182,118 @@ void Runtime::Register(Component& c) {
     }
 }
 
-void Runtime::Insert(Component& c) {
-    // Null entries are never compared: every list is compacted before an insertion.
-    for (int phase = 0; phase < kPhaseCount; ++phase) {
-        if (!(c._hooks & (1 << phase))) continue;
-        auto& list = _phases[phase];
-        list.insert(std::upper_bound(list.begin(), list.end(), &c, RunsBefore), &c);
+void Runtime::PlaceComponent(Component& c) {
+    const Component::LoopPlacement placement = c.Placement();
+    const std::string_view stageNames[kHookCount] = {placement.physicsStep, placement.frame, placement.afterFrame,
+                                                     placement.afterPhysicsStep};
+    for (int hook = 0; hook < kHookCount; ++hook) {
+        c._stageOf[hook] = nullptr;
+        if (!(c._hooks & (1 << hook))) continue;
+        const int index = _schedule.Find(stageNames[hook]);
+        const bool wantsFixed = hook == 0 || hook == 3;
+        if (index < 0 || (_schedule.At(index).clock == StageClock::FixedStep) != wantsFixed) {
+            throw ArgumentError(Format("{0} is placed in the loop stage '{1}', which {2}", c.TypeName(),
+                                       stageNames[hook],
+                                       index < 0 ? "does not exist"
+                                                 : (wantsFixed ? "is not a fixed-step stage" : "is a fixed-step stage")));
+        }
+        StageRun& run = *_runs[static_cast<size_t>(index)];
+        if (run.hookBit != 0 && run.hookBit != (1 << hook)) {
+            throw ArgumentError(Format("{0} is placed in the loop stage '{1}' for a second kind of hook", c.TypeName(),
+                                       stageNames[hook]));
+        }
+        run.hookBit = 1 << hook;
+        // The hooks in the order of Component::LoopHook's bits.
+        constexpr void (Component::*methods[kHookCount])() = {&Component::OnPhysicsStep, &Component::OnFrame,
+                                                               &Component::OnAfterFrame, &Component::OnAfterPhysicsStep};
+        run.method = methods[hook];
+        c._stageOf[hook] = &run;
+    }
+    c._orderNode = -1;
+    if (placement.name.empty() && placement.after.empty()) return;
+    const int node = placement.name.empty() ? -1 : OrderNodeFor(placement.name);
+    if (placement.after.empty()) {
+        c._orderNode = node;
+        return;
+    }
+    // A type's relations are declared by every instance alike: the first one records them.
+    int target = node;
+    if (target < 0) {
+        target = static_cast<int>(_orderNodes.size());
+        _orderNodes.push_back({});
+    }
+    bool changed = false;
+    for (std::string_view a : placement.after) {
+        OrderNodeFor(a);
+        auto& after = _orderNodes[static_cast<size_t>(target)].after;
+        if (std::find(after.begin(), after.end(), a) == after.end()) {
+            after.emplace_back(a);
+            changed = true;
+        }
+    }
+    c._orderNode = target;
+    if (changed) {
+        RecomputeRanks();
+        ResortStages();
     }
 }
 
-bool Runtime::RunsBefore(const Component* a, const Component* b) {
-    return a->_order < b->_order || (a->_order == b->_order && a->_sequence < b->_sequence);
+int Runtime::OrderNodeFor(std::string_view name) {
+    for (size_t i = 0; i < _orderNodes.size(); ++i) {
+        if (_orderNodes[i].name == name) return static_cast<int>(i);
+    }
+    _orderNodes.push_back({std::string(name), {}, 0});
+    return static_cast<int>(_orderNodes.size()) - 1;
+}
+
+void Runtime::RecomputeRanks() {
+    // Longest path from the unordered: at most one pass per node settles an order without cycles.
+    for (auto& n : _orderNodes) n.rank = 0;
+    for (size_t pass = 0; pass <= _orderNodes.size(); ++pass) {
+        bool changed = false;
+        for (auto& n : _orderNodes) {
+            for (const std::string& a : n.after) {
+                const int rank = _orderNodes[static_cast<size_t>(OrderNodeFor(a))].rank + 1;
+                if (rank > n.rank) {
+                    n.rank = rank;
+                    changed = true;
+                }
+            }
+        }
+        if (!changed) return;
+    }
+    for (const auto& n : _orderNodes) {
+        if (n.rank > static_cast<int>(_orderNodes.size())) {
+            throw ArgumentError(Format("The loop order of '{0}' runs after itself (a cycle of 'after' names)",
+                                       n.name.empty() ? n.after.front() : n.name));
+        }
+    }
+}
+
+void Runtime::ResortStages() {
+    // Never under a running stage: the lists are sorted again once no stage runs.
+    _needsResort = true;
+    MergePending();
+}
+
+int Runtime::Rank(const Component* c) const {
+    return c->_orderNode < 0 ? 0 : _orderNodes[static_cast<size_t>(c->_orderNode)].rank;
+}
+
+void Runtime::Insert(Component& c) {
+    // Null entries are never compared: every list is compacted before an insertion.
+    for (int hook = 0; hook < kHookCount; ++hook) {
+        if (!c._stageOf[hook]) continue;
+        auto& list = static_cast<StageRun*>(c._stageOf[hook])->components;
+        list.insert(std::upper_bound(list.begin(), list.end(), &c,
+                                     [this](const Component* a, const Component* b) { return RunsBefore(a, b); }),
+                    &c);
+    }
+}
+
+bool Runtime::RunsBefore(const Component* a, const Component* b) const {
+    const int ra = Rank(a), rb = Rank(b);
+    return ra < rb || (ra == rb && a->_sequence < b->_sequence);
 }
 
 void Runtime::EndActivationBatch() {
@@ -165,12 +361,13 @@ void Runtime::RunStarts() {
     }
 }
 
-void Runtime::RunPhase(int phase, void (Component::*hook)()) {
+void Runtime::RunComponents(StageRun& run) {
     ++_iterating;
-    const auto& list = _phases[phase];
+    const auto& list = run.components;
+    const auto method = run.method;
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
-        if (c && c->_live && c->_started) (c->*hook)();
+        if (c && c->_live && c->_started) (c->*method)();
     }
     --_iterating;
     MergePending();
@@ -179,8 +376,15 @@ void Runtime::RunPhase(int phase, void (Component::*hook)()) {
 void Runtime::MergePending() {
     if (_iterating > 0) return;
     if (_hasNulls) {
-        for (auto& list : _phases) std::erase(list, nullptr);
+        for (auto& run : _runs) std::erase(run->components, nullptr);
         _hasNulls = false;
+    }
+    if (_needsResort) {
+        _needsResort = false;
+        for (auto& run : _runs) {
+            std::stable_sort(run->components.begin(), run->components.end(),
+                             [this](const Component* a, const Component* b) { return RunsBefore(a, b); });
+        }
     }
     if (_pendingAdds.empty()) return;
     std::vector<Component*> adds;
@@ -191,9 +395,9 @@ void Runtime::MergePending() {
 }
 
 void Runtime::Unregister(Component& c) {
-    for (int phase = 0; phase < kPhaseCount; ++phase) {
-        if (!(c._hooks & (1 << phase))) continue;
-        auto& list = _phases[phase];
+    for (int hook = 0; hook < kHookCount; ++hook) {
+        if (!c._stageOf[hook]) continue;
+        auto& list = static_cast<StageRun*>(c._stageOf[hook])->components;
         auto it = std::find(list.begin(), list.end(), &c);
         if (it != list.end()) {
             *it = nullptr;

@@ -2,10 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/scene/LoopSchedule.h"
 #include "engine/scene/RoutineScheduler.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Time.h"
@@ -26,13 +29,25 @@ private:
     class Runtime& _runtime;
 };
 
-// Points in the player loop where engine services plug in their own work.
-enum class LoopPhase {
-    Input,        // before the physics steps: deliver this frame's input events
-    PhysicsStep,  // in every fixed step, after the components' OnPhysicsStep: step the world
-    Tweens,       // after the frame updates and routines
-    Render,       // after OnAfterFrame
-    EndOfFrame,   // after scene operations and destruction
+// The loop's older fixed points, kept as names for stages: Input is "Actions", StepInput
+// "StepInput", PhysicsStep "PhysicsWorld", AfterPhysicsStep "StepEnd", Tweens "Routines", Render
+// "Render", EndOfFrame "SceneLoads".
+enum class LoopPhase { Input, StepInput, PhysicsStep, AfterPhysicsStep, Tweens, Render, EndOfFrame };
+std::string_view StageOf(LoopPhase phase);
+
+// A hook attached to a loop stage. Remove() takes it out (at once; a hook that is running finishes
+// first); removing twice, or through an empty handle, does nothing. Copies name the same hook.
+class LoopHookHandle {
+public:
+    LoopHookHandle() = default;
+    void Remove();
+    bool IsAttached() const;
+
+private:
+    friend class Runtime;
+    LoopHookHandle(class Runtime* runtime, uint64_t id) : _runtime(runtime), _id(id) {}
+    class Runtime* _runtime = nullptr;
+    uint64_t _id = 0;
 };
 
 // Base for engine services kept by the runtime (physics world, tweens, input, audio...).
@@ -44,10 +59,10 @@ public:
 // The player loop and everything it drives: time, scenes, components, routines and the services
 // that hook into the loop. One per game (and one per test); nothing here is global.
 //
-// One Frame():
-//   input hooks; then as many fixed steps as the scaled time allows (each: OnPhysicsStep of every
-//   component, the physics hooks, routines waiting for a step); then OnFrame, routines, tweens,
-//   OnAfterFrame, rendering, scene loads and unloads, deferred destruction.
+// One Frame() runs the stages of its LoopSchedule in order (LoopSchedule.h has the table): the
+// frame-start stages, the fixed-step stages once per physics step, then the frame stages. New
+// components start before the frame-start stages, before the fixed steps, at the start of every
+// step and before the frame stages.
 class Runtime {
 public:
     explicit Runtime(double fixedDeltaTime = 0.02);
@@ -63,7 +78,18 @@ public:
     // Runs one frame that took `realSeconds` of real time.
     void Frame(double realSeconds);
 
-    void AddHook(LoopPhase phase, std::function<void()> hook);
+    const LoopSchedule& Schedule() const { return _schedule; }
+    // Adds a stage to the schedule (see LoopSchedule::InsertAfter); adding one that exists with
+    // the same clock does nothing, so set-up code can run more than once.
+    void AddStageAfter(std::string_view anchor, const LoopStage& stage);
+    void AddStageBefore(std::string_view anchor, const LoopStage& stage);
+
+    // Attaches a hook to a stage; it runs after the stage's components, after the hooks attached
+    // before it. NotFoundError for an unknown stage.
+    LoopHookHandle Attach(std::string_view stage, std::function<void()> hook);
+    LoopHookHandle AddHook(LoopPhase phase, std::function<void()> hook) { return Attach(StageOf(phase), std::move(hook)); }
+    void RemoveHook(const LoopHookHandle& handle);
+    bool IsAttached(const LoopHookHandle& handle) const;
 
     template <class T>
     T* FindService() const {
@@ -105,25 +131,53 @@ private:
     void DestroyComponentNow(Component& component);
     void QueueStart(Component& component);
     void RunStarts();
-    void RunPhase(int phase, void (Component::*hook)());
+    struct Hook {
+        uint64_t id;
+        std::function<void()> call;  // empty once removed, until the list is compacted
+    };
+    // One stage's work: the components placed there, sorted by (rank, creation), null where
+    // destroyed until the next compaction; the hooks in attach order.
+    struct StageRun {
+        int hookBit = 0;  // which component hook runs here (0 for none: a stage of hooks only)
+        void (Component::*method)() = nullptr;
+        std::vector<Component*> components;
+        std::vector<Hook> hooks;
+        bool hasRemovedHooks = false;
+    };
+    // A name components order against and the names it runs after; its rank is 1 + the largest
+    // rank it runs after (0 for none).
+    struct OrderNode {
+        std::string name;
+        std::vector<std::string> after;
+        int rank = 0;
+    };
+
+    void RunStage(int index);
+    void RunComponents(StageRun& run);
+    void RunStageHooks(StageRun& run);
+    void RunFixedStep();
     void Insert(Component& component);
-    static bool RunsBefore(const Component* a, const Component* b);
-    void RunHooks(LoopPhase phase);
+    bool RunsBefore(const Component* a, const Component* b) const;
+    int Rank(const Component* c) const;
+    int OrderNodeFor(std::string_view name);
+    void PlaceComponent(Component& component);
+    void RecomputeRanks();
+    void ResortStages();
+    void AddStage(int index, const LoopStage& stage);
     void MergePending();
     void FlushDestroyed();
 
     Time _time;
     RoutineScheduler _routines;
     SceneManager _scenes;
-    // Per loop hook (physics step, frame, after frame): the components that take it, sorted by
-    // (order, sequence); null where destroyed until the next compaction.
-    static constexpr int kPhaseCount = 3;
-    std::vector<Component*> _phases[kPhaseCount];
+    LoopSchedule _schedule;
+    std::vector<std::unique_ptr<StageRun>> _runs;  // one per stage of the schedule, same order
+    std::vector<OrderNode> _orderNodes;
     std::vector<Component*> _pendingAdds;
     std::vector<Component*> _startQueue;
     std::vector<SceneObject*> _destroyQueue;
     std::vector<Component*> _componentDestroyQueue;
-    std::unordered_map<int, std::vector<std::function<void()>>> _hooks;
+    uint64_t _nextHookId = 1;
     std::unordered_map<std::type_index, std::unique_ptr<Service>> _services;
     std::vector<std::type_index> _serviceOrder;
     std::vector<Component*> _batched;
@@ -133,6 +187,7 @@ private:
     size_t _componentCount = 0;
     int _iterating = 0;
     bool _hasNulls = false;
+    bool _needsResort = false;  // an order relation arrived while a stage was running
 };
 
 }  // namespace engine

@@ -22,6 +22,11 @@ Tween& Tween::SetUnscaledTime(bool unscaled) {
     return *this;
 }
 
+Tween& Tween::SetFixedStep(bool fixedStep) {
+    if (_state) _state->fixedStep = fixedStep;
+    return *this;
+}
+
 Tween& Tween::OnUpdate(std::function<void(float)> callback) {
     if (IsActive()) _state->onUpdate = std::move(callback);
     return *this;

@@ -35,6 +35,10 @@ public:
     Tween& SetEasing(Easing easing);
     // Unscaled (real) time goes on while the game's time scale is 0; the default is game time.
     Tween& SetUnscaledTime(bool unscaled = true);
+    // Moves once per physics step by the fixed step length instead of once per frame: for values
+    // the simulation reads (a steering mode's weight), so they never depend on the frame rate.
+    // It first moves in the step after the one it was made in.
+    Tween& SetFixedStep(bool fixedStep = true);
     // Called after every step that moved the value, with the elapsed fraction of the duration
     // (0..1, before easing). The last call, with 1, comes before the completion callback.
     Tween& OnUpdate(std::function<void(float)> callback);
@@ -45,6 +49,7 @@ public:
     float Elapsed() const;
     Easing GetEasing() const { return _state ? _state->easing : kDefaultEasing; }
     bool UsesUnscaledTime() const { return _state && _state->unscaled; }
+    bool UsesFixedStep() const { return _state && _state->fixedStep; }
 
     bool operator==(const Tween& other) const { return _state == other._state; }
 
@@ -61,8 +66,10 @@ private:
         float duration = 0.0f;
         double elapsed = 0.0;
         int64_t createdFrame = 0;  // the frame it was made in; it first moves in the next one
+        int64_t createdStep = 0;   // the same for fixed-step tweens
         Easing easing = kDefaultEasing;
         bool unscaled = false;
+        bool fixedStep = false;
         bool finished = false;
         bool completed = false;
     };

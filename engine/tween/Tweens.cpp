@@ -10,7 +10,8 @@ Tweens& Tweens::Of(Runtime& runtime) {
     if (Tweens* existing = runtime.FindService<Tweens>()) return *existing;
     Tweens& tweens = runtime.AddService(std::unique_ptr<Tweens>(new Tweens(runtime)));
     // The runtime destroys its services only after its last frame, so the hook never outlives them.
-    runtime.AddHook(LoopPhase::Tweens, [&tweens] { tweens.Advance(); });
+    runtime.Attach(stages::kRoutines, [&tweens] { tweens.Advance(); });
+    runtime.Attach(stages::kStepLate, [&tweens] { tweens.AdvanceStep(); });
     return tweens;
 }
 
@@ -19,6 +20,7 @@ Tween Tweens::Start(float duration, std::function<void(float, bool)> apply) {
     state->apply = std::move(apply);
     state->duration = duration > 0.0f ? duration : 0.0f;
     state->createdFrame = _runtime.GetTime().FrameCount();
+    state->createdStep = _runtime.GetTime().StepCount();
     _tweens.push_back(state);
     return Tween(std::move(state));
 }
@@ -56,10 +58,26 @@ void Tweens::Advance() {
     const size_t count = _tweens.size();
     for (size_t i = 0; i < count; ++i) {
         std::shared_ptr<Tween::State> state = _tweens[i];
-        if (state->finished || state->createdFrame >= frame) continue;
+        if (state->finished || state->fixedStep || state->createdFrame >= frame) continue;
         Step(*state, state->unscaled ? unscaled : scaled);
     }
+    RemoveFinished();
+}
 
+void Tweens::AdvanceStep() {
+    const Time& time = _runtime.GetTime();
+    const int64_t step = time.StepCount();
+    const float dt = time.FixedDeltaTime();
+    const size_t count = _tweens.size();
+    for (size_t i = 0; i < count; ++i) {
+        std::shared_ptr<Tween::State> state = _tweens[i];
+        if (state->finished || !state->fixedStep || state->createdStep >= step) continue;
+        Step(*state, dt);
+    }
+    RemoveFinished();
+}
+
+void Tweens::RemoveFinished() {
     // Finished tweens leave the list here, and only here, so no callback is destroyed while it runs.
     std::erase_if(_tweens, [](const std::shared_ptr<Tween::State>& s) {
         if (!s->finished) return false;

@@ -60,6 +60,8 @@ public:
 
     // Advances every tween by one frame. Called by the loop; tests of the facility alone may call it.
     void Advance();
+    // Advances the fixed-step tweens by one physics step. Called by the loop after each step.
+    void AdvanceStep();
     // Tweens neither completed nor killed.
     size_t ActiveCount() const;
 
@@ -69,6 +71,7 @@ private:
     explicit Tweens(Runtime& runtime) : _runtime(runtime) {}
     Tween Start(float duration, std::function<void(float, bool)> apply);
     void Step(Tween::State& state, float deltaTime);
+    void RemoveFinished();
 
     Runtime& _runtime;
     std::vector<std::shared_ptr<Tween::State>> _tweens;  // in start order

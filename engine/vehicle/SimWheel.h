@@ -30,7 +30,7 @@ struct SimWheelFriction {
 // is cross(axle, ground normal) — the direction the tyre rolls — and side is cross(normal, forward).
 //
 // Order. Every physics step, after the game's own OnPhysicsStep work (which sets torques and the
-// body's angular velocity; ExecutionOrder puts every wheel after it) and before the world
+// body's angular velocity; the "Wheels" stage comes after it) and before the world
 // integrates the step, the wheels run in creation order. The first wheel of a body to run does the
 // suspension of all the body's wheels (SimWheelGroups), in the order they were enabled:
 //   1. each casts its suspension; a wheel in the air only spins (motor, brake, rolling resistance);
@@ -56,8 +56,6 @@ struct SimWheelFriction {
 // drives forward; brake and rolling-resistance torques are magnitudes that only ever slow the spin.
 class SimWheel : public CopyableComponent<SimWheel> {
 public:
-    // After the game's components, which run at order 0.
-    static constexpr int kExecutionOrder = 1000;
     static constexpr float kAnchorSpeed = 0.1f;  // m/s
     static constexpr float kAnchorReach = 0.05f; // m
 
@@ -65,7 +63,12 @@ public:
     explicit SimWheel(const SimWheelSettings& settings) : _settings(settings) {}
     SimWheel(const SimWheel& other);  // configuration only
 
-    int ExecutionOrder() const override { return kExecutionOrder; }
+    // After the game's own step work, in the "Gameplay" stage.
+    LoopPlacement Placement() const override {
+        LoopPlacement p;
+        p.physicsStep = stages::kWheels;
+        return p;
+    }
 
     const SimWheelSettings& Settings() const { return _settings; }
     void SetSettings(const SimWheelSettings& settings);

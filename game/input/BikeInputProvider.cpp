@@ -46,8 +46,8 @@ void BikeInputProvider::OnStart() {
     }
 }
 
-void BikeInputProvider::OnFrame() {
-    const float dt = GetTime().DeltaTime();
+void BikeInputProvider::OnAfterPhysicsStep() {
+    const float dt = GetTime().FixedDeltaTime();
     SteerSensitivity.Process(dt);
     BalanceSensitivity.Process(dt);
 }

@@ -10,7 +10,8 @@ namespace Scripts::Input {
 // The one place the bike, the rider and the bike's sounds read the player's riding input from.
 // Turns the "Bike" actions into steer, pedal, whip and pitch (each -1..1) and the rear-wheel-lock
 // flag, and hands out the jump and ground-trick actions so their readers follow the phases.
-// Steer, whip and pitch are slew-limited every frame; pedal is not.
+// Steer, whip and pitch are slew-limited after every physics step (the bike's next step reads
+// them, so they advance with the simulation, never with the frame rate); pedal is not.
 //
 // Lives on the bike's root object next to `Bike`, which finds it there. Without an input system
 // or a definition the actions stay null and every value stays at rest.
@@ -34,7 +35,7 @@ public:
 protected:
     void OnCreate() override;
     void OnStart() override;
-    void OnFrame() override;
+    void OnAfterPhysicsStep() override;
     void OnDestroy() override;
 
 private:

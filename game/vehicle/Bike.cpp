@@ -236,7 +236,7 @@ float Bike::PitchAgainstGround(const engine::SimWheel& wheel) const {
     return engine::SignedAngle(f, t.Forward(), t.Right());
 }
 
-void Bike::OnFrame() {
+void Bike::OnAfterPhysicsStep() {
     UpdateCrankRotation();
     UpdateBrakeLevers();
 }

@@ -44,7 +44,8 @@ class Steer;
 // The bike simulation on the bike's root object. Every physics step, in this order: drag, wheel
 // status, landing prediction (airborne), steering and lean, tricks and preloads, take-off and air
 // target frames, the body's angular velocity, drive and brakes, then the pitch angles against the
-// ground and the flying-backwards flag. Every frame: crank, pedals and brake levers.
+// ground and the flying-backwards flag. After every physics step (the world's
+// included): crank, pedals and brake levers, which follow the simulated state step by step.
 //
 // The game never moves the body itself: it adds the drag force, sets the angular velocity once per
 // step and sets the wheels' torques; gravity, suspension, grip and collisions are the physics'.
@@ -205,7 +206,7 @@ protected:
     void OnCreate() override;
     void OnStart() override;
     void OnPhysicsStep() override;
-    void OnFrame() override;
+    void OnAfterPhysicsStep() override;
     void OnDestroy() override;
 
 private:

@@ -1,4 +1,4 @@
-// Crank, pedals and brake levers, every frame.
+// Crank, pedals and brake levers, after every physics step.
 
 #include <algorithm>
 
@@ -23,7 +23,7 @@ void Bike::GetBrakeLeversData() {
 }
 
 void Bike::UpdateCrankRotation() {
-    const float dt = GetTime().DeltaTime();
+    const float dt = GetTime().FixedDeltaTime();
     const Quat base = GetTransform().Rotation() * s_pedalsOffsetRot;
     const TrickType type = tricksManager->Type;
 
@@ -74,7 +74,7 @@ void Bike::UpdateCrankRotation() {
 }
 
 void Bike::UpdateBrakeLevers() {
-    const float dt = GetTime().DeltaTime();
+    const float dt = GetTime().FixedDeltaTime();
     float rearGoal;
     if (Input->IsWheelLocked) {
         FrontBrakePerc = engine::MoveTowards(FrontBrakePerc, 0.0f, dt * FrontBrakeSmoothness);

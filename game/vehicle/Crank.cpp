@@ -13,8 +13,8 @@ void Crank::OnCreate() {
     _prevLocalRotation = GetTransform().LocalRotation();
 }
 
-void Crank::OnAfterFrame() {
-    Measure(GetTime().DeltaTime());
+void Crank::OnAfterPhysicsStep() {
+    Measure(GetTime().FixedDeltaTime());
 }
 
 void Crank::Measure(float deltaTime) {

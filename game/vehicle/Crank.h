@@ -7,8 +7,9 @@
 
 namespace Scripts::Vehicle {
 
-// The crank: a child of the bike turning about its own x axis. The bike turns it every frame; it
-// measures its own speed and angle after every frame for the rider's feet and the pedalling sound.
+// The crank: a child of the bike turning about its own x axis. The bike turns it after every
+// physics step (it follows the simulated drive, like the body it hangs on, which moves only on
+// steps); it then measures its own speed and angle for the rider's feet and the pedalling sound.
 class Crank : public engine::Component {
 public:
     static constexpr float s_radsToRpm = 60.0f / (2.0f * engine::kPi);
@@ -20,17 +21,17 @@ public:
 
     // Towards a fixed angle (degrees) by at most s_maxRotationDelta per call.
     void RotateTo(float angle);
-    // Turns on at `rpm` for the frame's delta time (r rpm = 6r degrees per second).
+    // Turns on at `rpm` for the delta time (r rpm = 6r degrees per second).
     void RotateToRpm(float rpm);
     void RotateToRegular() { RotateTo(0.0f); }
     void RotateToGoofy() { RotateTo(180.0f); }
 
-    // The measurement of OnAfterFrame with an explicit delta time.
+    // The measurement of OnAfterPhysicsStep with an explicit delta time.
     void Measure(float deltaTime);
 
 protected:
     void OnCreate() override;
-    void OnAfterFrame() override;
+    void OnAfterPhysicsStep() override;
 
 private:
     float _rpm = 0.0f;

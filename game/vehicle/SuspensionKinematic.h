@@ -17,9 +17,12 @@ namespace Scripts::Vehicle {
 // Purely visual; the rest distances are measured when it starts, with the model at rest.
 class SuspensionKinematic : public engine::Component {
 public:
-    // After the components that place the wheels' visual objects.
-    static constexpr int kExecutionOrder = 5001;
-    int ExecutionOrder() const override { return kExecutionOrder; }
+    // After the components that place the wheels' visual objects ("WheelVisual").
+    LoopPlacement Placement() const override {
+        LoopPlacement p;
+        p.after = {"WheelVisual"};
+        return p;
+    }
 
     std::vector<engine::SceneObject*> SuspensionLinks;
     std::vector<engine::SceneObject*> Hoses;

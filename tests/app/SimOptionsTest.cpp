@@ -21,6 +21,14 @@ TEST(SimOptions, ReadsEveryOption) {
     EXPECT_TRUE(o.bench);
     EXPECT_EQ(o.prefsFile, "p.json");
     EXPECT_EQ(ParseSimOptions({"--scene", "park"}).scene, "Park");
+    EXPECT_EQ(o.fpsLow, 50.0);
+    EXPECT_EQ(o.fpsHigh, 50.0);
+    App::SimOptions steady = ParseSimOptions({"--scene", "flat", "--fps", "144"});
+    EXPECT_EQ(steady.fpsLow, 144.0);
+    EXPECT_EQ(steady.fpsHigh, 144.0);
+    App::SimOptions jitter = ParseSimOptions({"--scene", "flat", "--fps", "45-70"});
+    EXPECT_EQ(jitter.fpsLow, 45.0);
+    EXPECT_EQ(jitter.fpsHigh, 70.0);
 }
 
 TEST(SimOptions, RejectsBadArgumentsWithTheirName) {
@@ -38,6 +46,12 @@ TEST(SimOptions, RejectsBadArgumentsWithTheirName) {
         {{"--scene", "flat", "--every", "0"}, "--every"},
         {{"--scene", "flat", "--every", "1.5"}, "--every"},
         {{"--scene", "flat", "--spawn", "1,2,3"}, "x,y,z,yawDeg"},
+        {{"--scene", "flat", "--fps", "0"}, "--fps"},
+        {{"--scene", "flat", "--fps", "5"}, "--fps"},
+        {{"--scene", "flat", "--fps", "5000"}, "--fps"},
+        {{"--scene", "flat", "--fps", "70-45"}, "--fps"},
+        {{"--scene", "flat", "--fps", "45-"}, "--fps"},
+        {{"--scene", "flat", "--fps", "fast"}, "--fps"},
         {{"--scene", "flat", "--spawn", "1,2,nan,4"}, "--spawn"},
         {{"--scene", "flat", "--fast"}, "--fast"},
     };

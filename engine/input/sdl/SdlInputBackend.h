@@ -38,7 +38,7 @@ struct PointerEvent {
 //     engine::SdlInputBackend sdlInput(input);
 //     app.AddEventListener([&](const SDL_Event& e) { sdlInput.HandleEvent(e); });
 //     each frame: app.PumpEvents(); sdlInput.PollSensors(); runtime.Frame(seconds);
-// The runtime's Input phase then delivers the queued events before the frame's updates.
+// The runtime's "Actions" stage then delivers the queued events before the frame's updates.
 class SdlInputBackend {
 public:
     explicit SdlInputBackend(InputSystem& system, bool useSdlClock = true);

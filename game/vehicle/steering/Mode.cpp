@@ -26,7 +26,9 @@ void Mode::OnConditionChanged(bool condition) {
     _tween = engine::Tweens::Of(_runtime)
                  .To<float>(_weight, condition ? 1.0f : 0.0f, _transitionDuration,
                             [this](const float& w) { _weight = w; })
-                 .SetEasing(_easing);
+                 .SetEasing(_easing)
+                 // The bike's step reads the weight: it fades step by step, whatever the frame rate.
+                 .SetFixedStep();
 }
 
 }  // namespace Scripts::Vehicle::Steering

@@ -157,3 +157,50 @@ TEST_F(EventFixture, AReceiverThatPlaysAnotherStateDropsTheRestOfThatFramesEvent
 }
 
 }  // namespace
+
+namespace {
+
+// Frame lengths in seconds: steady 30, 50 and 144 Hz and an uneven mix, over one second.
+std::vector<double> Frames(double hz) {
+    if (hz > 0.0) return std::vector<double>(static_cast<size_t>(hz), 1.0 / hz);
+    std::vector<double> frames;
+    for (int i = 0; i < 60; ++i) frames.push_back(i % 3 == 0 ? 0.031 : 0.0107);
+    return frames;
+}
+
+}  // namespace
+
+// In the fixed-step mode the animator advances once per physics step: an event fires in the same
+// step whatever the frame rate, and never between steps.
+TEST_F(EventFixture, AFixedStepAnimatorFiresItsEventsAtTheSameStepAtAnyFrameRate) {
+    std::vector<int64_t> reference;
+    for (double hz : {50.0, 30.0, 144.0, 0.0}) {
+        Runtime rt{0.02};
+        SceneObject& o = rt.Scenes().CreateScene("Test").CreateObject("Shifter");
+        auto& a = o.AddComponent<Animator>(AnimatorControllerLoader::Parse(EventState(0.25, true, {0.5}), "test.json"));
+        a.SetUpdateMode(AnimatorUpdateMode::FixedStep);
+        std::vector<int64_t> steps;
+        a.AddEventReceiver("at0.5", [&] {
+            EXPECT_TRUE(rt.GetTime().InPhysicsStep());
+            steps.push_back(rt.GetTime().StepCount());
+        });
+        for (double dt : Frames(hz)) rt.Frame(dt);
+        if (reference.empty()) {
+            reference = steps;
+            EXPECT_EQ(reference.size(), 4u) << "one per 0.25 s cycle";
+        }
+        EXPECT_EQ(steps, reference) << hz << " Hz";
+    }
+}
+
+TEST_F(EventFixture, AFrameTimeAnimatorFollowsTheFramesAndAFixedStepOneStandsStillWithoutSteps) {
+    Make(EventState(0.25, true, {0.5}));
+    int& fired = Count("at0.5");
+    runtime.Frame(0.1);
+    runtime.Frame(0.05);  // 0.15 s of frames passes the event at 0.125 s
+    EXPECT_EQ(fired, 1);
+    animator->SetUpdateMode(AnimatorUpdateMode::FixedStep);
+    runtime.GetTime().SetTimeScale(0.0f);
+    for (int i = 0; i < 50; ++i) runtime.Frame(0.02);
+    EXPECT_EQ(fired, 1) << "paused: no steps, no animation";
+}

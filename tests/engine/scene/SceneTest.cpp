@@ -38,10 +38,26 @@ protected:
     void OnDestroy() override { Note("destroy"); }
 };
 
-class Early : public Recorder {
+// Names itself for others to order against.
+class Named : public Recorder {
 public:
     using Recorder::Recorder;
-    int ExecutionOrder() const override { return -100; }
+    LoopPlacement Placement() const override {
+        LoopPlacement p;
+        p.name = "Named";
+        return p;
+    }
+};
+
+// Runs after "Named" in every stage it shares with it.
+class AfterNamed : public Recorder {
+public:
+    using Recorder::Recorder;
+    LoopPlacement Placement() const override {
+        LoopPlacement p;
+        p.after = {"Named"};
+        return p;
+    }
 };
 
 // Finds its sibling by tag when it is created.
@@ -70,17 +86,20 @@ TEST_F(SceneFixture, LifecycleOrderWithinOneFrame) {
     EXPECT_EQ(log, (std::vector<std::string>{"a.start", "a.step", "a.frame", "a.after"}));
 }
 
-TEST_F(SceneFixture, ExecutionOrderThenCreationOrder) {
+TEST_F(SceneFixture, CreationOrderExceptWhereATypeRunsAfterANamedOne) {
     SceneObject& o = scene.CreateObject("a");
+    o.AddComponent<AfterNamed>(&log, "after");
     o.AddComponent<Recorder>(&log, "first");
+    o.AddComponent<Named>(&log, "named");
     o.AddComponent<Recorder>(&log, "second");
-    o.AddComponent<Early>(&log, "early");
     runtime.Frame(0.02);
-    std::vector<std::string> frames;
-    for (auto& e : log) {
-        if (e.ends_with(".frame")) frames.push_back(e);
+    for (const char* hook : {".step", ".frame", ".after"}) {
+        std::vector<std::string> seen;
+        for (auto& e : log) {
+            if (e.ends_with(hook)) seen.push_back(e.substr(0, e.find('.')));
+        }
+        EXPECT_EQ(seen, (std::vector<std::string>{"first", "named", "second", "after"})) << hook;
     }
-    EXPECT_EQ(frames, (std::vector<std::string>{"early.frame", "first.frame", "second.frame"}));
 }
 
 // Declares that it only takes the frame hook; the loop must not call the others.
@@ -162,14 +181,14 @@ TEST_F(SceneFixture, ComponentLookupsOnChildrenAndAncestors) {
     SceneObject& mid = root.CreateChild("mid");
     SceneObject& leaf = mid.CreateChild("leaf");
     Recorder& onRoot = root.AddComponent<Recorder>();
-    Early& onLeaf = leaf.AddComponent<Early>();
-    EXPECT_EQ(leaf.GetComponentInParent<Recorder>(), &onLeaf);  // itself first (Early is a Recorder)
+    Named& onLeaf = leaf.AddComponent<Named>();
+    EXPECT_EQ(leaf.GetComponentInParent<Recorder>(), &onLeaf);  // itself first (Named is a Recorder)
     EXPECT_EQ(mid.GetComponentInParent<Recorder>(), &onRoot);
-    EXPECT_EQ(root.GetComponentInChildren<Early>(), &onLeaf);
+    EXPECT_EQ(root.GetComponentInChildren<Named>(), &onLeaf);
     EXPECT_EQ(root.GetComponentsInChildren<Recorder>().size(), 2u);
     mid.SetActive(false);
-    EXPECT_EQ(root.GetComponentInChildren<Early>(), nullptr);
-    EXPECT_EQ(root.GetComponentInChildren<Early>(true), &onLeaf);
+    EXPECT_EQ(root.GetComponentInChildren<Named>(), nullptr);
+    EXPECT_EQ(root.GetComponentInChildren<Named>(true), &onLeaf);
 }
 
 TEST_F(SceneFixture, TransformHierarchyAndReparenting) {

@@ -301,3 +301,27 @@ TEST_F(TweenFixture, OptionsOnAnEmptyHandleAreHarmless) {
 }
 
 }  // namespace
+
+namespace {
+
+// The value a fixed-step tween of 0.1 s has after each physics step, frames of `frame` seconds.
+std::vector<float> FixedStepValues(double frame) {
+    Runtime rt{0.02};
+    Tweens& t = Tweens::Of(rt);
+    float v = 0.0f;
+    std::vector<float> values;
+    t.To<float>(0.0f, 1.0f, 0.1f, [&v](const float& x) { v = x; }).SetEasing(Easing::Linear).SetFixedStep();
+    rt.AddHook(LoopPhase::AfterPhysicsStep, [&] { values.push_back(v); });
+    while (rt.GetTime().StepCount() < 8) rt.Frame(frame);
+    values.resize(8);
+    return values;
+}
+
+}  // namespace
+
+TEST(TweenFixedStep, MovesOncePerPhysicsStepWhateverTheFrameRate) {
+    const std::vector<float> reference = FixedStepValues(0.02);
+    EXPECT_FLOAT_EQ(reference.front(), 0.2f) << "one step of 0.02 s out of 0.1 s";
+    EXPECT_EQ(reference.back(), 1.0f);
+    for (double frame : {1.0 / 30.0, 1.0 / 144.0, 0.013}) EXPECT_EQ(FixedStepValues(frame), reference) << frame;
+}

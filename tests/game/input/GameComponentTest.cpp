@@ -28,7 +28,8 @@ struct RuntimeRig {
     void Key(const char* path, float value) {
         input.QueueValue(path, engine::InputValue::Float(value), input.ClockTime());
     }
-    void Frames(int count, double seconds = 0.016) {
+    // Frames of one physics step each: the bike's limiters advance after every step.
+    void Frames(int count, double seconds = 0.02) {
         for (int i = 0; i < count; ++i) runtime.Frame(seconds);
     }
 
@@ -53,11 +54,11 @@ TEST_F(BikeFixture, SteerKeyRampsAtTheSensitivity) {
     rig.Frames(1);
     rig.Key("<Keyboard>/rightArrow", 1.0f);
     rig.Frames(1);
-    EXPECT_NEAR(bike.Steer(), 0.064f, 1e-6f);  // one 16 ms frame at 4 per second
-    rig.Frames(14);
+    EXPECT_NEAR(bike.Steer(), 0.08f, 1e-6f);  // one 20 ms step at 4 per second
+    rig.Frames(11);
     EXPECT_NEAR(bike.Steer(), 0.96f, 1e-5f);
     rig.Frames(1);
-    EXPECT_EQ(bike.Steer(), 1.0f);  // reached after 0.25 s, never beyond
+    EXPECT_EQ(bike.Steer(), 1.0f);  // reached in the thirteenth step, never beyond
     rig.Frames(5);
     EXPECT_EQ(bike.Steer(), 1.0f);
 }
@@ -76,8 +77,8 @@ TEST_F(BikeFixture, AirControlReturnsToCentreAlongAStraightLine) {
         EXPECT_EQ(bike.Whip(), bike.Pitch());
         EXPECT_GT(bike.Whip(), 0.0f);
     }
-    // Distance moved per frame is exactly the step, along the diagonal.
-    EXPECT_NEAR(std::sqrt(2.0f) * (1.0f - bike.Whip()), 5 * 0.064f, 1e-5f);
+    // Distance moved per physics step is exactly the limiter's step, along the diagonal.
+    EXPECT_NEAR(std::sqrt(2.0f) * (1.0f - bike.Whip()), 5 * 0.08f, 1e-5f);
     rig.Frames(30);
     EXPECT_EQ(bike.Whip(), 0.0f);
 }

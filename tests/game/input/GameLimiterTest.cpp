@@ -92,7 +92,8 @@ TEST(InputServiceTest, GameTimeClockFollowsTheScaledClock) {
     runtime.GetTime().SetTimeScale(0.5f);
     runtime.Frame(0.05);
     EXPECT_DOUBLE_EQ(input.ClockTime(), 0.075);
-    EXPECT_DOUBLE_EQ(input.Now(), 0.075);  // the Input phase has run up to the clock
+    // Game-time input is delivered at the start of each physics step, up to that step's time.
+    EXPECT_DOUBLE_EQ(input.Now(), 0.06);
 }
 
 }  // namespace
