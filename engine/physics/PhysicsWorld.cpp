@@ -161,6 +161,7 @@ PhysicsWorld::~PhysicsWorld() {
     }
     for (Collider* collider : std::vector<Collider*>(_colliders)) {
         if (collider->_staticObject) {
+            collider->GetTransform().Unwatch();
             auto* object = static_cast<btCollisionObject*>(collider->_staticObject);
             _impl->world->removeCollisionObject(object);
             delete object;
@@ -232,6 +233,7 @@ LayerMask PhysicsWorld::CollisionMask(int layer) const {
 
 void PhysicsWorld::AddCollider(Collider& collider) {
     _colliders.push_back(&collider);
+    if (collider.CanGoStale()) _staleable.push_back(&collider);
     collider._shape->setUserPointer(&collider);
     collider._shapeOffset = collider.ShapeOffset(collider._shapeScale);
     RigidBody* body = collider.Object().GetComponentInParent<RigidBody>();
@@ -254,15 +256,23 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     // sync updates them when scene code moves it), and pairs with moving bodies still collide.
     object->setActivationState(ISLAND_SLEEPING);
     collider._staticObject = object;
+    collider._poseDirty = false;
+    collider.GetTransform().Watch(*this);
     _impl->world->addCollisionObject(object, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
     std::erase(_colliders, &collider);
+    if (collider.CanGoStale()) std::erase(_staleable, &collider);
+    if (collider._poseDirty) {
+        std::erase(_movedStatics, &collider);
+        collider._poseDirty = false;
+    }
     if (_impl->delivering) _impl->removedDuringDelivery.insert(collider.InstanceId());
     if (collider._body) {
         collider._body->DetachCollider(collider);
     } else if (collider._staticObject) {
+        collider.GetTransform().Unwatch();
         auto* object = static_cast<btCollisionObject*>(collider._staticObject);
         _impl->world->removeCollisionObject(object);
         delete object;
@@ -317,22 +327,32 @@ void PhysicsWorld::Step(float seconds) {
     DeliverContacts();
 }
 
+void PhysicsWorld::TransformMoved(Transform& transform) {
+    for (const auto& component : transform.Object().Components()) {
+        auto* collider = dynamic_cast<Collider*>(component.get());
+        if (!collider || !collider->_staticObject || collider->_world != this || collider->_poseDirty) continue;
+        collider->_poseDirty = true;
+        _movedStatics.push_back(collider);
+    }
+}
+
 void PhysicsWorld::SyncBeforeStep() {
     // Rebuilding a shape re-enters the collider into the world, so collect those first.
     std::vector<Collider*> stale;
-    for (Collider* collider : _colliders) {
+    for (Collider* collider : _staleable) {
         if (collider->ShapeIsStale()) stale.push_back(collider);
     }
     for (Collider* collider : stale) collider->ShapeChanged();
-    for (Collider* collider : _colliders) {
-        if (!collider->_staticObject || collider->AxisAligned()) continue;
+    // Static colliders whose transforms scene code wrote since the last step; the rest stand.
+    std::vector<Collider*> moved;
+    moved.swap(_movedStatics);
+    for (Collider* collider : moved) {
+        collider->_poseDirty = false;
+        if (!collider->_staticObject) continue;
         const Transform& t = collider->GetTransform();
-        // Most static colliders never move: skip the world-pose walk unless the chain was written.
-        uint64_t version = t.HierarchyVersion();
-        if (version == collider->_poseVersion) continue;
-        collider->_poseVersion = version;
         Vec3 position = t.Position();
-        Quat rotation = t.Rotation();
+        // Terrains keep their axes: only their corner moves.
+        Quat rotation = collider->AxisAligned() ? Identity() : t.Rotation();
         if (position == collider->_lastPosition && rotation == collider->_lastRotation) continue;
         collider->_lastPosition = position;
         collider->_lastRotation = rotation;

@@ -37,6 +37,7 @@ protected:
                       RaycastHit& hit) const override;
     Vec3 ShapeOffset(const Vec3& scale) const override;
     bool AxisAligned() const override { return true; }
+    bool CanGoStale() const override { return true; }
     bool ShapeIsStale() const override { return _data && _data->Revision() != _builtRevision; }
 
 private:
