@@ -93,6 +93,48 @@ private:
     const PhysicsWorld& _world;
 };
 
+// Bullet's per-step loops over every collision object, narrowed to the bodies. Static colliders
+// are asleep and never woken (Bullet wakes only what is neither static nor kinematic), so their
+// bounds are left alone and no kinematic state is saved for them: visiting only the bodies, in
+// the order Bullet keeps them, does exactly what the full loops did.
+class BodiesOnlyWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void updateAabbs() override {
+        if (m_forceUpdateAllAabbs) {
+            btDiscreteDynamicsWorld::updateAabbs();
+            return;
+        }
+        for (btCollisionObject* object : BodiesInWorldOrder()) {
+            if (object->isActive()) updateSingleAabb(object);
+        }
+    }
+
+protected:
+    void saveKinematicState(btScalar timeStep) override {
+        for (btCollisionObject* object : BodiesInWorldOrder()) {
+            auto* body = btRigidBody::upcast(object);
+            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) {
+                body->saveKinematicState(timeStep);
+            }
+        }
+    }
+
+private:
+    // The bodies in the order they stand in the world's list of every object.
+    const std::vector<btCollisionObject*>& BodiesInWorldOrder() {
+        _ordered.clear();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) _ordered.push_back(m_nonStaticRigidBodies[i]);
+        std::sort(_ordered.begin(), _ordered.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+            return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+        });
+        return _ordered;
+    }
+
+    std::vector<btCollisionObject*> _ordered;
+};
+
 }  // namespace
 
 Collider* ColliderOf(const btCollisionObject* object, int childIndex) {
@@ -128,7 +170,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& world, const PhysicsSettings& s) : owner(
     dispatcher = std::make_unique<LayerDispatcher>(&configuration, world);
     filter = std::make_unique<PairFilter>();
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
-    this->world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), &broadphase, &solver, &configuration);
+    this->world = std::make_unique<BodiesOnlyWorld>(dispatcher.get(), &broadphase, &solver, &configuration);
     this->world->setGravity(ToBt(s.gravity));
     btContactSolverInfo& info = this->world->getSolverInfo();
     info.m_numIterations = s.solverIterations;
