@@ -11,6 +11,7 @@
 #include "engine/core/Errors.h"
 #include "engine/input/InputRecording.h"
 #include "engine/input/InputReplay.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/scene/Runtime.h"
 #include "engine/storage/PreferenceStore.h"
@@ -59,6 +60,7 @@ Simulator::Simulator(const SimOptions& options) : _options(options) {
         }
     }
 
+    engine::TerrainCollider::SetCacheFolder(engine::DataFolder::UserCacheFolder());
     _runtime = std::make_unique<engine::Runtime>(kFixedStep);
     RidingSessionOptions session;
     session.scene = options.scene;

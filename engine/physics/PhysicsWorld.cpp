@@ -11,6 +11,7 @@
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/TerrainCollider.h"
+#include "engine/physics/TerrainShape.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -33,9 +34,16 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
     // A contact on a mesh or terrain triangle takes the normal of the surface, not of an inner edge.
     // Bullet's edge correction works on the point's B side; when the triangle is on the A side
     // (the static collider entered the world first), the point is turned round for it and back.
+    // A terrain works out a triangle's edge information when something first touches it.
+    auto prepare = [](const btCollisionObjectWrapper* w, int index) {
+        btCollisionShape* whole = const_cast<btCollisionShape*>(w->getCollisionObject()->getCollisionShape());
+        if (whole->getUserIndex() == kTerrainShapeTag) static_cast<TerrainShape*>(whole)->PrepareEdgeInfo(index);
+    };
     if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
+        prepare(w1, index1);
         btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
     } else if (w0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
+        prepare(w0, index0);
         auto turn = [&cp] {
             std::swap(cp.m_positionWorldOnA, cp.m_positionWorldOnB);
             std::swap(cp.m_localPointA, cp.m_localPointB);
