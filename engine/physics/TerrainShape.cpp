@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <new>
 #include <system_error>
 
@@ -226,24 +227,40 @@ void TerrainShape::WriteTree(const std::filesystem::path& file, uint64_t key) co
 
 void TerrainShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                                        const btVector3& aabbMax) const {
-    // The cells under the box, widened by one on every side so that rounding of the cell
-    // coordinates cannot leave a touching triangle out.
+    // The cells whose corners' x and z reach the box. The cell of a coordinate is found by division
+    // and then checked against the very products the vertices hold, so rounding cannot leave out
+    // a cell that touches the box.
     const int cells = _grid.Cells();
-    const float x0 = std::floor(aabbMin.x() / _grid.spacingX) - 1.0f;
-    const float x1 = std::floor(aabbMax.x() / _grid.spacingX) + 1.0f;
-    const float z0 = std::floor(aabbMin.z() / _grid.spacingZ) - 1.0f;
-    const float z1 = std::floor(aabbMax.z() / _grid.spacingZ) + 1.0f;
-    if (!(x0 <= x1 && z0 <= z1) || !std::isfinite(x0 + x1 + z0 + z1)) {
+    auto range = [cells](float lo, float hi, float spacing, int& first, int& last) {
+        const float a = std::floor(lo / spacing), b = std::floor(hi / spacing);
+        if (!(a <= b) || !std::isfinite(a) || !std::isfinite(b)) return false;
+        first = static_cast<int>(std::clamp(a - 1.0f, 0.0f, static_cast<float>(cells - 1)));
+        last = static_cast<int>(std::clamp(b + 1.0f, 0.0f, static_cast<float>(cells - 1)));
+        while (first <= last && static_cast<float>(first + 1) * spacing < lo) ++first;
+        while (last >= first && static_cast<float>(last) * spacing > hi) --last;
+        return true;
+    };
+    int cx0, cx1, cz0, cz1;
+    if (!range(aabbMin.x(), aabbMax.x(), _grid.spacingX, cx0, cx1) ||
+        !range(aabbMin.z(), aabbMax.z(), _grid.spacingZ, cz0, cz1)) {
         btBvhTriangleMeshShape::processAllTriangles(callback, aabbMin, aabbMax);
         return;
     }
-    if (x1 < 0.0f || z1 < 0.0f || x0 > static_cast<float>(cells - 1) || z0 > static_cast<float>(cells - 1)) return;
-    const int cx0 = std::max(0, static_cast<int>(x0)), cx1 = std::min(cells - 1, static_cast<int>(x1));
-    const int cz0 = std::max(0, static_cast<int>(z0)), cz1 = std::min(cells - 1, static_cast<int>(z1));
+    if (cx0 > cx1 || cz0 > cz1) return;
     if ((cx1 - cx0 + 1) * (cz1 - cz0 + 1) > kMostCellsScanned) {
         btBvhTriangleMeshShape::processAllTriangles(callback, aabbMin, aabbMax);
         return;
     }
+    // Ground wholly below or above the box: no triangle there reaches into it.
+    float low = std::numeric_limits<float>::infinity(), high = -low;
+    for (int z = cz0; z <= cz1 + 1; ++z) {
+        const float* row = _grid.metres + 3 * (static_cast<size_t>(z) * _grid.n + cx0);
+        for (int x = 0; x <= cx1 - cx0 + 1; ++x) {
+            low = std::min(low, row[3 * x + 1]);
+            high = std::max(high, row[3 * x + 1]);
+        }
+    }
+    if (high < aabbMin.y() || low > aabbMax.y()) return;
     int touching = 0, only = -1;
     btVector3 corners[3];
     for (int z = cz0; z <= cz1 && touching < 2; ++z) {
