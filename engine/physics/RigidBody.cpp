@@ -16,6 +16,23 @@ constexpr float kMinimumMass = 1e-7f;
 constexpr float kMinimumInertia = 1e-9f;
 }  // namespace
 
+const RigidBody::WorldPose& RigidBody::PoseOf(const SceneObject& object) const {
+    for (const WorldPose& pose : _poses) {
+        if (pose.object == &object) return pose;
+    }
+    // The operations of Transform's own getters, on the parent's pose worked out once.
+    const Transform& t = object.transform;
+    WorldPose pose{&object, t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
+    if (const SceneObject* parent = object.Parent()) {
+        const WorldPose up = PoseOf(*parent);
+        pose.position = up.position + up.rotation * (up.scale * t.LocalPosition());
+        pose.rotation = up.rotation * t.LocalRotation();
+        pose.scale = up.scale * t.LocalScale();
+    }
+    _poses.push_back(pose);
+    return _poses.back();
+}
+
 RigidBody::RigidBody() = default;
 
 RigidBody::RigidBody(const RigidBody& other)
@@ -229,14 +246,18 @@ void RigidBody::ApplyCenterOfMass(const Vec3& previous) {
 void RigidBody::PushPose() {
     if (!_body) return;
     _movedThisStep = false;
-    // Colliders on child objects that scene code moved relative to the body.
+    // Colliders on child objects that scene code moved relative to the body. The same sums as
+    // RelativePose, with each object's world pose worked out once.
     bool childMoved = false;
+    _poses.clear();
+    const WorldPose mine = PoseOf(Object());
+    const Quat inverse = Inverse(mine.rotation);
     for (size_t i = 0; i < _colliders.size(); ++i) {
         Collider* c = _colliders[i];
         if (&c->Object() == &Object()) continue;
-        Vec3 p;
-        Quat q;
-        RelativePose(*c, p, q);
+        const WorldPose theirs = PoseOf(c->Object());
+        const Vec3 p = inverse * (theirs.position - mine.position);
+        const Quat q = inverse * theirs.rotation;
         if (p == c->_lastPosition && q == c->_lastRotation) continue;
         c->_lastPosition = p;
         c->_lastRotation = q;

@@ -16,6 +16,7 @@ namespace engine {
 class Collider;
 class ConfigurableJoint;
 class PhysicsWorld;
+class SceneObject;
 
 btTransform ColliderFrame(const Collider& collider);
 
@@ -158,6 +159,14 @@ private:
     btTransform BodyTransform(const Vec3& position, const Quat& rotation) const;
     void RelativePose(const Collider& collider, Vec3& position, Quat& rotation) const;
     btTransform ChildTransform(const Collider& collider) const;
+    // World pose of an object, as its transform's getters give it, remembered in _poses.
+    struct WorldPose {
+        const SceneObject* object;
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    const WorldPose& PoseOf(const SceneObject& object) const;
 
     float _mass = 1.0f;
     float _drag = 0.0f;
@@ -185,6 +194,7 @@ private:
     Vec3 _movePosition{0.0f};
     Quat _moveRotation{1, 0, 0, 0};
     bool _movedThisStep = false;
+    mutable std::vector<WorldPose> _poses;  // the objects' world poses during one push
     // Velocity and spin set before the body entered the world.
     Vec3 _pendingVelocity{0.0f};
     Vec3 _pendingAngularVelocity{0.0f};
