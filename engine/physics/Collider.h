@@ -107,6 +107,8 @@ private:
     // Static collider: the world pose last given to the world. On a body: the pose relative to
     // the body's object (metres, no scale).
     bool _poseDirty = false;  // static: its transform chain was written since the last step
+    void* _layerLeaf = nullptr;  // static: its leaf in the world's tree of its layer
+    int _leafLayer = -1;         // the layer that tree is for
     Vec3 _lastPosition{0.0f};
     Quat _lastRotation{1, 0, 0, 0};
 };

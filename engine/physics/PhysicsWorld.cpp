@@ -211,6 +211,7 @@ PhysicsWorld::~PhysicsWorld() {
     }
     for (Collider* collider : std::vector<Collider*>(_colliders)) {
         if (collider->_staticObject) {
+            TakeOutOfLayerTree(*collider);
             collider->GetTransform().Unwatch();
             auto* object = static_cast<btCollisionObject*>(collider->_staticObject);
             _impl->world->removeCollisionObject(object);
@@ -309,6 +310,30 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     collider._poseDirty = false;
     collider.GetTransform().Watch(*this);
     _impl->world->addCollisionObject(object, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
+    PlaceInLayerTree(collider);
+}
+
+void PhysicsWorld::PlaceInLayerTree(Collider& collider) {
+    auto* object = static_cast<btCollisionObject*>(collider._staticObject);
+    const btBroadphaseProxy* proxy = object ? object->getBroadphaseHandle() : nullptr;
+    if (!proxy) return;
+    btDbvtVolume bounds = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+    const int layer = collider.Layer();
+    if (collider._layerLeaf && collider._leafLayer == layer) {
+        _impl->staticsByLayer[layer].update(static_cast<btDbvtNode*>(collider._layerLeaf), bounds);
+        return;
+    }
+    TakeOutOfLayerTree(collider);
+    if (layer < 0 || layer >= LayerMask::kLayerCount) return;
+    collider._layerLeaf = _impl->staticsByLayer[layer].insert(bounds, object);
+    collider._leafLayer = layer;
+}
+
+void PhysicsWorld::TakeOutOfLayerTree(Collider& collider) {
+    if (!collider._layerLeaf) return;
+    _impl->staticsByLayer[collider._leafLayer].remove(static_cast<btDbvtNode*>(collider._layerLeaf));
+    collider._layerLeaf = nullptr;
+    collider._leafLayer = -1;
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
@@ -322,6 +347,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     if (collider._body) {
         collider._body->DetachCollider(collider);
     } else if (collider._staticObject) {
+        TakeOutOfLayerTree(collider);
         collider.GetTransform().Unwatch();
         auto* object = static_cast<btCollisionObject*>(collider._staticObject);
         _impl->world->removeCollisionObject(object);
@@ -380,7 +406,10 @@ void PhysicsWorld::Step(float seconds) {
 void PhysicsWorld::TransformMoved(Transform& transform) {
     for (const auto& component : transform.Object().Components()) {
         auto* collider = dynamic_cast<Collider*>(component.get());
-        if (!collider || !collider->_staticObject || collider->_world != this || collider->_poseDirty) continue;
+        if (!collider || !collider->_staticObject || collider->_world != this) continue;
+        // A new layer moves it to that layer's tree at once, for the casts before the next step.
+        if (collider->_leafLayer != collider->Layer()) PlaceInLayerTree(*collider);
+        if (collider->_poseDirty) continue;
         collider->_poseDirty = true;
         _movedStatics.push_back(collider);
     }
@@ -410,6 +439,7 @@ void PhysicsWorld::SyncBeforeStep() {
         object->setWorldTransform(ToBt(position, rotation) *
                                   btTransform(btQuaternion::getIdentity(), ToBt(collider->_shapeOffset)));
         _impl->world->updateSingleAabb(object);
+        PlaceInLayerTree(*collider);
     }
     for (RigidBody* body : _bodies) body->PushPose();
     for (ConfigurableJoint* joint : _joints) {

@@ -121,6 +121,9 @@ private:
     void SyncBeforeStep();
     // A static collider's transform chain was written: its pose is pushed before the next step.
     void TransformMoved(Transform& transform) override;
+    // Puts a static collider in the tree of its object's layer with its broadphase bounds.
+    void PlaceInLayerTree(Collider& collider);
+    void TakeOutOfLayerTree(Collider& collider);
     void SyncAfterStep();
     void CollectContacts();
     void DeliverContacts();

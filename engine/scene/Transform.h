@@ -9,9 +9,10 @@ namespace engine {
 class SceneObject;
 class Transform;
 
-// Told when a watched transform's world pose may have changed: the transform itself or one of its
-// ancestors was written or reparented. Whatever keeps its own copy of world poses (the physics
-// world, for its static colliders) watches the transforms it copied instead of polling them.
+// Told when a watched transform's world pose may have changed (the transform itself or one of its
+// ancestors was written or reparented) or its object's layer changed. Whatever keeps its own copy
+// of them (the physics world, for its static colliders) watches the transforms it copied instead of
+// polling them.
 class TransformWatcher {
 public:
     virtual void TransformMoved(Transform& transform) = 0;
@@ -103,6 +104,9 @@ private:
         if (_watchedBelow) NotifyWatchers();
     }
     void NotifyWatchers();
+    void NotifyOwnWatcher() {
+        if (_watches) _watcher->TransformMoved(*this);
+    }
     // Adds `count` to the watched counts of this transform and its ancestors (reparenting moves a
     // subtree's count from the old chain to the new one).
     void CountWatches(int64_t count);

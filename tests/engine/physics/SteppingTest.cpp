@@ -216,7 +216,7 @@ TEST(Lifecycle, DisabledAndDestroyedCollidersLeaveTheWorld) {
 // Static colliders moved by scene code after the world has stepped: by their own transform, by a
 // parent's, by a rotation written as angles, by a new parent; and a terrain by its corner. The
 // world has them where they now stand at the next step: a ray finds the new top, and a ball
-// dropped there comes to rest on it.
+// dropped there comes to rest on it. A collider put on another layer is cast against as such.
 TEST(StaticColliders, FollowTheirTransformsWrittenAfterTheFirstStep) {
     struct Case {
         const char* name;
@@ -248,6 +248,18 @@ TEST(StaticColliders, FollowTheirTransformsWrittenAfterTheFirstStep) {
         RigidBody& ball = s.DynamicSphere(Vec3(0.0f, k.top + 1.0f, 0.0f), 0.25f);
         s.Step(100);
         EXPECT_NEAR(ball.Position().y, k.top + 0.25f, 0.02f);
+    }
+
+    {
+        // A new layer counts at once for casts that look at some layers only.
+        PhysicsScene s;
+        SceneObject& box = s.StaticBox(Vec3(0.0f), Vec3(1.0f));
+        s.Step();
+        const LayerMask eight = LayerMask(1u << 8);
+        EXPECT_FALSE(s.world.Raycast(Vec3(0.0f, 5.0f, 0.0f), -kUp, 10.0f, eight));
+        box.SetLayer(8);
+        EXPECT_TRUE(s.world.Raycast(Vec3(0.0f, 5.0f, 0.0f), -kUp, 10.0f, eight));
+        EXPECT_FALSE(s.world.Raycast(Vec3(0.0f, 5.0f, 0.0f), -kUp, 10.0f, LayerMask(1u << 0)));
     }
 
     PhysicsScene s;
