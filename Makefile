@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PRESET ?= release
 
-.PHONY: deps configure build run test bench asan clean
+.PHONY: deps configure build run test bench asan fuzz clean
 
 deps:
 	@tools/install-deps.sh
@@ -30,6 +30,16 @@ bench: build
 
 asan:
 	@$(MAKE) test PRESET=asan
+
+# libFuzzer targets for the readers of outside data (ride files, preferences, the input definition,
+# animators), built with clang and the address and undefined-behaviour sanitizers, each run for
+# FUZZ_SECONDS at once. A crashing input is kept in build/fuzz/fuzz-findings.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@tools/install-deps.sh --fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@tools/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
 clean:
 	@rm -rf build

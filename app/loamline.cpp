@@ -17,8 +17,12 @@ int main(int argc, char** argv) {
     App::GameOptions options;
     try {
         options = App::ParseGameOptions(args);
+        if (options.help) {
+            std::printf("%s\n", App::kGameUsage);
+            return 0;
+        }
     } catch (const App::UsageError& e) {
-        std::fprintf(stderr, "loamline: %s\n%s\n", e.what(), App::kGameUsage);
+        std::fprintf(stderr, "loamline: %s (see --help)\n", e.what());
         return kExitUsage;
     }
     try {

@@ -4,8 +4,9 @@ add_library(loamline_options INTERFACE)
 target_compile_options(loamline_options INTERFACE
     -Wall -Wextra -Wpedantic -Werror
     # g++ 12 reports -Wrestrict inside libstdc++'s own string concatenation at -O2/-O3 (a known
-    # false positive of that release); it says nothing about our code.
-    -Wno-restrict
+    # false positive of that release); it says nothing about our code. (clang, for the fuzzers,
+    # has no such warning.)
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>
     # Recorded rides must replay bit-identically: no fused multiply-add contraction, and never
     # fast-math (the vector conventions depend on denormals and exact IEEE comparisons).
     -ffp-contract=off -fno-fast-math)

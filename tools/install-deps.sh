@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Loamline needs, and only those that are missing.
+# With --fuzz, also the compiler and runtime of the fuzz targets (`make fuzz`; CI does not need them).
 set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config ccache
     libbullet-dev libsdl2-dev libepoxy-dev libglm-dev nlohmann-json3-dev
-    libstb-dev libsoundtouch-dev libimgui-dev
+    libstb-dev libsoundtouch-dev libimgui-dev fonts-inter
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri
 )
+if [ "${1:-}" = "--fuzz" ]; then
+    # clang builds the targets; libclang-rt-14-dev holds its sanitizer and libFuzzer runtimes.
+    packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 
 #include "app/game/DevOverlay.h"
 #include "app/game/GameWorld.h"
@@ -26,6 +25,9 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/UiEventSystem.h"
+#include "engine/ui/UiSystem.h"
+#include "game/ui/ControlsAutoHide.h"
 #include "game/camera/Cameras.h"
 
 namespace App {
@@ -56,7 +58,6 @@ Game::Game(const GameOptions& options) : _options(options) {
 
     engine::InputRecording recording;
     if (!_options.inputFile.empty()) {
-        if (!std::ifstream(_options.inputFile)) throw UsageError("cannot read the input file '" + _options.inputFile + "'");
         try {
             recording = engine::InputRecording::Load(_options.inputFile);
         } catch (const engine::Error& e) {
@@ -85,10 +86,18 @@ Game::Game(const GameOptions& options) : _options(options) {
     world.scene = _options.scene;
     world.dataFolder = engine::DataFolder::Resolve(_options.dataFolder);
     world.inputOnGameTime = !_options.inputFile.empty();
+    world.density = _options.density;
+    world.windowDpi = _app->ScreenDensity();
+    world.controlsType = prefs.GetInt("ControlsType", 0) == 1 ? 1 : 0;
     _world = std::make_unique<GameWorld>(world);
 
     if (!_options.inputFile.empty()) {
         _replay = std::make_unique<engine::InputReplay>(std::move(recording), _options.inputFile);
+        // Recorded touches go through the same UI event path as live ones.
+        engine::UiEventSystem* events = &_world->Ui().Events();
+        _replay->SetPointerSink([events](const engine::RecordedPointerEvent& p, double time) {
+            events->DispatchWindow(p.pointer, static_cast<engine::PointerPhase>(p.phase), p.position, time);
+        });
         try {
             _replay->Start(_world->Session().Input(), 0.0);
         } catch (const engine::Error& e) {
@@ -96,6 +105,7 @@ Game::Game(const GameOptions& options) : _options(options) {
         }
     } else {
         _sdlInput = std::make_unique<engine::SdlInputBackend>(_world->Session().Input());
+        _world->GetRuntime().Attach(engine::stages::kPointerInput, [this] { DispatchPointers(); });
     }
 
     _overlay = std::make_unique<engine::DebugOverlay>(*_app);
@@ -140,8 +150,43 @@ void Game::OnEvent(const void* sdlEvent) {
             _world->Cameras().cameras->NextCamera();
             return;
         }
+        if (e.key.keysym.scancode == SDL_SCANCODE_H && _world->Hud().autoHide) {
+            _world->Hud().autoHide->Toggle();
+            return;
+        }
+    }
+    if (e.type == SDL_MOUSEWHEEL && e.wheel.which != SDL_TOUCH_MOUSEID) {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        const engine::Vec2 pixels = ToWindowPixels(engine::Vec2(static_cast<float>(x), static_cast<float>(y)), false);
+        _world->Ui().Events().Scroll(engine::Vec2(pixels.x, _world->Ui().ScreenSize().y - pixels.y),
+                                     engine::Vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)), _app->Now());
+        return;
     }
     if (_sdlInput && !(_overlay->Visible() && _overlay->WantsInput())) _sdlInput->HandleEvent(e);
+}
+
+engine::Vec2 Game::ToWindowPixels(engine::Vec2 position, bool normalized) const {
+    engine::Window& window = _app->GetWindow();
+    const engine::Vec2 pixels(static_cast<float>(window.PixelWidth()), static_cast<float>(window.PixelHeight()));
+    if (normalized) return position * pixels;
+    const engine::Vec2 points(static_cast<float>(std::max(1, window.Width())), static_cast<float>(std::max(1, window.Height())));
+    return position * pixels / points;
+}
+
+void Game::DispatchPointers() {
+    engine::UiEventSystem& events = _world->Ui().Events();
+    for (const engine::PointerEvent& p : _sdlInput->TakePointerEvents()) {
+        // The mouse is one more finger, pressed by its left button; the others do nothing here.
+        if (p.pointerId < 0 && p.kind != engine::PointerEvent::Kind::Move && p.button != SDL_BUTTON_LEFT) continue;
+        const engine::PointerPhase phase = p.kind == engine::PointerEvent::Kind::Down ? engine::PointerPhase::Down
+                                           : p.kind == engine::PointerEvent::Kind::Up ? engine::PointerPhase::Up
+                                                                                      : engine::PointerPhase::Move;
+        const int id = p.pointerId < 0 ? -1 : static_cast<int>(p.pointerId % 1000000);
+        events.DispatchWindow(id, phase, ToWindowPixels(p.position, p.normalized), p.time, p.button);
+    }
+    // Nothing in the 3D view takes pointers yet; what the UI left is where it would go.
+    events.TakeUnhandled();
 }
 
 void Game::SetPaused(bool paused) {
@@ -198,7 +243,7 @@ int Game::Run() {
         engine::PreferenceStore::Instance().Update(_app->Now());
         if (lastFrame) break;
     }
-    if (!offline && !_options.screenshot.empty()) _world->GetRenderer().SaveScreenshot(_options.screenshot);
+    if (!offline && !_options.screenshot.empty() && !_world->GetRenderer().SaveScreenshot(_options.screenshot)) return 1;
     if (_options.bench) PrintBench();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/game/GameOptions.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 class Application;
@@ -35,6 +36,9 @@ public:
 
 private:
     void OnEvent(const void* sdlEvent);
+    // Hands the pointer and touch events SDL gave since the last frame to the UI.
+    void DispatchPointers();
+    engine::Vec2 ToWindowPixels(engine::Vec2 position, bool normalized) const;
     void SetPaused(bool paused);
     void PrintBench() const;
     std::string ActiveCameraName() const;

@@ -1,26 +1,13 @@
 #include "app/game/GameOptions.h"
 
-#include <charconv>
-
+#include "app/session/CommandLine.h"
 
 namespace App {
 
 const char* const kGameUsage =
     "usage: loamline [--input FILE] [--frames N] [--screenshot FILE.png] [--bench] [--prefs FILE] [--data DIR]\n"
-    "                [--scene Park|flat|jump|slope:DEG] [--size WxH] [--hidden] [--overlay]";
-
-namespace {
-
-int ParsePositive(const std::string& option, const std::string& text) {
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value <= 0) {
-        throw UsageError(option + " expects a positive whole number, got '" + text + "'");
-    }
-    return value;
-}
-
-}  // namespace
+    "                [--scene park|flat|jump|slope:DEG] [--size WxH] [--hidden] [--overlay]\n"
+    "                [--density D] | --help";
 
 GameOptions ParseGameOptions(const std::vector<std::string>& args) {
     GameOptions o;
@@ -30,10 +17,13 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
             return args[++i];
         };
-        if (a == "--input") {
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+            return o;
+        } else if (a == "--input") {
             o.inputFile = value();
         } else if (a == "--frames") {
-            o.frames = ParsePositive(a, value());
+            o.frames = static_cast<int>(ParseWholeOption(a, value(), 1, kMaxFrames));
         } else if (a == "--screenshot") {
             o.screenshot = value();
         } else if (a == "--bench") {
@@ -43,21 +33,26 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
         } else if (a == "--data") {
             o.dataFolder = value();
         } else if (a == "--scene") {
-            o.scene = value();
+            o.scene = ParseSceneOption(value());
         } else if (a == "--size") {
             const std::string& s = value();
             const size_t x = s.find('x');
             if (x == std::string::npos) throw UsageError("--size expects WIDTHxHEIGHT, got '" + s + "'");
-            o.width = ParsePositive(a, s.substr(0, x));
-            o.height = ParsePositive(a, s.substr(x + 1));
+            o.width = static_cast<int>(ParseWholeOption("--size width", s.substr(0, x), kMinWindowSide, kMaxWindowSide));
+            o.height = static_cast<int>(ParseWholeOption("--size height", s.substr(x + 1), kMinWindowSide, kMaxWindowSide));
         } else if (a == "--hidden") {
             o.hidden = true;
         } else if (a == "--overlay") {
             o.overlay = true;
+        } else if (a == "--density") {
+            o.density = static_cast<float>(ParseNumberOption(a, value(), kMinDensity, kMaxDensity));
         } else {
             throw UsageError("unknown argument '" + a + "'");
         }
     }
+    // Files written at the end are checked now, before the window opens and every frame renders.
+    if (!o.screenshot.empty()) CheckOutputFile("--screenshot", o.screenshot);
+    if (!o.dataFolder.empty()) CheckDataFolder("--data", o.dataFolder);
     return o;
 }
 

@@ -8,7 +8,7 @@
 namespace App {
 
 struct GameOptions {
-    std::string scene = "Park";  // the riding scene ("Park"; the test grounds for development)
+    std::string scene = "Park";  // the riding scene's own name ("Park"; the test grounds for development)
     std::string inputFile;       // a recorded ride to play instead of the live devices
     int frames = 0;              // > 0: render this many frames at a fixed 1/60 s each, then quit
     std::string screenshot;      // PNG of the last frame (with --frames, or at quit)
@@ -19,10 +19,21 @@ struct GameOptions {
     int height = 720;
     bool hidden = false;         // no visible window (screenshots on a desktop without a flash)
     bool overlay = false;        // open the developer overlay (F3) from the start
+    bool help = false;           // print the usage and exit 0
+    float density = 0.0f;        // > 0: the screen's density as a phone gives it (1 = 160 dpi)
 };
 
+// The window's sides in points, and the longest offline run, that the command line accepts.
+constexpr int kMinWindowSide = 64;
+constexpr int kMaxWindowSide = 8192;
+constexpr int kMaxFrames = 10'000'000;
+// Screen densities `--density` takes (1 = 160 dpi): from a coarse desktop screen to past any phone.
+constexpr double kMinDensity = 0.25;
+constexpr double kMaxDensity = 8.0;
+
 // Reads `loamline [--input FILE] [--frames N] [--screenshot FILE.png] [--bench] [--prefs FILE]
-// [--data DIR] [--scene NAME] [--size WxH] [--hidden] [--overlay]`. Throws UsageError naming the argument.
+// [--data DIR] [--scene NAME] [--size WxH] [--hidden] [--overlay] [--density D]` or `--help`. Every value is checked
+// for range here; throws UsageError naming the argument.
 GameOptions ParseGameOptions(const std::vector<std::string>& args);
 
 extern const char* const kGameUsage;

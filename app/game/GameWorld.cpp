@@ -4,6 +4,8 @@
 #include "content/visuals/ParkVisuals.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/scene/Runtime.h"
+#include "engine/ui/UiRenderer.h"
+#include "engine/ui/UiSystem.h"
 
 namespace App {
 
@@ -27,12 +29,20 @@ GameWorld::GameWorld(const GameWorldOptions& options) {
     _runtime->AddStageAfter(engine::stages::kRender, {"RenderClockEnd", engine::StageClock::UnscaledFrame, true});
     _runtime->Attach("RenderClockStart", [this] { _renderStart = std::chrono::steady_clock::now(); });
     _renderer->Attach(*_runtime);
+    // The on-screen controls, drawn over the finished picture.
+    _ui = &engine::UiSystem::Of(*_runtime);
+    _ui->LoadFonts(options.dataFolder);
+    _dpi = options.density > 0.0f ? options.density * 160.0f : options.windowDpi;
+    _hud = Content::Ui::BuildRidingHud(_session->GetScene(), options.controlsType);
+    _uiRenderer = std::make_unique<engine::UiRenderer>(*_ui);
+    _uiRenderer->Attach(*_runtime, *_renderer);
     _runtime->Attach("RenderClockEnd", [this] {
         _lastRenderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _renderStart).count();
     });
 }
 
 GameWorld::~GameWorld() {
+    _uiRenderer.reset();
     _session.reset();
     _runtime.reset();
 }
@@ -40,6 +50,7 @@ GameWorld::~GameWorld() {
 void GameWorld::SetOutputSize(int pixelWidth, int pixelHeight) {
     if (pixelWidth <= 0 || pixelHeight <= 0) return;
     _renderer->SetOutputToWindow(pixelWidth, pixelHeight);
+    _ui->SetScreen(pixelWidth, pixelHeight, _dpi);
     _cameras.brain->Settings().aspect = static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight);
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "content/ui/RidingHud.h"
 #include "content/visuals/BikeVisuals.h"
 #include "content/visuals/RidingCameras.h"
 #include "engine/render/Renderer.h"
@@ -12,6 +13,8 @@
 namespace engine {
 class Runtime;
 class TerrainRenderer;
+class UiRenderer;
+class UiSystem;
 }  // namespace engine
 
 namespace App {
@@ -23,6 +26,9 @@ struct GameWorldOptions {
     std::filesystem::path dataFolder;  // resolved assets folder
     bool inputOnGameTime = false;      // recorded rides stamp game time; live devices real time
     engine::RendererSettings renderer;
+    float density = 0.0f;  // > 0 overrides the screen's density (1 = 160 dpi)
+    float windowDpi = 0.0f;  // what the display reports; 0 when it does not say
+    int controlsType = 0;  // "ControlsType": 0 touch, 1 tilt
 };
 
 // The ride as the window shows it: the same RidingSession the headless simulator runs, plus the
@@ -47,6 +53,8 @@ public:
     const Content::Visuals::RidingCameraRig& Cameras() const { return _cameras; }
     const Content::Visuals::BikeVisualObjects& BikeModels() const { return _bikeModels; }
     engine::TerrainRenderer* Terrain() const { return _terrain; }
+    const Content::Ui::RidingHud& Hud() const { return _hud; }
+    engine::UiSystem& Ui() const { return *_ui; }
     // CPU time the last frame spent drawing (submitting to GL and, on a software rasterizer,
     // rasterizing), as opposed to simulating and updating the scene (s).
     double LastRenderSeconds() const { return _lastRenderSeconds; }
@@ -58,6 +66,10 @@ private:
     Content::Visuals::BikeVisualObjects _bikeModels;
     Content::Visuals::RidingCameraRig _cameras;
     engine::TerrainRenderer* _terrain = nullptr;
+    engine::UiSystem* _ui = nullptr;
+    std::unique_ptr<engine::UiRenderer> _uiRenderer;
+    Content::Ui::RidingHud _hud;
+    float _dpi = 0.0f;
     std::chrono::steady_clock::time_point _renderStart;
     double _lastRenderSeconds = 0.0;
 };

@@ -25,7 +25,7 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
     Content::RegisterRidingScenes(scenes);
     if (options.sceneBuilder) scenes.Register(options.scene, options.sceneBuilder);
     if (!Content::EnsureRidingScene(scenes, options.scene)) {
-        throw engine::NotFoundError("Unknown scene '" + options.scene + "' (expected park, flat, jump or slope:DEG)");
+        throw engine::NotFoundError("Unknown scene '" + options.scene + "' (expected Park, flat, jump or slope:DEG)");
     }
     _scene = &scenes.LoadScene(options.scene, engine::LoadMode::Single);
     _spawn = options.spawn ? *options.spawn : Content::SpawnPoseOf(*_scene);

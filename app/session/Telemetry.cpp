@@ -44,7 +44,7 @@ TelemetrySample SampleBike(const RidingSession& session, double time) {
 
     s.status = static_cast<int>(bike.wheelsStatus->status());
     s.tricks = static_cast<int>(bike.tricksManager->Type);
-    s.gear = bike.CurrentGear;
+    s.gear = bike.State.CurrentGear;
     s.crankRpm = bike.GetCrank() ? bike.GetCrank()->Rpm() : 0.0f;
 
     const engine::SimWheel& front = *bike.FrontWheel;
@@ -60,7 +60,7 @@ TelemetrySample SampleBike(const RidingSession& session, double time) {
     s.rearSlipLat = rear.LateralSlip();
     s.rearSlipLong = rear.LongitudinalSlip();
 
-    s.steerAngle = bike.SteerAngle;
+    s.steerAngle = bike.State.SteerAngle;
     s.leanAngle = bike.LeanAngle();
     s.predictedAirTime = bike.landing->time();
     s.comZ = bike.Main->CenterOfMass().z;

@@ -71,7 +71,7 @@ engine::InputRecording MonkeyRide(uint64_t seed, double seconds) {
         const bool wasDown = count > 0;
         count = std::max(0, count + (p.value > 0.0f ? 1 : -1));
         const bool down = count > 0;
-        if (down != wasDown) ride.events.push_back({p.t, p.control, engine::InputValue::Float(down ? 1.0f : 0.0f)});
+        if (down != wasDown) ride.events.push_back({p.t, p.control, engine::InputValue::Float(down ? 1.0f : 0.0f), std::nullopt});
     }
     return ride;
 }

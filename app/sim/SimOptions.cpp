@@ -1,50 +1,21 @@
 #include "app/sim/SimOptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
+#include <string>
 
 namespace App {
 
 const char* const kSimUsage =
     "usage: loamline-sim --scene park|flat|slope:DEG|jump [--seconds S] [--input FILE | --monkey SEED] "
     "[--spawn x,y,z,yawDeg] [--telemetry FILE.csv] [--every N] [--summary] [--bench] [--prefs FILE] "
-    "[--data DIR] [--fps HZ|LO-HI]";
+    "[--data DIR] [--fps HZ|LO-HI] | --help";
+
+long long SimSteps(const SimOptions& options) { return std::llround(options.seconds / kSimFixedStep); }
 
 namespace {
-
-double ParseNumber(const std::string& text, const std::string& option) {
-    char* end = nullptr;
-    double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(value)) {
-        throw UsageError(option + " expects a number, got '" + text + "'");
-    }
-    return value;
-}
-
-std::string SceneName(const std::string& arg) {
-    if (arg == "park" || arg == "Park") return "Park";
-    if (arg == "flat" || arg == "jump") return arg;
-    if (arg.rfind("slope:", 0) == 0) {
-        double degrees = ParseNumber(arg.substr(6), "--scene slope:DEG");
-        if (degrees < 0.0 || degrees >= 90.0) throw UsageError("--scene slope:DEG needs 0 <= DEG < 90, got " + arg);
-        return arg;
-    }
-    throw UsageError("--scene expects park, flat, slope:DEG or jump, got '" + arg + "'");
-}
-
-Content::SpawnPose ParseSpawn(const std::string& text) {
-    std::vector<double> parts;
-    std::stringstream in(text);
-    std::string part;
-    while (std::getline(in, part, ',')) parts.push_back(ParseNumber(part, "--spawn"));
-    if (parts.size() != 4) throw UsageError("--spawn expects x,y,z,yawDeg, got '" + text + "'");
-    Content::SpawnPose pose;
-    pose.position = {static_cast<float>(parts[0]), static_cast<float>(parts[1]), static_cast<float>(parts[2])};
-    pose.yawDegrees = static_cast<float>(parts[3]);
-    return pose;
-}
 
 // Frame rates the simulator accepts: at most one frame per tenth of a second (the loop's longest
 // frame) and no more than a thousand a second.
@@ -53,11 +24,10 @@ constexpr double kMaxFps = 1000.0;
 
 void ParseFps(const std::string& text, SimOptions& options) {
     const size_t dash = text.find('-', 1);
-    const double low = ParseNumber(dash == std::string::npos ? text : text.substr(0, dash), "--fps");
-    const double high = dash == std::string::npos ? low : ParseNumber(text.substr(dash + 1), "--fps");
-    if (low < kMinFps || high > kMaxFps || low > high) {
-        throw UsageError("--fps expects HZ or LO-HI with 10 <= LO <= HI <= 1000, got '" + text + "'");
-    }
+    const double low = ParseNumberOption("--fps", dash == std::string::npos ? text : text.substr(0, dash), kMinFps, kMaxFps);
+    const double high =
+        dash == std::string::npos ? low : ParseNumberOption("--fps", text.substr(dash + 1), kMinFps, kMaxFps);
+    if (low > high) throw UsageError("--fps expects HZ or LO-HI with 10 <= LO <= HI <= 1000, got '" + text + "'");
     options.fpsLow = low;
     options.fpsHigh = high;
 }
@@ -67,18 +37,21 @@ void ParseFps(const std::string& text, SimOptions& options) {
 SimOptions ParseSimOptions(const std::vector<std::string>& args) {
     SimOptions options;
     bool sceneGiven = false;
+    std::string spawn;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&]() -> const std::string& {
             if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
             return args[++i];
         };
-        if (arg == "--scene") {
-            options.scene = SceneName(value());
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return options;
+        } else if (arg == "--scene") {
+            options.scene = ParseSceneOption(value());
             sceneGiven = true;
         } else if (arg == "--seconds") {
-            options.seconds = ParseNumber(value(), arg);
-            if (options.seconds < 0.0) throw UsageError("--seconds must not be negative");
+            options.seconds = ParseNumberOption(arg, value(), 0.0, kMaxSimSeconds);
         } else if (arg == "--input") {
             options.inputFile = value();
         } else if (arg == "--monkey") {
@@ -91,13 +64,11 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
             }
             options.monkeySeed = seed;
         } else if (arg == "--spawn") {
-            options.spawn = ParseSpawn(value());
+            spawn = value();
         } else if (arg == "--telemetry") {
             options.telemetryFile = value();
         } else if (arg == "--every") {
-            double every = ParseNumber(value(), arg);
-            if (every < 1.0 || every != std::floor(every)) throw UsageError("--every expects a whole number >= 1");
-            options.every = static_cast<int>(every);
+            options.every = static_cast<int>(ParseWholeOption(arg, value(), 1, 1 << 30));
         } else if (arg == "--summary") {
             options.summary = true;
         } else if (arg == "--bench") {
@@ -114,6 +85,15 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
     }
     if (!sceneGiven) throw UsageError("--scene is required");
     if (options.monkeySeed && !options.inputFile.empty()) throw UsageError("--monkey and --input exclude each other");
+    // Checks that depend on more than one option, once all are read.
+    if (!spawn.empty()) options.spawn = ParseSpawnOption(spawn, options.scene);
+    const long long steps = SimSteps(options);
+    if (!options.telemetryFile.empty() && options.every > std::max(steps, 1LL)) {
+        throw UsageError("--every " + std::to_string(options.every) + " is more than the run's " + std::to_string(steps) +
+                         " steps: the telemetry would hold no row");
+    }
+    if (!options.telemetryFile.empty()) CheckOutputFile("--telemetry", options.telemetryFile);
+    if (!options.dataFolder.empty()) CheckDataFolder("--data", options.dataFolder);
     return options;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/session/UsageError.h"
+#include "app/session/CommandLine.h"
 #include "content/park/SpawnPose.h"
 
 namespace App {
@@ -22,15 +22,25 @@ struct SimOptions {
     bool bench = false;
     std::string prefsFile;
     std::string dataFolder;
+    bool help = false;  // --help: print the usage and exit 0
     // The frame clock the frame stages run on between the fixed steps: a steady rate, or a
     // seeded jittery one drawn uniformly from [fpsLow, fpsHigh] each frame.
     double fpsLow = 50.0;
     double fpsHigh = 50.0;
 };
 
+// The longest run the simulator takes (s): a day of riding, far beyond any soak.
+constexpr double kMaxSimSeconds = 86400.0;
+// The fixed physics step (s).
+constexpr double kSimFixedStep = 0.02;
+
+// The number of steps the options' seconds make.
+long long SimSteps(const SimOptions& options);
+
 // Reads `loamline-sim --scene park|flat|slope:DEG|jump [--seconds S] [--input FILE | --monkey SEED]
 // [--spawn x,y,z,yawDeg] [--telemetry FILE.csv] [--every N] [--summary] [--bench] [--prefs FILE]
-// [--data DIR] [--fps HZ|LO-HI]`. Throws UsageError naming the offending argument.
+// [--data DIR] [--fps HZ|LO-HI]` or `--help`. Every value is checked for range here; throws
+// UsageError naming the offending argument.
 SimOptions ParseSimOptions(const std::vector<std::string>& args);
 
 extern const char* const kSimUsage;

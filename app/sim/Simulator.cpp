@@ -22,7 +22,7 @@ namespace App {
 
 namespace {
 
-constexpr double kFixedStep = 0.02;
+constexpr double kFixedStep = kSimFixedStep;
 constexpr double kDefaultFps = 50.0;
 
 const char* const kTrickNames[] = {"MANUAL", "STOPPIE", "TRANSITION", "FAKIE", "PRELOAD",
@@ -51,8 +51,6 @@ Simulator::Simulator(const SimOptions& options) : _options(options) {
 
     engine::InputRecording recording;
     if (!options.inputFile.empty()) {
-        std::ifstream probe(options.inputFile);
-        if (!probe) throw UsageError("cannot read the input file '" + options.inputFile + "'");
         try {
             recording = engine::InputRecording::Load(options.inputFile);
         } catch (const engine::Error& e) {
@@ -153,7 +151,7 @@ int Simulator::Run(std::ostream& out, std::string& message) {
         WriteTelemetryHeader(telemetry);
     }
 
-    const long steps = std::lround(_options.seconds / kFixedStep);
+    const long steps = static_cast<long>(SimSteps(_options));
     std::vector<double> grounded, airborne;
     StepTimer::Split groundedSplit, airborneSplit;
     if (_options.bench) {
@@ -177,11 +175,11 @@ int Simulator::Run(std::ostream& out, std::string& message) {
         if (auto bad = FirstNonFinite(s)) {
             _summary.nanDetected = true;
             message = "step " + std::to_string(i) + ": " + *bad + " is not finite";
-            if (telemetry) telemetry.flush();
+            if (telemetry.is_open()) telemetry.flush();
             if (_options.summary) out << SummaryJson(_summary) << "\n";
             return kExitNonFinite;
         }
-        if (telemetry && i % _options.every == 0) WriteTelemetryRow(telemetry, s);
+        if (telemetry.is_open() && i % _options.every == 0) WriteTelemetryRow(telemetry, s);
     }
     _summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
@@ -198,6 +196,13 @@ int Simulator::Run(std::ostream& out, std::string& message) {
             << ", \"airborne\": " << part(airborne, airborneSplit) << "}\n";
     }
     if (_options.summary) out << SummaryJson(_summary) << "\n";
+    // A full disk shows only when the buffered rows are written out.
+    if (telemetry.is_open()) telemetry.close();
+    if (telemetry.fail() || !out.flush()) {
+        message = telemetry.fail() ? "writing the telemetry file '" + _options.telemetryFile + "' failed"
+                                   : "writing the output failed";
+        return kExitWriteFailed;
+    }
     return kExitOk;
 }
 

@@ -49,6 +49,7 @@ public:
     static constexpr int kExitOk = 0;
     static constexpr int kExitUsage = 2;
     static constexpr int kExitNonFinite = 3;
+    static constexpr int kExitWriteFailed = 4;
 
     // Throws UsageError for an unreadable input file, engine errors for bad data.
     explicit Simulator(const SimOptions& options);

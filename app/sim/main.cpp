@@ -12,8 +12,12 @@ int main(int argc, char** argv) {
     App::SimOptions options;
     try {
         options = App::ParseSimOptions(args);
+        if (options.help) {
+            std::printf("%s\n", App::kSimUsage);
+            return App::Simulator::kExitOk;
+        }
     } catch (const App::UsageError& e) {
-        std::fprintf(stderr, "loamline-sim: %s\n%s\n", e.what(), App::kSimUsage);
+        std::fprintf(stderr, "loamline-sim: %s (see --help)\n", e.what());
         return App::Simulator::kExitUsage;
     }
     try {

@@ -124,29 +124,32 @@ SceneObject& BuildBike(engine::Scene& scene, const Vec3& surfacePoint, const eng
 
     root.AddComponent<Scripts::Input::BikeInputProvider>();
     Bike& bike = root.AddComponent<Bike>();
-    bike.flipPreload = Scripts::Vehicle::Preload(t.flipPreloadScale, t.flipPreloadSpeed);
-    bike.spinPreload = Scripts::Vehicle::Preload(t.spinPreloadScale, t.spinPreloadSpeed);
-    bike.Aerodynamic = {t.idleCd, t.idleS, t.preloadCd, t.preloadS, t.rho};
-    bike.MaxLeanAngle = t.maxLeanAngle;
-    bike.RingTeeth = t.ringTeeth;
-    bike.MaxFrontBrake = t.maxFrontBrake;
-    bike.MaxRearBrake = t.maxRearBrake;
-    bike.LeanPID = Scripts::Utilities::PID(t.leanKp, t.leanKi, t.leanKd);
-    bike.Torque = t.torque;
-    bike.Gears = t.gears;
-    bike.WheelBase = t.wheelBase;
-    bike.CasterAngle = t.casterAngle;
-    bike.YawScale = t.yawScale;
-    bike.YawScaleNoPreload = t.yawScaleNoPreload;
-    bike.PitchScale = t.pitchScale;
-    bike.PitchScaleNoFlip = t.pitchScaleNoFlip;
-    bike.sideSlipThreshold = t.sideSlipThreshold;
-    bike.FrontBrakeSmoothness = t.frontBrakeSmoothness;
-    bike.RearBrakeSmoothness = t.rearBrakeSmoothness;
-    bike._noFlipPitch = t.noFlipPitch;
-    bike.maxWhipYaw = t.maxWhipYaw;
-    bike.maxWhipLean = t.maxWhipLean;
-    bike._whipPitch = t.whipPitch;
+    using Scripts::Vehicle::Preload;
+    bike.Settings = {
+        .Aerodynamic = {t.idleCd, t.idleS, t.preloadCd, t.preloadS, t.rho},
+        .Drive = {.RingTeeth = t.ringTeeth,
+                  .Torque = t.torque,
+                  .Gears = t.gears,
+                  .MaxFrontBrake = t.maxFrontBrake,
+                  .MaxRearBrake = t.maxRearBrake,
+                  .FrontBrakeSmoothness = t.frontBrakeSmoothness,
+                  .RearBrakeSmoothness = t.rearBrakeSmoothness},
+        .Lean = {.MaxLeanAngle = t.maxLeanAngle,
+                 .LeanPID = Scripts::Utilities::PID(t.leanKp, t.leanKi, t.leanKd),
+                 .WheelBase = t.wheelBase,
+                 .CasterAngle = t.casterAngle},
+        .Air = {.YawScale = t.yawScale,
+                .YawScaleNoPreload = t.yawScaleNoPreload,
+                .PitchScale = t.pitchScale,
+                .PitchScaleNoFlip = t.pitchScaleNoFlip,
+                ._noFlipPitch = t.noFlipPitch,
+                .maxWhipYaw = t.maxWhipYaw,
+                .maxWhipLean = t.maxWhipLean,
+                ._whipPitch = t.whipPitch},
+        .Tricks = {.flipPreload = Preload(t.flipPreloadScale, t.flipPreloadSpeed),
+                   .spinPreload = Preload(t.spinPreloadScale, t.spinPreloadSpeed)},
+        .sideSlipThreshold = t.sideSlipThreshold,
+    };
 
     auto& com = root.AddComponent<Scripts::Vehicle::ComManager>();
     com.ComPosition = t.comPosition;

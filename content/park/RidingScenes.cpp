@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "content/park/FeatureMeshes.h"
 #include "content/park/ParkGenerator.h"
@@ -246,6 +247,40 @@ bool EnsureRidingScene(engine::SceneManager& scenes, const std::string& name) {
     const float angle = *degrees;
     scenes.Register(name, [angle](engine::Scene& scene) { BuildSlope(scene, angle); });
     return true;
+}
+
+std::optional<std::string> RidingSceneName(const std::string& name) {
+    if (name == "park" || name == RidingSceneNames::kPark) return std::string(RidingSceneNames::kPark);
+    if (name == RidingSceneNames::kFlat || name == RidingSceneNames::kJump) return name;
+    const std::optional<float> degrees = ParseSlopeSceneName(name);
+    if (degrees && *degrees >= 0.0f && *degrees <= TestGroundSettings{}.maxSlope) return name;
+    return std::nullopt;
+}
+
+RidingSceneBox RidingSceneBounds(const std::string& name) {
+    const TestGroundSettings ground;
+    if (name == RidingSceneNames::kPark) {
+        const ParkSettings park;
+        return {Vec3(-0.5f * park.size, 0.0f, -0.5f * park.size), Vec3(0.5f * park.size, park.heightScale, 0.5f * park.size)};
+    }
+    if (name == RidingSceneNames::kFlat || name == RidingSceneNames::kJump) {
+        const float half = 0.5f * ground.flatSize;
+        const float top = name == RidingSceneNames::kJump ? std::max(ground.kicker.lipHeight, ground.landing.height) : 0.0f;
+        return {Vec3(-half, 0.0f, -half), Vec3(half, top, half)};
+    }
+    if (const std::optional<float> degrees = ParseSlopeSceneName(name); degrees && RidingSceneName(name)) {
+        const Quat tilt = engine::Euler(*degrees, 0.0f, 0.0f);
+        RidingSceneBox box{Vec3(std::numeric_limits<float>::max()), Vec3(std::numeric_limits<float>::lowest())};
+        for (float x : {-0.5f, 0.5f}) {
+            for (float z : {-0.5f, 0.5f}) {
+                const Vec3 corner = tilt * Vec3(x * ground.slopeWidth, 0.0f, z * ground.slopeLength);
+                box.min = glm::min(box.min, corner);
+                box.max = glm::max(box.max, corner);
+            }
+        }
+        return box;
+    }
+    throw engine::ArgumentError("Unknown riding scene '" + name + "'");
 }
 
 SpawnPose SpawnPoseOf(const engine::Scene& scene) { return RidingGround::Of(scene).Spawn(); }

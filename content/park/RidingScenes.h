@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Math.h"
+
 #include "content/park/FeatureSettings.h"
 #include "content/park/ParkLayout.h"
 #include "content/park/ParkSettings.h"
@@ -78,6 +80,19 @@ void RegisterRidingScenes(engine::SceneManager& scenes);
 // Makes sure a riding scene of that name can be loaded: true when it is registered already or is a
 // valid "slope:DEG" name (registered now); false otherwise.
 bool EnsureRidingScene(engine::SceneManager& scenes, const std::string& name);
+
+// The riding scene a name given by a person stands for: "park" or "Park" gives "Park"; "flat",
+// "jump" and "slope:DEG" (0 <= DEG <= the steepest slope) stand for themselves; nothing otherwise.
+std::optional<std::string> RidingSceneName(const std::string& name);
+
+// The box a riding scene's ground lies in, from the scene's settings (nothing is built): the park's
+// terrain square up to its height scale, the test grounds' planes and features.
+struct RidingSceneBox {
+    engine::Vec3 min{0.0f};
+    engine::Vec3 max{0.0f};
+};
+// `name` as RidingSceneName() gives it; ArgumentError for another.
+RidingSceneBox RidingSceneBounds(const std::string& name);
 
 // The spawn pose of a built riding scene (NotFoundError when the scene has no riding ground).
 SpawnPose SpawnPoseOf(const engine::Scene& scene);

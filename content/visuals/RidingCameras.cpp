@@ -2,6 +2,7 @@
 
 #include "content/visuals/BikeVisuals.h"
 #include "content/visuals/BrainLens.h"
+#include "game/input/GameActions.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/FollowBody.h"
 #include "engine/camera/FreeLookCamera.h"
@@ -107,7 +108,7 @@ RidingCameraRig BuildRidingCameras(engine::Scene& scene, SceneObject& bike, cons
     delta.InputScale = {180.0f, 1.0f, 0.0f};
     // The base provider reads the free-look drag; the delta provider turns it into movement.
     auto* input = scene.GetRuntime().FindService<engine::InputSystem>();
-    if (engine::InputAction* movement = input ? input->FindAction("Camera/Movement") : nullptr) {
+    if (engine::InputAction* movement = input ? input->FindAction(Scripts::Input::GameActions::CameraMovement) : nullptr) {
         delta.SetAxisSource(engine::AxisInputProvider::kAxisX, [movement] { return movement->ReadValue<engine::Vec2>().x; });
         delta.SetAxisSource(engine::AxisInputProvider::kAxisY, [movement] { return movement->ReadValue<engine::Vec2>().y; });
     }

@@ -1,14 +1,15 @@
 #include "engine/anim/AnimatorControllerLoader.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
-#include <fstream>
+#include <cstdint>
 #include <initializer_list>
-#include <sstream>
 #include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/DataJson.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Format.h"
 
@@ -153,6 +154,10 @@ private:
         } else if (type == "int") {
             out.type = AnimatorParameterType::Int;
             if (d && !d->is_number_integer()) _ctx.Fail("\"default\" of an int parameter must be a whole number");
+            if (d && (d->is_number_unsigned() ? d->get<std::uint64_t>() > static_cast<std::uint64_t>(INT_MAX)
+                                              : d->get<std::int64_t>() < INT_MIN || d->get<std::int64_t>() > INT_MAX)) {
+                _ctx.Fail("\"default\" of an int parameter is outside the int range");
+            }
             out.defaultInt = d ? d->get<int>() : 0;
         } else if (type == "bool") {
             out.type = AnimatorParameterType::Bool;
@@ -361,21 +366,12 @@ std::shared_ptr<const AnimatorController> AnimatorControllerLoader::FromJson(con
 }
 
 std::shared_ptr<const AnimatorController> AnimatorControllerLoader::Parse(std::string_view text, const std::string& source) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw DataError(Format("{0}: not valid JSON: {1}", source, e.what()));
-    }
-    return FromJson(root, source);
+    return FromJson(ParseDataJson(text, source), source);
 }
 
 std::shared_ptr<const AnimatorController> AnimatorControllerLoader::LoadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw DataError(Format("{0}: cannot open the animator controller", path.string()));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path.string());
+    const std::string name = path.string();
+    return Parse(ReadDataFile(path, name, "the animator controller"), name);
 }
 
 }  // namespace engine

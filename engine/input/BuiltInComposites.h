@@ -27,7 +27,7 @@ public:
     int Dims() const override { return 2; }
     bool HasPart(std::string_view part) const override;
     InputValue Evaluate(const InputCompositeParts& parts) override;
-    std::vector<InputParameter> Parameters() override { return {{"mode", &mode}}; }
+    std::vector<InputParameter> Parameters() override { return {{"mode", &mode, 0.0, 2.0}}; }
 };
 
 void RegisterBuiltInComposites(InputRegistry& registry);

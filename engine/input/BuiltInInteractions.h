@@ -24,7 +24,7 @@ public:
     float pressPoint = 0.5f;
     int behavior = 0;
     void Process(InputInteractionContext& context) override;
-    std::vector<InputParameter> Parameters() override { return {{"pressPoint", &pressPoint}, {"behavior", &behavior}}; }
+    std::vector<InputParameter> Parameters() override { return {{"pressPoint", &pressPoint, 0.0, 1.0}, {"behavior", &behavior, 0.0, 2.0}}; }
 };
 
 class TapInteraction : public InputInteraction {
@@ -32,7 +32,7 @@ public:
     float duration = 0.2f;
     float pressPoint = 0.5f;
     void Process(InputInteractionContext& context) override;
-    std::vector<InputParameter> Parameters() override { return {{"duration", &duration}, {"pressPoint", &pressPoint}}; }
+    std::vector<InputParameter> Parameters() override { return {{"duration", &duration, 0.0}, {"pressPoint", &pressPoint, 0.0, 1.0}}; }
 };
 
 class MultiTapInteraction : public InputInteraction {
@@ -44,7 +44,10 @@ public:
     void Process(InputInteractionContext& context) override;
     void Reset() override;
     std::vector<InputParameter> Parameters() override {
-        return {{"tapCount", &tapCount}, {"tapTime", &tapTime}, {"tapDelay", &tapDelay}, {"pressPoint", &pressPoint}};
+        return {{"tapCount", &tapCount, 1.0},
+                {"tapTime", &tapTime, 0.0},
+                {"tapDelay", &tapDelay, 0.0},
+                {"pressPoint", &pressPoint, 0.0, 1.0}};
     }
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Format.h"
 #include "engine/input/InputRegistry.h"
 
 namespace engine {
@@ -70,6 +71,11 @@ InputValue StickDeadzoneProcessor::Process(const InputValue& value, const InputC
     InputValue out = value;
     out.v *= DeadZone(length, min, max) / length;
     return out;
+}
+
+std::string MinMaxProblem(float min, float max, const char* minName, const char* maxName) {
+    if (min <= max) return {};
+    return Format("{0} {1} is greater than {2} {3}", minName, min, maxName, max);
 }
 
 void RegisterBuiltInProcessors(InputRegistry& registry) {

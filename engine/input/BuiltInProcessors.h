@@ -6,6 +6,9 @@ namespace engine {
 
 class InputRegistry;
 
+// "min 0.9 is greater than max 0.5", or empty when min <= max.
+std::string MinMaxProblem(float min, float max, const char* minName = "min", const char* maxName = "max");
+
 // The processors every definition can name. Defaults are what a definition gets when it names
 // the processor without that parameter.
 
@@ -17,7 +20,8 @@ public:
     float min = 0.125f;
     float max = 0.925f;
     InputValue Process(const InputValue& value, const InputControl* control) override;
-    std::vector<InputParameter> Parameters() override { return {{"min", &min}, {"max", &max}}; }
+    std::vector<InputParameter> Parameters() override { return {{"min", &min, 0.0}, {"max", &max, 0.0}}; }
+    std::string ParameterProblem() override { return MinMaxProblem(min, max); }
 };
 
 // Limits a scalar to min..max.
@@ -27,6 +31,7 @@ public:
     float max = 1.0f;
     InputValue Process(const InputValue& value, const InputControl* control) override;
     std::vector<InputParameter> Parameters() override { return {{"min", &min}, {"max", &max}}; }
+    std::string ParameterProblem() override { return MinMaxProblem(min, max); }
 };
 
 // Maps a scalar linearly so that `zero` gives 0, `max` gives 1 and, when min < zero, `min` gives
@@ -38,6 +43,7 @@ public:
     float zero = 0.0f;
     InputValue Process(const InputValue& value, const InputControl* control) override;
     std::vector<InputParameter> Parameters() override { return {{"min", &min}, {"max", &max}, {"zero", &zero}}; }
+    std::string ParameterProblem() override { return MinMaxProblem(min, max); }
 };
 
 // Negates the chosen components of a 2-vector.
@@ -70,7 +76,8 @@ public:
     float min = 0.125f;
     float max = 0.925f;
     InputValue Process(const InputValue& value, const InputControl* control) override;
-    std::vector<InputParameter> Parameters() override { return {{"min", &min}, {"max", &max}}; }
+    std::vector<InputParameter> Parameters() override { return {{"min", &min, 0.0}, {"max", &max, 0.0}}; }
+    std::string ParameterProblem() override { return MinMaxProblem(min, max); }
 };
 
 void RegisterBuiltInProcessors(InputRegistry& registry);

@@ -346,7 +346,7 @@ int InputAction::ApplyParameterOverride(std::string_view name, double value, int
     int applied = 0;
     auto apply = [&](InputParameterized& target) {
         if (!owner.empty() && !InputPath::NamesEqual(owner, target.RegisteredName())) return;
-        if (target.SetParameter(parameter, value)) ++applied;
+        if (target.OverrideParameter(parameter, value)) ++applied;
     };
     for (size_t i = 0; i < _bindings.size(); ++i) {
         if (bindingIndex >= 0 && static_cast<int>(i) != bindingIndex) continue;

@@ -75,7 +75,8 @@ public:
     // Sets a parameter of the processors, interactions and composites of every binding (or of the
     // binding at `bindingIndex`, counting a composite and its parts as one). `name` is either
     // "param" (every object that has it) or "Name:param" (only objects registered as Name).
-    // Returns how many objects took the value.
+    // Returns how many objects took the value. Throws ArgumentError for a value a parameter cannot
+    // take (see InputParameterized::OverrideParameter); objects changed before it keep the value.
     int ApplyParameterOverride(std::string_view name, double value, int bindingIndex = -1);
 
     // Called by the input system.

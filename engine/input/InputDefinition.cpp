@@ -1,11 +1,10 @@
 #include "engine/input/InputDefinition.h"
 
-#include <fstream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/core/DataJson.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Format.h"
 #include "engine/input/InputDevice.h"
@@ -165,21 +164,12 @@ private:
 
 std::unique_ptr<InputActionAsset> ParseInputDefinition(InputSystem& system, std::string_view text,
                                                        std::string_view sourceName) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& error) {
-        throw DataError(Format("{0}: not valid JSON: {1}", sourceName, error.what()));
-    }
-    return Reader(system, sourceName).Read(root);
+    return Reader(system, sourceName).Read(ParseDataJson(text, sourceName));
 }
 
 std::unique_ptr<InputActionAsset> LoadInputDefinition(InputSystem& system, const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw DataError(Format("{0}: the input definition cannot be opened", file.filename().string()));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseInputDefinition(system, text.str(), file.filename().string());
+    const std::string name = file.filename().string();
+    return ParseInputDefinition(system, ReadDataFile(file, name, "the input definition"), name);
 }
 
 }  // namespace engine

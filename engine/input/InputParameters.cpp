@@ -1,6 +1,10 @@
 #include "engine/input/InputParameters.h"
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/core/Errors.h"
 #include "engine/core/Format.h"
@@ -33,19 +37,55 @@ double ParseNumber(std::string_view text, std::string_view parameter) {
 bool InputParameterized::SetParameter(std::string_view name, double value) {
     for (const InputParameter& parameter : Parameters()) {
         if (!InputPath::NamesEqual(parameter.name, name)) continue;
+        auto refuse = [&](std::string_view why) {
+            throw ArgumentError(Format("parameter \"{0}\" = {1} {2}", parameter.name, value, why));
+        };
+        if (!std::isfinite(value)) refuse("is not a finite number");
         std::visit(
-            [value](auto* field) {
+            [&](auto* field) {
                 using Field = std::remove_pointer_t<decltype(field)>;
                 if constexpr (std::is_same_v<Field, bool>) {
-                    *field = value != 0.0;
-                } else {
-                    *field = static_cast<Field>(value);
+                    if (value != 0.0 && value != 1.0) refuse("is neither true nor false");
+                } else if constexpr (std::is_same_v<Field, int>) {
+                    if (value != std::floor(value) || value < INT_MIN || value > INT_MAX) refuse("is not a whole number in the int range");
+                } else if constexpr (std::is_same_v<Field, float>) {
+                    if (std::fabs(value) > FLT_MAX) refuse("is outside the float range");
                 }
             },
             parameter.target);
+        if (value < parameter.lowest || value > parameter.highest) {
+            refuse(Format("is outside {0} .. {1}", parameter.lowest, parameter.highest));
+        }
+        auto assign = [&parameter](double v) {
+            std::visit(
+                [v](auto* field) {
+                    using Field = std::remove_pointer_t<decltype(field)>;
+                    if constexpr (std::is_same_v<Field, bool>) {
+                        *field = v != 0.0;
+                    } else {
+                        *field = static_cast<Field>(v);
+                    }
+                },
+                parameter.target);
+        };
+        assign(value);
         return true;
     }
     return false;
+}
+
+bool InputParameterized::OverrideParameter(std::string_view name, double value) {
+    std::optional<double> previous;
+    for (const InputParameter& parameter : Parameters()) {
+        if (!InputPath::NamesEqual(parameter.name, name)) continue;
+        std::visit([&previous](auto* field) { previous = static_cast<double>(*field); }, parameter.target);
+    }
+    if (!previous || !SetParameter(name, value)) return false;
+    if (std::string problem = ParameterProblem(); !problem.empty()) {
+        SetParameter(name, *previous);
+        throw ArgumentError(Format("\"{0}\": {1}", RegisteredName(), problem));
+    }
+    return true;
 }
 
 bool InputParameterized::HasParameter(std::string_view name) {
@@ -101,9 +141,17 @@ std::vector<InputCall> ParseInputCalls(std::string_view text) {
 
 void ApplyInputCall(InputParameterized& target, const InputCall& call) {
     for (const auto& [name, value] : call.parameters) {
-        if (!target.SetParameter(name, value)) {
-            throw ArgumentError(Format("\"{0}\" has no parameter \"{1}\"", call.name, name));
+        bool known = false;
+        try {
+            known = target.SetParameter(name, value);
+        } catch (const ArgumentError& error) {
+            throw ArgumentError(Format("\"{0}\": {1}", call.name, error.what()));
         }
+        if (!known) throw ArgumentError(Format("\"{0}\" has no parameter \"{1}\"", call.name, name));
+    }
+    // Parameters that must agree are checked once all are set, whatever order the call gives them in.
+    if (std::string problem = target.ParameterProblem(); !problem.empty()) {
+        throw ArgumentError(Format("\"{0}\": {1}", call.name, problem));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -7,10 +8,14 @@
 
 namespace engine {
 
-// One named parameter of a processor, interaction or composite: a pointer to the field it sets.
+// One named parameter of a processor, interaction or composite: a pointer to the field it sets,
+// and the values it may take (besides fitting the field's type: a float's range, a whole int, a
+// bool's 0 or 1).
 struct InputParameter {
     std::string_view name;
     std::variant<float*, double*, int*, bool*> target;
+    double lowest = -std::numeric_limits<double>::infinity();
+    double highest = std::numeric_limits<double>::infinity();
 };
 
 // Base of everything a definition names with a parameter list, "Name(a=1,b=true)". The public
@@ -21,7 +26,14 @@ public:
     virtual std::vector<InputParameter> Parameters() { return {}; }
 
     // Sets the parameter `name` (case-insensitive); false when there is none of that name.
+    // Throws ArgumentError, leaving the parameter as it was, for a value the parameter cannot take.
     bool SetParameter(std::string_view name, double value);
+    // The same for a change at run time: also refused (and undone) when the new value contradicts
+    // another parameter (ParameterProblem()).
+    bool OverrideParameter(std::string_view name, double value);
+    // What is wrong with the parameters taken together ("min 0.9 is greater than max 0.5"); empty
+    // when nothing is.
+    virtual std::string ParameterProblem() { return {}; }
     bool HasParameter(std::string_view name);
 
     // The name this object was created under ("AxisDeadzone"), set by the registry.

@@ -14,7 +14,7 @@ void InputRecorder::Start(InputSystem& system, double startTime) {
     _system = &system;
     _startTime = startTime;
     _observer = system.AddObserver([this](const InputControl& control, const InputValue& value, double time) {
-        _recording.events.push_back({std::max(0.0, time - _startTime), control.Path(), value});
+        _recording.events.push_back({std::max(0.0, time - _startTime), control.Path(), value, std::nullopt});
     });
 }
 

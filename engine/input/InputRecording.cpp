@@ -2,9 +2,10 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/core/DataJson.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Format.h"
 
@@ -12,18 +13,55 @@ namespace engine {
 
 using nlohmann::json;
 
-InputRecording InputRecording::Parse(std::string_view text, std::string_view sourceName) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& error) {
-        throw DataError(Format("{0}: not valid JSON: {1}", sourceName, error.what()));
+namespace {
+
+template <class Fail>
+RecordedPointerEvent ParsePointer(const json& e, const Fail& fail, std::map<int, bool>& down) {
+    RecordedPointerEvent p;
+    const json& id = e["pointer"];
+    if (!id.is_number_integer() || id.get<double>() < -1.0 || id.get<double>() > 1000.0) {
+        fail("\"pointer\" must be a whole number from -1 (the mouse) to 1000");
     }
+    p.pointer = id.get<int>();
+    if (!e.contains("phase") || !e["phase"].is_string()) fail("\"phase\" must be \"down\", \"move\" or \"up\"");
+    const std::string phase = e["phase"].get<std::string>();
+    if (phase == "down") {
+        p.phase = RecordedPointerEvent::Phase::Down;
+    } else if (phase == "move") {
+        p.phase = RecordedPointerEvent::Phase::Move;
+    } else if (phase == "up") {
+        p.phase = RecordedPointerEvent::Phase::Up;
+    } else {
+        fail("\"phase\" must be \"down\", \"move\" or \"up\", not \"" + phase + "\"");
+    }
+    for (const char* axis : {"x", "y"}) {
+        if (!e.contains(axis) || !e[axis].is_number() || !std::isfinite(e[axis].get<double>())) {
+            fail(std::string("\"") + axis + "\" must be a number of window pixels");
+        }
+    }
+    p.position = Vec2(e["x"].get<float>(), e["y"].get<float>());
+    if (e.contains("control") || e.contains("value")) fail("a pointer event has no \"control\" or \"value\"");
+    bool& isDown = down[p.pointer];
+    if (p.phase == RecordedPointerEvent::Phase::Down) {
+        if (isDown) fail(Format("pointer {0} touches down again without lifting", p.pointer));
+        isDown = true;
+    } else {
+        if (!isDown) fail(Format("pointer {0} {1} without touching down first", p.pointer, phase == "move" ? "moves" : "lifts"));
+        if (p.phase == RecordedPointerEvent::Phase::Up) isDown = false;
+    }
+    return p;
+}
+
+}  // namespace
+
+InputRecording InputRecording::Parse(std::string_view text, std::string_view sourceName) {
+    const json root = ParseDataJson(text, sourceName);
     if (!root.is_object() || !root.contains("events") || !root["events"].is_array()) {
         throw DataError(Format("{0}: expected an object with an \"events\" array", sourceName));
     }
     InputRecording recording;
     double previous = 0.0;
+    std::map<int, bool> pointerDown;
     const json& events = root["events"];
     for (size_t i = 0; i < events.size(); ++i) {
         const json& e = events[i];
@@ -32,6 +70,16 @@ InputRecording InputRecording::Parse(std::string_view text, std::string_view sou
         };
         if (!e.is_object()) fail("must be an object");
         if (!e.contains("t") || !e["t"].is_number()) fail("\"t\" must be a number of seconds");
+        if (e.contains("pointer")) {
+            RecordedInputEvent event;
+            event.t = e["t"].get<double>();
+            if (!std::isfinite(event.t) || event.t < 0.0) fail("\"t\" must be zero or more");
+            if (i > 0 && event.t < previous) fail(Format("\"t\" {0} is earlier than the event before ({1})", event.t, previous));
+            previous = event.t;
+            event.pointer = ParsePointer(e, fail, pointerDown);
+            recording.events.push_back(std::move(event));
+            continue;
+        }
         if (!e.contains("control") || !e["control"].is_string()) fail("\"control\" must be a control path");
         if (!e.contains("value")) fail("missing \"value\"");
         RecordedInputEvent event;
@@ -58,16 +106,22 @@ InputRecording InputRecording::Parse(std::string_view text, std::string_view sou
 }
 
 InputRecording InputRecording::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw DataError(Format("{0}: the input recording cannot be opened", file.filename().string()));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.filename().string());
+    // A file that cannot be read is named as given (it may be "/dev/zero"); its contents' faults by its name.
+    return Parse(ReadDataFile(file, file.string(), "the input recording"), file.filename().string());
 }
 
 std::string InputRecording::ToJson() const {
     json list = json::array();
     for (const RecordedInputEvent& event : events) {
+        if (event.pointer) {
+            static const char* const phases[] = {"down", "move", "up"};
+            list.push_back({{"t", event.t},
+                            {"pointer", event.pointer->pointer},
+                            {"phase", phases[static_cast<int>(event.pointer->phase)]},
+                            {"x", event.pointer->position.x},
+                            {"y", event.pointer->position.y}});
+            continue;
+        }
         json value;
         if (event.value.dims == 1) {
             value = event.value.v.x;

@@ -28,6 +28,14 @@ void InputReplay::Start(InputSystem& system, double startTime) {
     // the system as it was.
     for (size_t i = 0; i < _recording.events.size(); ++i) {
         const RecordedInputEvent& event = _recording.events[i];
+        if (event.pointer) {
+            if (!_pointerSink) {
+                throw DataError(Format("{0}: event {1}: pointer events play through the on-screen controls, which this "
+                                       "program does not have",
+                                       _sourceName, i));
+            }
+            continue;
+        }
         InputPath path;
         if (!InputPath::Parse(event.control, path)) {
             throw DataError(Format("{0}: event {1}: \"{2}\" is not a control path", _sourceName, i, event.control));
@@ -50,6 +58,10 @@ void InputReplay::Start(InputSystem& system, double startTime) {
     }
     _controls.clear();
     for (const RecordedInputEvent& event : _recording.events) {
+        if (event.pointer) {
+            _controls.push_back(nullptr);
+            continue;
+        }
         InputPath path;
         InputPath::Parse(event.control, path);
         _controls.push_back(deviceFor(path.layout)->FindControl(path.controls));
@@ -72,7 +84,11 @@ void InputReplay::Feed(double now) {
         // The tolerance keeps an event stamped exactly on a frame boundary from slipping a frame
         // when the clock sums frame lengths that are not exact in binary.
         if (time > now + 1e-9) break;
-        _system->QueueValue(*_controls[_next], event.value, time);
+        if (event.pointer) {
+            _pointerSink(*event.pointer, time);
+        } else {
+            _system->QueueValue(*_controls[_next], event.value, time);
+        }
         ++_next;
     }
 }

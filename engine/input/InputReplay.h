@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/input/InputRecording.h"
@@ -12,7 +13,12 @@ namespace engine {
 // timers see exactly what live input would give them.
 class InputReplay {
 public:
+    // Where pointer events go: the UI's event path, called at each event's own time.
+    using PointerSink = std::function<void(const RecordedPointerEvent& event, double time)>;
+
     explicit InputReplay(InputRecording recording, std::string sourceName = "recording");
+    // Set before Start; a recording with pointer events cannot start without one.
+    void SetPointerSink(PointerSink sink) { _pointerSink = std::move(sink); }
     ~InputReplay();
     InputReplay(const InputReplay&) = delete;
     InputReplay& operator=(const InputReplay&) = delete;
@@ -31,6 +37,7 @@ private:
     void Feed(double now);
 
     InputRecording _recording;
+    PointerSink _pointerSink;
     std::string _sourceName;
     std::vector<const InputControl*> _controls;
     InputSystem* _system = nullptr;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -59,6 +60,11 @@ public:
     // --- time --------------------------------------------------------------------------------------
     void SetClock(std::function<double()> clock) { _clock = std::move(clock); }
     double ClockTime() const { return _clock ? _clock() : _now; }
+    // While set, on-screen controls stamp what they send with this time instead of the clock's
+    // (the UI sets it to a pointer event's own time while the event is handled).
+    void SetSendTimeOverride(std::optional<double> time) { _sendTime = time; }
+    std::optional<double> SendTimeOverride() const { return _sendTime; }
+    double SendTime() const { return _sendTime ? *_sendTime : ClockTime(); }
     // Time of the last event or timer delivered.
     double Now() const { return _now; }
     // Delivers queued events (feeders first), then fires timers up to `now`.
@@ -158,6 +164,7 @@ private:
     InputCapabilities _capabilities;
     ScreenOrientation _orientation = ScreenOrientation::LandscapeRight;
     bool _updating = false;
+    std::optional<double> _sendTime;
 };
 
 }  // namespace engine

@@ -25,11 +25,21 @@ const InputControl* OnScreenControl::ResolveControl() {
     return _control;
 }
 
+bool OnScreenControl::HasValidControlPath() const {
+    InputSystem* system = GetRuntime().FindService<InputSystem>();
+    InputPath parsed;
+    if (!system || !InputPath::Parse(ControlPath(), parsed)) return false;
+    const DeviceLayout* layout = system->Registry().FindLayout(parsed.layout);
+    if (!layout) return false;
+    InputDevice probe(*system, 0, *layout, {}, true);
+    return probe.FindControl(parsed.controls) != nullptr;
+}
+
 bool OnScreenControl::SendValueToControl(const InputValue& value) {
     const InputControl* control = ResolveControl();
     if (!control) return false;
     _sentNonZero = value.Magnitude() > 0.0f;
-    return _system->QueueValue(*control, value, _system->ClockTime());
+    return _system->QueueValue(*control, value, _system->SendTime());
 }
 
 bool OnScreenControl::SentDefaultValueToControl() {
@@ -37,7 +47,7 @@ bool OnScreenControl::SentDefaultValueToControl() {
     if (!control) return false;
     _sentNonZero = false;
     const int dims = control->Half() != AxisHalf::Whole ? 1 : control->Dims();
-    return _system->QueueValue(*control, InputValue::Zero(dims), _system->ClockTime());
+    return _system->QueueValue(*control, InputValue::Zero(dims), _system->SendTime());
 }
 
 void OnScreenControl::OnDisable() {

@@ -26,6 +26,9 @@ public:
     bool SendValueToControl(const Vec2& value) { return SendValueToControl(InputValue::Vector2(value)); }
     // Puts the control back at rest (zero).
     bool SentDefaultValueToControl();
+    // Whether the path names a control of a registered layout; checked without creating the
+    // virtual device. False when there is no input system.
+    bool HasValidControlPath() const;
 
 protected:
     // A control that goes away mid-touch must not leave its key pressed or its stick pushed.

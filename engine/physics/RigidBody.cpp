@@ -503,4 +503,18 @@ Quat RigidBody::Rotation() const {
     return FromBt(_body->getWorldTransform().getRotation());
 }
 
+RigidBody::State RigidBody::GetState() const {
+    return {Position(), Rotation(), Velocity(), AngularVelocity(), _kinematic};
+}
+
+void RigidBody::SetState(const State& state) {
+    if (state.isKinematic != _kinematic) SetKinematic(state.isKinematic);
+    GetTransform().SetPositionAndRotation(state.position, state.rotation);
+    // The world takes the pose now, not at its next step, so what reads the body before that
+    // step (the wheels' casts) sees where it was put.
+    PushPose();
+    SetVelocity(state.velocity);
+    SetAngularVelocity(state.angularVelocity);
+}
+
 }  // namespace engine

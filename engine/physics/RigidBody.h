@@ -129,6 +129,19 @@ public:
     Vec3 Position() const;
     Quat Rotation() const;
 
+    // The body's motion as plain data, to read and write whole (snapshots and respawns): the pose
+    // of its object, its velocities and the kinematic switch. SetState teleports: the object's
+    // transform and the world take the pose at once.
+    struct State {
+        Vec3 position{0.0f};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 velocity{0.0f};         // m/s
+        Vec3 angularVelocity{0.0f};  // rad/s
+        bool isKinematic = false;
+    };
+    State GetState() const;
+    void SetState(const State& state);
+
     const std::vector<Collider*>& Colliders() const { return _colliders; }
     bool InWorld() const { return _inWorld; }
 

@@ -3,10 +3,9 @@
 #include <SDL.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 
@@ -64,26 +63,29 @@ bool DataFolder::Exists(const std::string& relative) const {
 
 namespace {
 
-std::optional<std::string> Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+std::optional<std::string> Slurp(const fs::path& path, std::string& problem) {
+    DataFileRead read = TryReadDataFile(path);
+    if (read.status != DataFileStatus::Read) {
+        problem = read.problem;
+        return std::nullopt;
+    }
+    return std::move(read.text);
 }
 
 }  // namespace
 
 std::optional<std::string> DataFolder::ReadFile(const std::string& relative) const {
-    auto text = Slurp(Path(relative));
-    if (!text) Log::Warning(Format("Could not read data file \"{0}\"", relative));
+    std::string problem;
+    auto text = Slurp(Path(relative), problem);
+    if (!text) Log::Warning(Format("Could not read data file \"{0}\" ({1})", relative, problem));
     return text;
 }
 
 std::shared_ptr<FileRequest> DataFolder::Request(const std::string& relative) const {
     auto request = std::make_shared<FileRequest>();
-    request->_text = Slurp(Path(relative));
-    if (!request->_text) request->_error = Format("Could not read data file \"{0}\"", relative);
+    std::string problem;
+    request->_text = Slurp(Path(relative), problem);
+    if (!request->_text) request->_error = Format("Could not read data file \"{0}\" ({1})", relative, problem);
     request->_done.Complete();
     return request;
 }

@@ -67,7 +67,8 @@ Window::Window(const WindowSettings& settings) {
     if (!_window) {
         std::string error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw DisplayUnavailableError(Format("could not open a window ({0})", error));
+        // There is a display (checked above): a window it refuses is a failure, not a headless machine.
+        throw Error(Format("Could not open a {0}x{1} window: {2}", settings.width, settings.height, error));
     }
     _fullscreen = settings.fullscreen;
     _context = SDL_GL_CreateContext(_window);

@@ -121,6 +121,8 @@ public:
     void Remove(TerrainRenderer* t);
     size_t StaticBatchCount() const { return _staticBatches.size(); }
 
+    // Binds the output (the window or the output target) for drawing over the finished frame.
+    void BindOutputFramebuffer() const { BindOutput(); }
     // Draws the full-screen triangle with whatever program is bound (for blits and passes).
     void DrawFullscreenTriangle();
     FrameStats& MutableStats() { return _stats; }

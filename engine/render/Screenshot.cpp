@@ -1,5 +1,10 @@
 #include "engine/render/Screenshot.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 
@@ -22,8 +27,24 @@ bool Screenshot::WritePng(const std::string& path, const Image& image) {
     }
     // PNG rows run top to bottom; the flag is this file's private copy of the writer's state.
     stbi_flip_vertically_on_write(1);
-    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
-        Log::Warning(Format("Could not write screenshot \"{0}\"", path));
+    // Encoded in memory and written here, so that a write that fails (a full disk) is noticed.
+    std::string png;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
+        Log::Warning(Format("Could not encode screenshot \"{0}\"", path));
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        Log::Warning(Format("Could not write screenshot \"{0}\" ({1})", path, std::strerror(errno)));
+        return false;
+    }
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size() && std::fflush(file) == 0;
+    const int error = errno;
+    if (std::fclose(file) != 0 || !written) {
+        Log::Warning(Format("Could not write screenshot \"{0}\" ({1})", path, std::strerror(written ? errno : error)));
         return false;
     }
     return true;

@@ -38,7 +38,16 @@ void LoopHookHandle::Remove() {
 bool LoopHookHandle::IsAttached() const { return _runtime && _runtime->IsAttached(*this); }
 
 Runtime::Runtime(double fixedDeltaTime) : _time(fixedDeltaTime), _routines(_time), _scenes(*this) {
-    for (size_t i = 0; i < _schedule.Stages().size(); ++i) _runs.push_back(std::make_unique<StageRun>());
+    for (const LoopStage& stage : _schedule.Stages()) {
+        auto run = std::make_unique<StageRun>();
+        // The loop's own work in its stages, before the stage's components and hooks.
+        if (stage.name == stages::kStepRoutines) run->builtIn = BuiltIn::StepRoutines;
+        if (stage.name == stages::kRoutines) run->builtIn = BuiltIn::FrameRoutines;
+        if (stage.name == stages::kSceneLoads) run->builtIn = BuiltIn::SceneLoads;
+        _runs.push_back(std::move(run));
+    }
+    _firstFixed = _schedule.FirstFixed();
+    _lastFixed = _schedule.LastFixed();
 }
 
 Runtime::~Runtime() {
@@ -62,6 +71,8 @@ void Runtime::AddStageBefore(std::string_view anchor, const LoopStage& stage) {
 
 void Runtime::AddStage(int index, const LoopStage&) {
     _runs.insert(_runs.begin() + index, std::make_unique<StageRun>());
+    _firstFixed = _schedule.FirstFixed();
+    _lastFixed = _schedule.LastFixed();
 }
 
 LoopHookHandle Runtime::Attach(std::string_view stage, std::function<void()> hook) {
@@ -113,23 +124,24 @@ void Runtime::RunStage(int index) {
     const LoopStage& stage = _schedule.At(index);
     if (!stage.runsAtTimeScaleZero && _time._timeScale == 0.0f) return;
     StageRun& run = *_runs[static_cast<size_t>(index)];
-    if (stage.name == stages::kStepRoutines) _routines.StepPass();
-    if (stage.name == stages::kRoutines) _routines.FramePass();
-    if (stage.name == stages::kSceneLoads) {
-        _scenes.ProcessOperations();
-        FlushDestroyed();
+    switch (run.builtIn) {
+        case BuiltIn::StepRoutines: _routines.StepPass(); break;
+        case BuiltIn::FrameRoutines: _routines.FramePass(); break;
+        case BuiltIn::SceneLoads:
+            _scenes.ProcessOperations();
+            FlushDestroyed();
+            break;
+        case BuiltIn::None: break;
     }
     if (!run.components.empty()) RunComponents(run);
     RunStageHooks(run);
 }
 
 void Runtime::RunFixedStep() {
-    const int first = _schedule.FirstFixed();
-    const int last = _schedule.LastFixed();
     ++_time._stepCount;
     _time._inPhysicsStep = true;
     RunStarts();
-    for (int i = first; i <= last; ++i) RunStage(i);
+    for (int i = _firstFixed; i <= _lastFixed; ++i) RunStage(i);
     _time._inPhysicsStep = false;
 }
 
@@ -142,8 +154,8 @@ void Runtime::Frame(double realSeconds) {
     _time._gameTime += scaled;
     ++_time._frameCount;
 
-    const int firstFixed = _schedule.FirstFixed();
-    const int lastFixed = _schedule.LastFixed();
+    const int firstFixed = _firstFixed;
+    const int lastFixed = _lastFixed;
     const int stageCount = static_cast<int>(_schedule.Stages().size());
 
     // Starts run before the frame-start stages too, so a component that subscribes to input when
@@ -222,20 +234,28 @@ void Runtime::PlaceComponent(Component& c) {
         target = static_cast<int>(_orderNodes.size());
         _orderNodes.push_back({});
     }
-    bool changed = false;
+    std::vector<std::string> added;
     for (std::string_view a : placement.after) {
         OrderNodeFor(a);
         auto& after = _orderNodes[static_cast<size_t>(target)].after;
         if (std::find(after.begin(), after.end(), a) == after.end()) {
             after.emplace_back(a);
-            changed = true;
+            added.emplace_back(a);
         }
     }
-    c._orderNode = target;
-    if (changed) {
-        RecomputeRanks();
+    if (!added.empty()) {
+        try {
+            RecomputeRanks();
+        } catch (const ArgumentError&) {
+            // Refused: the order stays as it was.
+            auto& after = _orderNodes[static_cast<size_t>(target)].after;
+            for (const std::string& a : added) std::erase(after, a);
+            RecomputeRanks();
+            throw;
+        }
         ResortStages();
     }
+    c._orderNode = target;
 }
 
 int Runtime::OrderNodeFor(std::string_view name) {
@@ -253,7 +273,10 @@ void Runtime::RecomputeRanks() {
         bool changed = false;
         for (auto& n : _orderNodes) {
             for (const std::string& a : n.after) {
-                const int rank = _orderNodes[static_cast<size_t>(OrderNodeFor(a))].rank + 1;
+                // Every name a node runs after has a node of its own (PlaceComponent made it).
+                const auto it = std::find_if(_orderNodes.begin(), _orderNodes.end(),
+                                             [&a](const OrderNode& o) { return o.name == a; });
+                const int rank = it->rank + 1;
                 if (rank > n.rank) {
                     n.rank = rank;
                     changed = true;

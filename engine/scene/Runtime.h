@@ -36,7 +36,8 @@ enum class LoopPhase { Input, StepInput, PhysicsStep, AfterPhysicsStep, Tweens, 
 std::string_view StageOf(LoopPhase phase);
 
 // A hook attached to a loop stage. Remove() takes it out (at once; a hook that is running finishes
-// first); removing twice, or through an empty handle, does nothing. Copies name the same hook.
+// first); removing twice, or through an empty handle, does nothing. Copies name the same hook; a
+// handle must not be used after its runtime is gone.
 class LoopHookHandle {
 public:
     LoopHookHandle() = default;
@@ -137,7 +138,9 @@ private:
     };
     // One stage's work: the components placed there, sorted by (rank, creation), null where
     // destroyed until the next compaction; the hooks in attach order.
+    enum class BuiltIn { None, StepRoutines, FrameRoutines, SceneLoads };
     struct StageRun {
+        BuiltIn builtIn = BuiltIn::None;
         int hookBit = 0;  // which component hook runs here (0 for none: a stage of hooks only)
         void (Component::*method)() = nullptr;
         std::vector<Component*> components;
@@ -173,6 +176,8 @@ private:
     LoopSchedule _schedule;
     std::vector<std::unique_ptr<StageRun>> _runs;  // one per stage of the schedule, same order
     std::vector<OrderNode> _orderNodes;
+    int _firstFixed = 0;  // the fixed-step block of the schedule, [first, last]
+    int _lastFixed = -1;
     std::vector<Component*> _pendingAdds;
     std::vector<Component*> _startQueue;
     std::vector<SceneObject*> _destroyQueue;

@@ -25,7 +25,13 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c._object = this;
     _components.push_back(std::move(component));
-    GetRuntime().Register(c);
+    try {
+        GetRuntime().Register(c);
+    } catch (...) {
+        // A component the loop refuses (placed in a stage that does not fit) is not added.
+        _components.pop_back();
+        throw;
+    }
 }
 
 void SceneObject::SetActive(bool active) {

@@ -1,5 +1,8 @@
 #include "engine/storage/PreferenceFile.h"
 
+#include "engine/core/DataJson.h"
+#include "engine/core/Errors.h"
+#include "engine/core/FileDescriptor.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 
@@ -8,6 +11,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <random>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -17,29 +22,6 @@ namespace engine {
 namespace {
 
 std::string ErrnoText(int error) { return std::strerror(error); }
-
-// Closes on every exit path so that an early return cannot leak the descriptor.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : _fd(fd) {}
-    ~Descriptor() {
-        if (_fd >= 0) ::close(_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int Get() const { return _fd; }
-    bool Valid() const { return _fd >= 0; }
-    // Returns close()'s own result: on some file systems a deferred write error only shows here.
-    int Close() {
-        int result = ::close(_fd);
-        _fd = -1;
-        return result;
-    }
-
-private:
-    int _fd;
-};
 
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
@@ -57,7 +39,7 @@ bool WriteAll(int fd, const char* data, size_t size) {
 // A rename is durable only once the directory entry itself reaches the disk.
 bool SyncDirectory(const std::filesystem::path& directory, std::string& problem) {
     const std::filesystem::path dir = directory.empty() ? std::filesystem::path(".") : directory;
-    Descriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.Valid()) {
         problem = ErrnoText(errno);
         return false;
@@ -79,6 +61,15 @@ std::string UtcStamp() {
     return text;
 }
 
+std::string RandomSuffix() {
+    static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937_64 s_generator{std::random_device{}() ^
+                                       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
+    std::string suffix(PreferenceFile::kRandomSuffixLength, '0');
+    for (char& c : suffix) c = kDigits[s_generator() % (sizeof kDigits - 1)];
+    return suffix;
+}
+
 PreferenceValue ToValue(const PreferenceJson& json) {
     if (json.is_string()) return json.get<std::string>();
     if (json.is_number_float()) return json.get<float>();
@@ -96,11 +87,6 @@ PreferenceValue ToValue(const PreferenceJson& json) {
 
 PreferenceFile::PreferenceFile(std::filesystem::path file) : _file(std::move(file)) {}
 
-std::filesystem::path PreferenceFile::TempPath() const {
-    std::filesystem::path temp = _file;
-    temp += ".tmp";
-    return temp;
-}
 
 std::filesystem::path PreferenceFile::NextBackupPath() const {
     const std::string base = _file.string() + ".corrupt-" + UtcStamp();
@@ -113,49 +99,37 @@ PreferenceFile::LoadResult PreferenceFile::Load() const {
     LoadResult result;
     const std::string file = _file.string();
 
-    Descriptor fd(::open(_file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.Valid()) {
-        // ENOTDIR: a folder on the way is a plain file, so this file cannot exist either; the save
-        // will report why it cannot be created.
-        if (errno == ENOENT || errno == ENOTDIR) return result;
-        Log::Error(Format("Preferences file \"{0}\" could not be opened ({1}); preferences are kept in "
-                          "memory only and the file will not be overwritten.",
-                          file, ErrnoText(errno)));
-        result.status = LoadStatus::Refused;
-        return result;
-    }
-    struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        Log::Error(Format("Preferences file \"{0}\" is not a regular file; preferences are kept in memory "
-                          "only and it will not be overwritten.",
-                          file));
-        result.status = LoadStatus::Refused;
-        return result;
-    }
-    std::string text;
-    char buffer[16384];
-    for (;;) {
-        ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            Log::Error(Format("Preferences file \"{0}\" could not be read ({1}); preferences are kept in "
-                              "memory only and the file will not be overwritten.",
-                              file, ErrnoText(errno)));
+    // The file is checked before it is opened: a named pipe at this path would block the open and
+    // a device (/dev/zero) would never end.
+    DataFileRead read = TryReadDataFile(_file, kMaxBytes);
+    std::string problem;
+    switch (read.status) {
+        case DataFileStatus::Read: break;
+        case DataFileStatus::Missing: return result;
+        case DataFileStatus::TooLarge: problem = read.problem; break;
+        case DataFileStatus::NotRegular:
+            Log::Error(Format("Preferences file \"{0}\" is not a regular file; preferences are kept in memory "
+                              "only and it will not be overwritten.",
+                              file));
             result.status = LoadStatus::Refused;
             return result;
-        }
-        if (got == 0) break;
-        text.append(buffer, static_cast<size_t>(got));
+        case DataFileStatus::Unreadable:
+            Log::Error(Format("Preferences file \"{0}\" could not be read ({1}); preferences are kept in "
+                              "memory only and the file will not be overwritten.",
+                              file, read.problem));
+            result.status = LoadStatus::Refused;
+            return result;
     }
-    fd.Close();
 
     PreferenceJson document;
-    std::string problem;
-    try {
-        document = PreferenceJson::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        problem = e.what();
+    if (problem.empty()) {
+        try {
+            document = Parse(read.text, _file.filename().string());
+        } catch (const DataError& e) {
+            problem = e.what();
+        }
     }
+
     if (problem.empty() && !document.is_object()) {
         problem = Format("its top level is {0}, not an object", document.type_name());
     }
@@ -184,28 +158,63 @@ PreferenceFile::LoadResult PreferenceFile::Load() const {
         return result;
     }
 
-    for (const auto& item : document.items()) {
-        PreferenceValue value = ToValue(item.value());
+    result.entries = ToEntries(document);
+    for (const auto& [key, value] : result.entries) {
         if (std::holds_alternative<PreferenceJson>(value)) {
             Log::Warning(Format("Preference \"{0}\" in \"{1}\" holds {2}, which the store does not read; it is "
                                 "kept unchanged.",
-                                item.key(), file, PreferenceTypeName(value)));
+                                key, file, PreferenceTypeName(value)));
         }
-        result.entries.emplace(item.key(), std::move(value));
     }
     result.status = LoadStatus::Loaded;
     return result;
 }
 
-std::string PreferenceFile::Serialize(const PreferenceEntries& entries) {
-    PreferenceJson document = PreferenceJson::object();
-    for (const auto& [key, value] : entries) {
-        std::visit([&](const auto& v) { document[key] = v; }, value);
-    }
-    // The float writer always prints a decimal point or an exponent ("1.0", "1e-07"), which is
-    // what keeps a float a float when the file is read back.
-    return document.dump(2) + "\n";
+PreferenceEntries PreferenceFile::ToEntries(const PreferenceJson& document) {
+    PreferenceEntries entries;
+    for (const auto& item : document.items()) entries.emplace(item.key(), ToValue(item.value()));
+    return entries;
 }
+
+std::string PreferenceFile::Serialize(const PreferenceEntries& entries) {
+    // One entry a line; a kept hand-written value (an array, an object) stays on its line, compact,
+    // so the file grows with its contents and not with their nesting.
+    std::string text = "{";
+    for (const auto& entry : entries) {
+        text += text.size() == 1 ? "\n  " : ",\n  ";
+        text += PreferenceJson(entry.first).dump() + ": ";
+        // The float writer always prints a decimal point or an exponent ("1.0", "1e-07"), which
+        // is what keeps a float a float when the file is read back.
+        text += std::visit([](const auto& v) { return PreferenceJson(v).dump(); }, entry.second);
+    }
+    text += entries.empty() ? "}\n" : "\n}\n";
+    return text;
+}
+
+PreferenceJson PreferenceFile::Parse(std::string_view text, std::string_view source) {
+    return ParseDataJson<PreferenceJson>(text, source, Limits());
+}
+
+DataLimits PreferenceFile::Limits() {
+    DataLimits limits;
+    limits.maxBytes = kMaxBytes;
+    limits.maxDepth = kMaxDepth;
+    return limits;
+}
+
+std::filesystem::path PreferenceFile::WriteTarget() const {
+    // A link at the preferences path is kept: the new contents replace the file it points to.
+    std::filesystem::path target = _file;
+    std::error_code error;
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(target, error); ++hops) {
+        std::filesystem::path next = std::filesystem::read_symlink(target, error);
+        if (error) break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target;
+}
+
+std::string PreferenceFile::TempPrefix() const { return WriteTarget().filename().string() + ".tmp-"; }
 
 bool PreferenceFile::Write(const PreferenceEntries& entries, std::optional<SaveStage> crashAt) const {
     const std::string file = _file.string();
@@ -221,16 +230,40 @@ bool PreferenceFile::Write(const PreferenceEntries& entries, std::optional<SaveS
     } catch (const nlohmann::json::exception& e) {
         return fail("encoding failed", e.what());
     }
+    // What the next start could not read back is not written: it would only be moved aside then.
+    try {
+        Parse(text, _file.filename().string());
+    } catch (const DataError& e) {
+        return fail("the contents would not read back", e.what());
+    }
 
-    const std::filesystem::path directory = _file.parent_path();
+    const std::filesystem::path target = WriteTarget();
+    const std::filesystem::path directory = target.parent_path();
     if (!directory.empty()) {
         std::error_code error;
         std::filesystem::create_directories(directory, error);
         if (error) return fail(Format("creating the folder \"{0}\" failed", directory.string()), error.message());
     }
 
-    const std::filesystem::path temp = TempPath();
-    Descriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    // The file keeps its permissions; one the player made read-only is not replaced.
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) return fail("it is not a regular file", "refused");
+    // Mode bits first: with no write bit set the file is meant to stay as it is, even for a user
+    // (root) whom the system would let write it.
+    if (exists && (existing.st_mode & 0222) == 0) return fail("the file is read-only", "no write permission is set");
+    if (exists && ::access(target.c_str(), W_OK) != 0) return fail("the file is read-only", ErrnoText(errno));
+
+    // A name nobody else has, created here and now: O_EXCL refuses anything already at the name,
+    // a link planted there included, so the write can only land in a file of our own.
+    std::filesystem::path temp;
+    int descriptor = -1;
+    for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
+        temp = directory / (TempPrefix() + RandomSuffix());
+        descriptor = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (descriptor < 0 && errno != EEXIST) break;
+    }
+    FileDescriptor fd(descriptor);
     if (!fd.Valid()) return fail(Format("creating \"{0}\" failed", temp.string()), ErrnoText(errno));
 
     if (crashAt == SaveStage::TempPartlyWritten) {
@@ -244,13 +277,15 @@ bool PreferenceFile::Write(const PreferenceEntries& entries, std::optional<SaveS
         ::unlink(temp.c_str());
         return fail(Format("{0} \"{1}\" failed", what, temp.string()), ErrnoText(error));
     };
+    if (exists && ::fchmod(fd.Get(), existing.st_mode & 07777) != 0) return failAndRemove("setting the mode of");
     if (!WriteAll(fd.Get(), text.data(), text.size())) return failAndRemove("writing");
     if (::fsync(fd.Get()) != 0) return failAndRemove("flushing");
     if (fd.Close() != 0) return failAndRemove("closing");
 
     if (crashAt == SaveStage::TempWritten) return false;
 
-    if (::rename(temp.c_str(), _file.c_str()) != 0) return failAndRemove("renaming");
+    if (::rename(temp.c_str(), target.c_str()) != 0) return failAndRemove("renaming");
+    RemoveStaleTemporaries(directory, temp);
 
     std::string syncProblem;
     if (!SyncDirectory(directory, syncProblem)) {
@@ -258,6 +293,21 @@ bool PreferenceFile::Write(const PreferenceEntries& entries, std::optional<SaveS
         Log::Warning(Format("Saved preferences to \"{0}\" but could not sync its folder ({1}).", file, syncProblem));
     }
     return true;
+}
+
+void PreferenceFile::RemoveStaleTemporaries(const std::filesystem::path& directory,
+                                            const std::filesystem::path& keep) const {
+    // Left by a save that was cut short (the process killed between creating and renaming).
+    const std::string prefix = TempPrefix();
+    std::error_code error;
+    const std::filesystem::path folder = directory.empty() ? std::filesystem::path(".") : directory;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + kRandomSuffixLength || name.rfind(prefix, 0) != 0) continue;
+        if (entry.path().filename() == keep.filename()) continue;
+        // unlink removes a link itself, never what it points to.
+        ::unlink(entry.path().c_str());
+    }
 }
 
 }  // namespace engine

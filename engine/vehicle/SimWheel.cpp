@@ -31,6 +31,35 @@ SimWheel::SimWheel(const SimWheel& other)
       _frictionFactor(other._frictionFactor),
       _frictionProvider(other._frictionProvider) {}
 
+SimWheel::State SimWheel::GetState() const {
+    return {_grounded, _bottomedOut, _load,  _spin,        _compression,  _springForce,
+            _damperForce, _forward,  _side,  _contact,     _motorTorque,  _brakeTorque,
+            _rollingResistanceTorque, _anchored, _locked, _anchor};
+}
+
+void SimWheel::SetState(const State& s) {
+    _grounded = s.grounded;
+    _bottomedOut = s.bottomedOut;
+    _load = s.load;
+    _spin = s.spin;
+    _compression = s.compression;
+    _springForce = s.springForce;
+    _damperForce = s.damperForce;
+    _forward = s.forward;
+    _side = s.side;
+    _contact = s.contact;
+    _motorTorque = s.motorTorque;
+    _brakeTorque = s.brakeTorque;
+    _rollingResistanceTorque = s.rollingResistanceTorque;
+    _anchored = s.anchored;
+    _locked = s.locked;
+    _anchor = s.anchor;
+    // Whatever a half-done step had prepared belongs to the state that was left.
+    _prepared = false;
+    _impulsePending = false;
+    _groundBody = nullptr;
+}
+
 void SimWheel::SetSettings(const SimWheelSettings& settings) {
     _settings = settings;
     _compression = std::clamp(_compression, 0.0f, _settings.springMaxLength);

@@ -101,6 +101,30 @@ public:
     RigidBody* Body() const { return _body; }
 
     // --- state a respawn reads and restores ------------------------------------------------------
+    // Everything a step carries over to the next, as plain data: a snapshot reads it whole and a
+    // restore writes it whole (with the body's own RigidBody::State), and the next step goes on
+    // from there as if it had never left.
+    struct State {
+        bool grounded = false;
+        bool bottomedOut = false;
+        float load = 0.0f;              // N
+        float spin = 0.0f;              // rad/s
+        float compression = 0.0f;       // m from full droop
+        float springForce = 0.0f;       // N
+        float damperForce = 0.0f;       // N
+        SimWheelFriction forward;
+        SimWheelFriction side;
+        SimWheelContact contact;
+        float motorTorque = 0.0f;               // N·m
+        float brakeTorque = 0.0f;               // N·m
+        float rollingResistanceTorque = 0.0f;   // N·m
+        bool anchored = false;
+        bool locked = false;
+        Vec3 anchor{0.0f};
+    };
+    State GetState() const;
+    void SetState(const State& state);
+
     // Compression from full droop (m), 0..SpringMaxLength.
     float SpringCompression() const { return _compression; }
     void SetSpringCompression(float metres) { _compression = metres; }

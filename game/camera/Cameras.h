@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/input/GameActions.h"
 #include "engine/input/InputActionEvent.h"
 #include "engine/scene/Component.h"
 
@@ -27,7 +28,7 @@ public:
     enum class Type { CHEST = 0, HEAD = 1, FOLLOW = 2, OTHER = 3 };
 
     static constexpr const char* kActiveCameraKey = "ActiveCamera";
-    static constexpr const char* kCycleAction = "Camera/Cycle";
+    static constexpr const char* kCycleAction = Scripts::Input::GameActions::CameraCycle;
     // Shake gain per metre per second of forward speed: both gains reach 1 at 10 m/s.
     static constexpr float kShakePerSpeed = 0.1f;
 

@@ -1,9 +1,9 @@
 #include "game/colliders/CollidersSurfaceMapping.h"
 
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/DataJson.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Format.h"
 
@@ -72,11 +72,7 @@ CollidersSurfaceMapping CollidersSurfaceMapping::FromJson(const nlohmann::json& 
 }
 
 CollidersSurfaceMapping CollidersSurfaceMapping::LoadFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw engine::DataError(path + ": cannot open the surface mapping");
-    nlohmann::json data = nlohmann::json::parse(in, nullptr, false);
-    if (data.is_discarded()) throw engine::DataError(path + ": not valid JSON");
-    return FromJson(data, path);
+    return FromJson(engine::LoadDataJson(path, path, "the surface mapping"), path);
 }
 
 void CollidersSurfaceMapping::OnLoaded() {

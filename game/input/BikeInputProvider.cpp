@@ -1,6 +1,7 @@
 #include "game/input/BikeInputProvider.h"
 
 #include "engine/input/InputSystem.h"
+#include "game/input/GameActions.h"
 #include "engine/scene/Runtime.h"
 
 namespace Scripts::Input {
@@ -14,12 +15,12 @@ BikeInputProvider::BikeInputProvider(const BikeInputProvider& other)
 void BikeInputProvider::OnCreate() {
     engine::InputSystem* input = GetRuntime().FindService<engine::InputSystem>();
     if (!input) return;
-    _steerInputAction = input->FindAction("Bike/Steer");
-    _balanceInputAction = input->FindAction("Bike/Air control");
-    _pedalInputAction = input->FindAction("Bike/Pedal");
-    RearWheelLockInputAction = input->FindAction("Bike/Wheel lock");
-    JumpAction = input->FindAction("Bike/Jump");
-    GroundTrick = input->FindAction("Bike/Ground tricks");
+    _steerInputAction = input->FindAction(GameActions::BikeSteer);
+    _balanceInputAction = input->FindAction(GameActions::BikeAirControl);
+    _pedalInputAction = input->FindAction(GameActions::BikePedal);
+    RearWheelLockInputAction = input->FindAction(GameActions::BikeWheelLock);
+    JumpAction = input->FindAction(GameActions::BikeJump);
+    GroundTrick = input->FindAction(GameActions::BikeGroundTricks);
 }
 
 void BikeInputProvider::OnStart() {

@@ -1,13 +1,14 @@
 #include "game/input/CameraInputProvider.h"
 
 #include "engine/input/InputSystem.h"
+#include "game/input/GameActions.h"
 #include "engine/scene/Runtime.h"
 
 namespace Scripts::Input {
 
 void CameraInputProvider::OnStart() {
     engine::InputSystem* input = GetRuntime().FindService<engine::InputSystem>();
-    MovementInputAction = input ? input->FindAction("Camera/Movement") : nullptr;
+    MovementInputAction = input ? input->FindAction(GameActions::CameraMovement) : nullptr;
     if (!MovementInputAction) return;
     _started = MovementInputAction->OnStarted().Add([this](const engine::InputActionContext& context) {
         _orbitInput = context.ReadValue<engine::Vec2>();

@@ -1,8 +1,10 @@
 #include "game/input/InputSetup.h"
 
 #include "engine/input/InputDefinition.h"
+#include "engine/input/InputActionAsset.h"
 #include "engine/input/InputSystem.h"
 #include "game/input/Devices/CameraMovementDevice.h"
+#include "game/input/GameActions.h"
 #include "game/input/Interactions/DoubleSlowTapInteraction.h"
 #include "game/input/Interactions/DoubleTapHoldInteraction.h"
 #include "game/input/Processors/GravityToAngleProcessor.h"
@@ -22,19 +24,21 @@ void InputSetup::RegisterAll(engine::InputSystem& system) {
 
 engine::InputActionAsset& InputSetup::Install(engine::InputSystem& system, const std::filesystem::path& dataFolder) {
     RegisterAll(system);
-    system.SetActions(engine::LoadInputDefinition(system, dataFolder / DefinitionFile));
+    std::unique_ptr<engine::InputActionAsset> asset = engine::LoadInputDefinition(system, dataFolder / DefinitionFile);
+    GameActions::Check(*asset, DefinitionFile);
+    system.SetActions(std::move(asset));
     system.Actions()->Enable();
     return *system.Actions();
 }
 
 void InputSetup::SetTiltDeadzone(engine::InputSystem& system, float value) {
-    if (engine::InputAction* steer = system.FindAction("Bike/Steer")) {
+    if (engine::InputAction* steer = system.FindAction(GameActions::BikeSteer)) {
         steer->ApplyParameterOverride("AxisDeadzone:min", value);
     }
 }
 
 void InputSetup::SetStickDeadzone(engine::InputSystem& system, float value) {
-    if (engine::InputAction* air = system.FindAction("Bike/Air control")) {
+    if (engine::InputAction* air = system.FindAction(GameActions::BikeAirControl)) {
         air->ApplyParameterOverride("PerAxisStickDeadZone:AxisDeadzone", value);
     }
 }

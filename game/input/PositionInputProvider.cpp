@@ -1,6 +1,7 @@
 #include "game/input/PositionInputProvider.h"
 
 #include "engine/input/InputSystem.h"
+#include "game/input/GameActions.h"
 #include "engine/scene/Runtime.h"
 
 namespace Scripts::Input {
@@ -8,10 +9,10 @@ namespace Scripts::Input {
 void PositionInputProvider::OnCreate() {
     engine::InputSystem* input = GetRuntime().FindService<engine::InputSystem>();
     if (!input) return;
-    Respawn = input->FindAction("Spawn/Respawn");
-    RespawnToMarker = input->FindAction("Spawn/RespawnToMarker");
-    Rollback = input->FindAction("Spawn/Rollback");
-    SetMarker = input->FindAction("Spawn/SetMarker");
+    Respawn = input->FindAction(GameActions::SpawnRespawn);
+    RespawnToMarker = input->FindAction(GameActions::SpawnRespawnToMarker);
+    Rollback = input->FindAction(GameActions::SpawnRollback);
+    SetMarker = input->FindAction(GameActions::SpawnSetMarker);
 }
 
 }  // namespace Scripts::Input

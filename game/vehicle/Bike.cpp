@@ -44,7 +44,7 @@ T& Require(T* component, const char* what) {
 
 Bike::~Bike() = default;
 
-Vec3 Bike::ArodynamicData::calcForce(const Vec3& velocity, bool preload) const {
+Vec3 ArodynamicData::calcForce(const Vec3& velocity, bool preload) const {
     const Vec3 n = engine::Normalized(velocity);
     const float cd = preload ? PreloadCd : IdleCd;
     const float s = preload ? PreloadS : IdleS;
@@ -64,10 +64,14 @@ Vec3 Bike::Gravity() const {
 }
 
 void Bike::OnCreate() {
-    _casterAngleRad = CasterAngle * engine::kPi / 180.0f;
+    // The live controllers start from the settings' configuration.
+    State.flipPreload = Settings.Tricks.flipPreload;
+    State.spinPreload = Settings.Tricks.spinPreload;
+    State.LeanController = Settings.Lean.LeanPID;
+    _casterAngleRad = Settings.Lean.CasterAngle * engine::kPi / 180.0f;
     SetUpParts();
     GetBrakeLeversData();
-    _airRotationLimits = Vec3(PitchScaleNoFlip + PitchScale, YawScaleNoPreload + YawScale, 0.0f);
+    _airRotationLimits = Vec3(Settings.Air.PitchScaleNoFlip + Settings.Air.PitchScale, Settings.Air.YawScaleNoPreload + Settings.Air.YawScale, 0.0f);
 }
 
 void Bike::SetUpParts() {
@@ -79,7 +83,7 @@ void Bike::SetUpParts() {
     RearWheel =
         &Require(FindTagged(runtime, "RearWheelCollider", "rear wheel").GetComponent<engine::SimWheel>(),
                  "SimWheel of the rear wheel");
-    wheelsStatus = std::make_unique<WheelsStatus>(*FrontWheel, *RearWheel, sideSlipThreshold);
+    wheelsStatus = std::make_unique<WheelsStatus>(*FrontWheel, *RearWheel, Settings.sideSlipThreshold);
     tricksManager = std::make_unique<TricksManager>(*this);
     _leftBrakeLever = &FindTagged(runtime, "LeftBrakeLever", "front brake lever");
     _rightBrakeLever = &FindTagged(runtime, "RightBrakeLever", "rear brake lever");
@@ -91,8 +95,8 @@ void Bike::SetUpParts() {
     RiderAnimator = &Require(FindTagged(runtime, "Rider", "rider").GetComponent<engine::Animator>(),
                              "Animator of the rider");
     _leanAxisTransform = &Utilities::Utils::CreateObjectInScene("RotationReference", Object().GetScene());
-    frontBrakeController = std::make_unique<BrakeController>(*FrontWheel, *RearWheel, MaxFrontBrake);
-    rearBrakeController = std::make_unique<BrakeController>(*RearWheel, *FrontWheel, MaxRearBrake);
+    frontBrakeController = std::make_unique<BrakeController>(*FrontWheel, *RearWheel, Settings.Drive.MaxFrontBrake);
+    rearBrakeController = std::make_unique<BrakeController>(*RearWheel, *FrontWheel, Settings.Drive.MaxRearBrake);
     const float dt = runtime.GetTime().FixedDeltaTime();
     landing = std::make_unique<TrajectoryPredictor>(*Main, 4.0f * dt, 1000.0f, wheelsStatus->collisionLayer);
     _steer = &Require(Object().GetComponentInChildren<Steering::Steer>(), "Steer below the bike");
@@ -137,7 +141,7 @@ void Bike::Restore() {
     FrontWheel->SetBrakeTorque(hold);
     RearWheel->SetBrakeTorque(hold);
     tricksManager->Reset();
-    CurrentGear = 0;
+    State.CurrentGear = 0;
     ShifterAnimator->Play("ShifterStatic", 0, 0.0f);
     ShifterAnimator->SetEnabled(true);
     SetEnabled(true);
@@ -150,10 +154,10 @@ void Bike::OnPhysicsStep() {
 void Bike::FixedStep() {
     // 1. Drag: crouched while the jump action is held.
     const bool preload = Input->JumpAction && Input->JumpAction->Phase() == engine::InputActionPhase::Started;
-    Main->AddForce(Aerodynamic.calcForce(Main->Velocity(), preload), engine::ForceMode::Force);
+    Main->AddForce(Settings.Aerodynamic.calcForce(Main->Velocity(), preload), engine::ForceMode::Force);
 
     // 2.
-    _localVelocity = GetTransform().InverseTransformVector(Main->Velocity());
+    State._localVelocity = GetTransform().InverseTransformVector(Main->Velocity());
 
     // 3. May raise the status change, whose handlers (tricks, rider) run inside.
     wheelsStatus->update();
@@ -163,7 +167,7 @@ void Bike::FixedStep() {
 
     // 5-6.
     _steer->UpdateSteer();
-    SteerAngle = _steer->Value();
+    State.SteerAngle = _steer->Value();
     LeanBlock();
 
     // 7.
@@ -173,10 +177,10 @@ void Bike::FixedStep() {
     // 8. The take-off step is the first all-airborne step after a grounded one.
     if (wheelsStatus->isBothAir()) {
         if (IsGrounded(wheelsStatus->prevStatus)) {
-            _airTimeAtTakeoff = landing->time();
-            airTargetVectorsAtTO = GetTakeoffTargetAxes();
+            State._airTimeAtTakeoff = landing->time();
+            State.airTargetVectorsAtTO = GetTakeoffTargetAxes();
         }
-        airTargetVectors = GetAirTargetAxes(airTargetVectorsAtTO);
+        State.airTargetVectors = GetAirTargetAxes(State.airTargetVectorsAtTO);
     }
 
     // 9-11.
@@ -185,16 +189,16 @@ void Bike::FixedStep() {
     SetWheelsBrakeAndRollingDrag();
 
     // 12-13.
-    _pitchAngleManual = PitchAgainstGround(*RearWheel);
-    _pitchAngleStoppie = PitchAgainstGround(*FrontWheel);
+    State._pitchAngleManual = PitchAgainstGround(*RearWheel);
+    State._pitchAngleStoppie = PitchAgainstGround(*FrontWheel);
 
     // 14.
     if (wheelsStatus->isGrounded()) {
-        _isFlyingBackwards = false;
+        State._isFlyingBackwards = false;
     } else {
         const engine::Transform& t = GetTransform();
-        const Vec3 along = engine::ProjectOnPlane(airTargetVectors.Forward(), t.Up());
-        _isFlyingBackwards = engine::Dot(t.Forward(), along) < 0.0f;
+        const Vec3 along = engine::ProjectOnPlane(State.airTargetVectors.Forward(), t.Up());
+        State._isFlyingBackwards = engine::Dot(t.Forward(), along) < 0.0f;
     }
 }
 
@@ -206,7 +210,7 @@ void Bike::FixedStep() {
 // the landing surface and facing along the flight. At take-off the surface is not known yet; the
 // walk is made against level attitude first and again for the surface it found.
 void Bike::PredictLanding() {
-    const Vec3 drag = Aerodynamic.calcForce(Main->Velocity());
+    const Vec3 drag = Settings.Aerodynamic.calcForce(Main->Velocity());
     const bool takeOff = IsGrounded(wheelsStatus->prevStatus);
     landing->SetContactOffset(LandingContactOffset(takeOff ? engine::kUp : landing->normal()));
     landing->calculate(drag);

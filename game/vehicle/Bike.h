@@ -7,13 +7,12 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
-#include "game/utilities/Limit.h"
-#include "game/utilities/PID.h"
 #include "game/utilities/TransformState.h"
+#include "game/vehicle/BikeData.h"
+#include "game/vehicle/BikeView.h"
 #include "game/vehicle/BrakeController.h"
 #include "game/vehicle/Crashable.h"
 #include "game/vehicle/KeyedCurve.h"
-#include "game/vehicle/Preload.h"
 #include "game/vehicle/TrajectoryPredictor.h"
 #include "game/vehicle/TricksManager.h"
 #include "game/vehicle/WheelsStatus.h"
@@ -49,20 +48,9 @@ class Steer;
 //
 // The game never moves the body itself: it adds the drag force, sets the angular velocity once per
 // step and sets the wheels' torques; gravity, suspension, grip and collisions are the physics'.
-class Bike : public engine::Component, public Crashable {
+class Bike : public engine::Component, public Crashable, public BikeView {
 public:
-    // Drag coefficients; the name is spelled so.
-    struct ArodynamicData {
-        float IdleCd = 0.0f;     // drag coefficient riding normally (1)
-        float IdleS = 0.0f;      // frontal area riding normally (m²)
-        float PreloadCd = 0.0f;  // drag coefficient while crouching for a jump (1)
-        float PreloadS = 0.0f;   // frontal area while crouching (m²)
-        float Rho = 0.0f;        // air density (kg/m³)
-
-        // The drag equation, opposite to the motion: -½ ρ Cd S |v|² v̂.
-        engine::Vec3 calcForce(const engine::Vec3& velocity, bool preload) const;
-        engine::Vec3 calcForce(const engine::Vec3& velocity) const { return calcForce(velocity, false); }
-    };
+    using ArodynamicData = Scripts::Vehicle::ArodynamicData;
 
     Bike() = default;
     ~Bike() override;
@@ -77,25 +65,34 @@ public:
 
     // --- read-only properties ---------------------------------------------------------------------
     // 1 − remaining air time / air time at take-off; not clamped (not finite before a take-off).
-    float airProgress() const { return 1.0f - landing->time() / _airTimeAtTakeoff; }
+    float airProgress() const { return 1.0f - landing->time() / State._airTimeAtTakeoff; }
     float MaxSteer() const;
     Crank* GetCrank() const { return _crank; }
-    bool IsAboveAirThreshold() const { return _airTimeAtTakeoff > AirTimeThreshold; }
-    engine::Vec3 LocalVelocity() const { return _localVelocity; }
-    bool IsFlyingBackwards() const { return _isFlyingBackwards; }
-    float PitchAngleStoppie() const { return _pitchAngleStoppie; }
-    float PitchAngleManual() const { return _pitchAngleManual; }
-    bool IsStill() const;
+    bool IsAboveAirThreshold() const { return State._airTimeAtTakeoff > Settings.Air.AirTimeThreshold; }
+    engine::Vec3 LocalVelocity() const override { return State._localVelocity; }
+    bool IsFlyingBackwards() const { return State._isFlyingBackwards; }
+    float PitchAngleStoppie() const { return State._pitchAngleStoppie; }
+    float PitchAngleManual() const { return State._pitchAngleManual; }
+    bool IsStill() const override;
     float HeightFromGround() const { return _heightFromGround; }
 
-    float AirTimeAtTakeoff() const { return _airTimeAtTakeoff; }
-    float LeanAngle() const { return _leanAngle; }
-    float DeltaLeanAngle() const { return _deltaLeanAngle; }
-    float PidOutputValue() const { return _pidOutputValue; }
-    float FixedGearCrankRpm() const { return _fixedGearCrankRpm; }
-    float FrontBrakeInput() const { return _frontBrakeInput; }
-    float RearBrakeInput() const { return _rearBrakeInput; }
-    const engine::Vec3& PrecessionAxis() const { return _precessionAxis; }
+    float AirTimeAtTakeoff() const override { return State._airTimeAtTakeoff; }
+
+    // --- BikeView ---------------------------------------------------------------------------------
+    const BikeSettings& GetSettings() const override { return Settings; }
+    BikeState& GetState() override { return State; }
+    engine::RigidBody& Body() const override { return *Main; }
+    engine::Transform& BikeTransform() const override { return GetTransform(); }
+    ::Scripts::Input::BikeInputProvider* InputProvider() const override { return Input; }
+    TricksManager& Tricks() const override { return *tricksManager; }
+    WheelsStatus& Status() const override { return *wheelsStatus; }
+    float LeanAngle() const { return State._leanAngle; }
+    float DeltaLeanAngle() const { return State._deltaLeanAngle; }
+    float PidOutputValue() const { return State._pidOutputValue; }
+    float FixedGearCrankRpm() const { return State._fixedGearCrankRpm; }
+    float FrontBrakeInput() const { return State._frontBrakeInput; }
+    float RearBrakeInput() const { return State._rearBrakeInput; }
+    const engine::Vec3& PrecessionAxis() const { return State._precessionAxis; }
     engine::SceneObject* LeanAxisObject() const { return _leanAxisTransform; }
     Steering::Steer* GetSteer() const { return _steer; }
     bool CanShiftUp() const;
@@ -147,59 +144,26 @@ public:
     // Ground tangent along which the wheel rolls: normalise(cross(wheel right, contact normal)).
     static engine::Vec3 HitForward(const engine::SimWheel& wheel);
 
-    // --- fields, in declaration order -------------------------------------------------------------
-    Preload flipPreload;
-    Preload spinPreload;
+    // --- tuning and state -------------------------------------------------------------------------
+    // What the scene sets (content/bike/BikeTuning), read once at creation where it is derived
+    // from; and what riding changes, as plain data a snapshot copies whole.
+    BikeSettings Settings;
+    BikeState State;
+
+    // --- parts, found or made at creation -----------------------------------------------------------
     std::unique_ptr<TricksManager> tricksManager;
     std::unique_ptr<WheelsStatus> wheelsStatus;
-    ArodynamicData Aerodynamic;
     std::unique_ptr<TrajectoryPredictor> landing;
-    static constexpr float STILLTHRESHOLD = 0.2f;  // speed below which the bike counts as still (m/s)
-    float manualTargetAngle = 30.0f;               // pitch goal of a manual (degrees)
-    float stoppieTargetAngle = 45.0f;              // pitch goal of a stoppie (degrees)
     engine::RigidBody* Main = nullptr;
     engine::SimWheel* FrontWheel = nullptr;
     engine::SimWheel* RearWheel = nullptr;
     std::unique_ptr<BrakeController> frontBrakeController;
     std::unique_ptr<BrakeController> rearBrakeController;
-    engine::Vec3 MeanWheelNormal{0.0f};
-    engine::Vec3 MeanWheelNormalLean{0.0f};
-    float MaxLeanAngle = 20.0f;  // largest lean in a turn (degrees)
-    float SteerAngle = 0.0f;     // steering angle of the current step (degrees)
-    float RingTeeth = 0.0f;      // chainring teeth
-    float MaxFrontBrake = 0.0f;  // N·m
-    float MaxRearBrake = 0.0f;   // N·m
-    Utilities::PID LeanPID;
     engine::SceneObject* PedalL = nullptr;
     engine::SceneObject* PedalR = nullptr;
-    KeyedCurve Torque;       // crank torque (N·m) by crank speed (rpm)
-    std::vector<int> Gears;  // rear sprocket teeth, index = gear
-    int CurrentGear = 0;
-    engine::Vec3 LeanReference{0.0f};
-    float RearBrakePerc = 0.0f;         // rear lever travel 0..1
-    float FrontBrakePerc = 0.0f;        // front lever travel 0..1
-    float WheelBase = 1.18562f;         // m
-    float CasterAngle = 0.0f;           // head-tube caster angle (degrees)
-    float YawScale = 0.0f;              // air yaw rate per unit of whip input (rad/s)
-    float YawScaleNoPreload = 0.0f;     // air yaw rate per unit of input without a spin (rad/s)
-    float PitchScale = 0.0f;            // air pitch rate per unit of pitch input (rad/s)
-    float PitchScaleNoFlip = 0.0f;      // second pitch scale, only in the air-rotation limit (rad/s)
-    float sideSlipThreshold = 0.0f;     // tyre slip above which a wheel drifts (1)
-    float FrontBrakeSmoothness = 0.0f;  // front lever speed (travel per second)
-    float RearBrakeSmoothness = 0.0f;   // rear lever speed (travel per second)
-    float AirTimeThreshold = 0.6f;      // predicted air time above which a jump is a big air (s)
-    Utilities::Vector3D::TransformState airTargetVectorsAtTO;
-    Utilities::Vector3D::TransformState airTargetVectors;
-    Utilities::Limit _noFlipPitch;  // pitch range of the landing target under pitch input (degrees)
-    float maxWhipYaw = 0.0f;        // whip yaw at full input (degrees)
-    float maxWhipLean = 0.0f;       // whip lean at full input (degrees)
-    Utilities::Limit _whipPitch;    // whip pitch range (degrees)
-    float NoFlipAnglePercentage = 0.0f;
     engine::Animator* ShifterAnimator = nullptr;
     engine::Animator* RiderAnimator = nullptr;
     static const engine::Quat s_pedalsOffsetRot;
-    float _driftAssistThreshold = 4.0f;  // speed at which the rear-drift assistance is full (m/s)
-    float ActualWhipYaw = 0.0f;
     ::Scripts::Input::BikeInputProvider* Input = nullptr;
 
 protected:
@@ -228,27 +192,15 @@ private:
     void GetBrakeLeversData();
     engine::Vec3 Gravity() const;
 
-    float _deltaLeanAngle = 0.0f;
-    float _frontBrakeInput = 0.0f;
-    float _rearBrakeInput = 0.0f;
-    float _fixedGearCrankRpm = 0.0f;
+    // Set up at creation and start, fixed from then on.
     Crank* _crank = nullptr;
     engine::SceneObject* _leftBrakeLever = nullptr;
     engine::SceneObject* _rightBrakeLever = nullptr;
     float _leftBrakeLeverStartRotation = 0.0f;
     float _rightBrakeLeverStartRotation = 0.0f;
     float _casterAngleRad = 0.0f;
-    float _leanAngle = 0.0f;
-    float _pitchAngleStoppie = 0.0f;
-    float _pitchAngleManual = 0.0f;
-    engine::Vec3 _bikeLocalAngularVelTemp{0.0f};
-    float _airTimeAtTakeoff = 0.0f;
-    engine::Vec3 _precessionAxis{0.0f};
-    float _pidOutputValue = 0.0f;
-    engine::Vec3 _localVelocity{0.0f};
     engine::SceneObject* _leanAxisTransform = nullptr;
     Colliders::CollidersCache* _collidersCache = nullptr;
-    bool _isFlyingBackwards = false;
     float _heightFromGround = 0.0f;
     Steering::Steer* _steer = nullptr;
     engine::Vec3 _airRotationLimits{0.0f};

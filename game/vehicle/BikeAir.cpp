@@ -39,9 +39,9 @@ TransformState Bike::GetTakeoffTargetAxes() const {
 
 TransformState Bike::GetAirTargetAxes(const TransformState& takeoff) const {
     // A take-off whose landing was already due (air time 0) leaves 0 / 0 here: count it as landed.
-    const float progress = 1.0f - landing->time() / _airTimeAtTakeoff;
+    const float progress = 1.0f - landing->time() / State._airTimeAtTakeoff;
     const float k = std::isnan(progress) ? 1.0f : std::clamp(progress, 0.0f, 1.0f);
-    const Vec3 up = engine::Normalized(takeoff.Up() + (MeanWheelNormal - takeoff.Up()) * k);
+    const Vec3 up = engine::Normalized(takeoff.Up() + (State.MeanWheelNormal - takeoff.Up()) * k);
     const Vec3 n = engine::Normalized(Main->Velocity());
     const Vec3 f = engine::Normalized(engine::Cross(engine::Normalized(engine::Cross(up, n)), up));
     return TransformState(engine::LookRotation(f, up));
@@ -57,23 +57,23 @@ Vec3 Bike::GetDeltaAngles(const Quat& q) const {
 
 float Bike::GetActualBikeAirPitch() const {
     const engine::Transform& t = GetTransform();
-    const Vec3 targetUp = airTargetVectors.Up();
+    const Vec3 targetUp = State.airTargetVectors.Up();
     const Quat q = engine::FromToRotation(targetUp, t.Up());
     const Quat twist = ExtensionMethods::DecomposeTwist(q, t.Right());
     return engine::SignedAngle(targetUp, twist * targetUp, t.Right());
 }
 
 Vec3 Bike::GetRotationToLandingTarget() {
-    const float a = Utils::LerpAsymmetric(_noFlipPitch.min, _noFlipPitch.max, Input->Pitch());
-    NoFlipAnglePercentage =
-        -Utils::InverseLerpAsymmetric(_noFlipPitch.min, _noFlipPitch.max, GetActualBikeAirPitch());
+    const float a = Utils::LerpAsymmetric(Settings.Air._noFlipPitch.min, Settings.Air._noFlipPitch.max, Input->Pitch());
+    State.NoFlipAnglePercentage =
+        -Utils::InverseLerpAsymmetric(Settings.Air._noFlipPitch.min, Settings.Air._noFlipPitch.max, GetActualBikeAirPitch());
     const engine::Transform& t = GetTransform();
-    const Vec3 targetUp = engine::AngleAxis(a, t.Right()) * airTargetVectors.Up();
+    const Vec3 targetUp = engine::AngleAxis(a, t.Right()) * State.airTargetVectors.Up();
     return GetDeltaAngles(engine::FromToRotation(t.Up(), targetUp));
 }
 
 Vec3 Bike::GetPrecessionAxis(const Vec3& up, const Vec3& right) const {
-    const float s = SignOf(spinPreload.value) * SignOf(flipPreload.value);
+    const float s = SignOf(State.spinPreload.value) * SignOf(State.flipPreload.value);
     return engine::Normalized(engine::SlerpVector(up, right * s, 0.75f));
 }
 
@@ -110,31 +110,31 @@ Vec3 Bike::GetRotationToWhipTarget() {
     const float s = 3.0f * h * h - 2.0f * h * h * h;
     const float y = 2.0f * s - 1.0f;
 
-    const Vec3 a = engine::Project(Main->AngularVelocity(), airTargetVectors.Up());
+    const Vec3 a = engine::Project(Main->AngularVelocity(), State.airTargetVectors.Up());
     const float m = std::clamp(engine::Magnitude(a) * SignOf(whip), -1.0f, 1.0f);
 
-    Vec3 p = engine::AngleAxis(y * maxWhipYaw, airTargetVectors.Up()) * airTargetVectors.Forward();
-    const float pa = Utils::LerpAsymmetric(_whipPitch.min, _whipPitch.max, -Input->Pitch());
-    p = engine::AngleAxis(whip >= 0.0f ? pa : -pa, airTargetVectors.Forward()) * p;
-    const Quat lean = engine::AngleAxis(std::fabs(y) * -m * maxWhipLean, p);
-    const Quat target = engine::LookRotation(p, lean * airTargetVectors.Up());
+    Vec3 p = engine::AngleAxis(y * Settings.Air.maxWhipYaw, State.airTargetVectors.Up()) * State.airTargetVectors.Forward();
+    const float pa = Utils::LerpAsymmetric(Settings.Air._whipPitch.min, Settings.Air._whipPitch.max, -Input->Pitch());
+    p = engine::AngleAxis(whip >= 0.0f ? pa : -pa, State.airTargetVectors.Forward()) * p;
+    const Quat lean = engine::AngleAxis(std::fabs(y) * -m * Settings.Air.maxWhipLean, p);
+    const Quat target = engine::LookRotation(p, lean * State.airTargetVectors.Up());
 
-    ActualWhipYaw = GetWhipYawNormalized();
-    NoFlipAnglePercentage = GetWhipPitchAngle();
+    State.ActualWhipYaw = GetWhipYawNormalized();
+    State.NoFlipAnglePercentage = GetWhipPitchAngle();
     return GetDeltaAngles(target * engine::Inverse(t.Rotation()));
 }
 
 float Bike::GetWhipYawNormalized() const {
-    return engine::SignedAngle(airTargetVectors.Forward(), GetTransform().Forward(), airTargetVectors.Up()) /
-           maxWhipYaw;
+    return engine::SignedAngle(State.airTargetVectors.Forward(), GetTransform().Forward(), State.airTargetVectors.Up()) /
+           Settings.Air.maxWhipYaw;
 }
 
 float Bike::GetWhipPitchAngle() const {
     const float whip = Input->Whip();
-    const Vec3 tf = airTargetVectors.Forward();
+    const Vec3 tf = State.airTargetVectors.Forward();
     const Vec3 flat = engine::ProjectOnPlane(GetTransform().Forward(), tf);
-    const float angle = engine::SignedAngle(flat, whip * airTargetVectors.Right(), tf);
-    return -Utils::InverseLerpAsymmetric(_whipPitch.min, _whipPitch.max, whip * -angle);
+    const float angle = engine::SignedAngle(flat, whip * State.airTargetVectors.Right(), tf);
+    return -Utils::InverseLerpAsymmetric(Settings.Air._whipPitch.min, Settings.Air._whipPitch.max, whip * -angle);
 }
 
 void Bike::ApplyAirRotations(Vec3& w) {
@@ -146,25 +146,25 @@ void Bike::ApplyAirRotations(Vec3& w) {
     if (flip && spin) {
         ApplyPrecession(w);
     } else if (flip) {
-        w.x = Input->Pitch() * PitchScale + flipPreload.value;
-        w.y = Input->Whip() * YawScaleNoPreload + spinPreload.value;
+        w.x = Input->Pitch() * Settings.Air.PitchScale + State.flipPreload.value;
+        w.y = Input->Whip() * Settings.Air.YawScaleNoPreload + State.spinPreload.value;
         if (Input->Pitch() == 0.0f) {
-            w.x += GetAngularVelocityToTarget(w.x, t.Right(), MeanWheelNormal, t.Up(), _airRotationLimits.x);
+            w.x += GetAngularVelocityToTarget(w.x, t.Right(), State.MeanWheelNormal, t.Up(), _airRotationLimits.x);
         }
     } else if (type == TrickType::NONE) {
         // Degrees of error become rad/s: a sixth of the error per second, at most 2 rad/s overall.
         w = GetRotationToLandingTarget() / 6.0f;
         if (engine::SqrMagnitude(w) > 4.0f) w = engine::Normalized(w) * 2.0f;
-        if (_airTimeAtTakeoff > AirTimeThreshold) w.y += Input->Steer() * YawScaleNoPreload;
+        if (State._airTimeAtTakeoff > Settings.Air.AirTimeThreshold) w.y += Input->Steer() * Settings.Air.YawScaleNoPreload;
     } else if (HasAny(type, TrickType::WHIP)) {
         w = GetRotationToWhipTarget() / 20.0f;
     } else {
         const Vec3 r = GetRotationToLandingTarget() / 20.0f;
         w.x = r.x;
-        w.y = r.y + Input->Whip() * YawScale + spinPreload.value;
-        w.z = r.z + std::clamp(_pidOutputValue, -1.0f, 1.0f);
+        w.y = r.y + Input->Whip() * Settings.Air.YawScale + State.spinPreload.value;
+        w.z = r.z + std::clamp(State._pidOutputValue, -1.0f, 1.0f);
         if (Input->Whip() == 0.0f) {
-            w.y += GetAngularVelocityToTarget(w.y, MeanWheelNormal, engine::Normalized(landing->velocity()),
+            w.y += GetAngularVelocityToTarget(w.y, State.MeanWheelNormal, engine::Normalized(landing->velocity()),
                                               t.Forward(), _airRotationLimits.y);
         }
     }
@@ -174,20 +174,20 @@ void Bike::ApplyPrecession(Vec3& w) {
     const engine::Transform& t = GetTransform();
     const float time = RemainingAirTime();
     if (IsGrounded(wheelsStatus->prevStatus)) {
-        _precessionAxis = GetPrecessionAxis(airTargetVectorsAtTO.Up(), airTargetVectorsAtTO.Right());
+        State._precessionAxis = GetPrecessionAxis(State.airTargetVectorsAtTO.Up(), State.airTargetVectorsAtTO.Right());
     }
 
-    const float s = SignOf(flipPreload.value) * SignOf(spinPreload.value);
-    float a = s * (Input->Pitch() * PitchScale + flipPreload.value);
+    const float s = SignOf(State.flipPreload.value) * SignOf(State.spinPreload.value);
+    float a = s * (Input->Pitch() * Settings.Air.PitchScale + State.flipPreload.value);
     if (Input->Pitch() == 0.0f) {
-        const Vec3 r = engine::FromToRotation(_precessionAxis, t.Up()) * t.Up();
-        a += GetAngularVelocityToTarget(a, _precessionAxis, MeanWheelNormal, r, _airRotationLimits.x);
+        const Vec3 r = engine::FromToRotation(State._precessionAxis, t.Up()) * t.Up();
+        a += GetAngularVelocityToTarget(a, State._precessionAxis, State.MeanWheelNormal, r, _airRotationLimits.x);
     }
-    w = t.InverseTransformDirection(a * _precessionAxis);
+    w = t.InverseTransformDirection(a * State._precessionAxis);
 
-    float b = Input->Whip() * YawScale + spinPreload.value;
+    float b = Input->Whip() * Settings.Air.YawScale + State.spinPreload.value;
     // The rotation about the precession axis still to come.
-    const Quat P = engine::AngleAxis(a * time * 180.0f / engine::kPi, _precessionAxis);
+    const Quat P = engine::AngleAxis(a * time * 180.0f / engine::kPi, State._precessionAxis);
     if (Input->Whip() == 0.0f) {
         const Vec3 u = P * t.Up();
         const Vec3 f = P * t.Forward();
@@ -197,17 +197,17 @@ void Bike::ApplyPrecession(Vec3& w) {
     w += t.InverseTransformDirection(b * t.Up());
 
     // Steer the precession axis towards where it should be at landing, spread over the air time.
-    const Vec3 upLanding = MeanWheelNormal;
+    const Vec3 upLanding = State.MeanWheelNormal;
     const Vec3 rightLanding =
         engine::Normalized(engine::Cross(upLanding, engine::Normalized(landing->velocity())));
     const Vec3 p = GetPrecessionAxis(upLanding, rightLanding);
-    const Quat q = engine::FromToRotation(_precessionAxis, p);
+    const Quat q = engine::FromToRotation(State._precessionAxis, p);
     float angle = 0.0f;
     Vec3 k(0.0f);
     engine::ToAngleAxis(q, angle, k);
-    const float d = engine::SignedAngle(_precessionAxis, q * _precessionAxis, k);
+    const float d = engine::SignedAngle(State._precessionAxis, q * State._precessionAxis, k);
     const float step = d / time * GetTime().FixedDeltaTime();
-    _precessionAxis = engine::AngleAxis(step, k) * _precessionAxis;
+    State._precessionAxis = engine::AngleAxis(step, k) * State._precessionAxis;
     w += t.InverseTransformDirection(engine::Normalized(k) * step * engine::kPi / 180.0f);
 }
 

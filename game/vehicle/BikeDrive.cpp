@@ -36,22 +36,22 @@ float Bike::GetMaxDriveTorque(float ringTeeth, const KeyedCurve& torque, const s
 }
 
 bool Bike::CanShiftUp() const {
-    return std::fabs(_fixedGearCrankRpm) > kShiftCrankRpm &&
+    return std::fabs(State._fixedGearCrankRpm) > kShiftCrankRpm &&
            (Input->Pedal() > 0.0f || tricksManager->IsFakie()) &&
-           CurrentGear < static_cast<int>(Gears.size()) - 1 &&
+           State.CurrentGear < static_cast<int>(Settings.Drive.Gears.size()) - 1 &&
            ShifterAnimator->IsInState(0, "ShifterStatic") && RiderAnimator->IsInState(1, "RightBrakeLever");
 }
 
 bool Bike::CanShiftDown() const {
-    return std::fabs(_fixedGearCrankRpm) < kShiftCrankRpm &&
-           (Input->Pedal() > 0.0f || tricksManager->IsFakie()) && CurrentGear > 0 &&
+    return std::fabs(State._fixedGearCrankRpm) < kShiftCrankRpm &&
+           (Input->Pedal() > 0.0f || tricksManager->IsFakie()) && State.CurrentGear > 0 &&
            ShifterAnimator->IsInState(0, "ShifterStatic") && RiderAnimator->IsInState(1, "RightBrakeLever");
 }
 
 void Bike::UpdateGearsAndRearWheel() {
-    _fixedGearCrankRpm = GetMaxCrankRPM(RearWheel->Rpm(), RingTeeth, Gears, CurrentGear);
+    State._fixedGearCrankRpm = GetMaxCrankRPM(RearWheel->Rpm(), Settings.Drive.RingTeeth, Settings.Drive.Gears, State.CurrentGear);
 
-    // The shifter's animation carries the change out (its event moves CurrentGear); here only the
+    // The shifter's animation carries the change out (its event moves State.CurrentGear); here only the
     // request is written, afresh every step.
     if (CanShiftUp()) {
         RiderAnimator->SetBool("SUp", true);
@@ -70,25 +70,25 @@ void Bike::UpdateGearsAndRearWheel() {
         ShifterAnimator->SetBool("Down", false);
     }
 
-    RearWheel->SetMotorTorque(GetMaxDriveTorque(RingTeeth, Torque, Gears, CurrentGear, _fixedGearCrankRpm) *
+    RearWheel->SetMotorTorque(GetMaxDriveTorque(Settings.Drive.RingTeeth, Settings.Drive.Torque, Settings.Drive.Gears, State.CurrentGear, State._fixedGearCrankRpm) *
                               std::clamp(Input->Pedal(), 0.0f, 1.0f));
 }
 
 void Bike::SetWheelsBrakeAndRollingDrag() {
     if (Input->IsWheelLocked) {
         // The controllers are not asked, so their smoothed torques wait where they were.
-        _frontBrakeInput = 0.0f;
-        _rearBrakeInput = kWheelLockTorque;
+        State._frontBrakeInput = 0.0f;
+        State._rearBrakeInput = kWheelLockTorque;
     } else {
         const float pedal = Input->Pedal();
         const float b = pedal <= 0.0f ? std::min(-pedal, 1.0f) : 0.0f;
-        _rearBrakeInput = rearBrakeController->GetBrakeToruqe(b);
-        _frontBrakeInput = frontBrakeController->GetBrakeToruqe(b);
+        State._rearBrakeInput = rearBrakeController->GetBrakeToruqe(b);
+        State._frontBrakeInput = frontBrakeController->GetBrakeToruqe(b);
     }
     RearWheel->SetRollingResistanceTorque(RollingTorque(*RearWheel));
     FrontWheel->SetRollingResistanceTorque(RollingTorque(*FrontWheel));
-    RearWheel->SetBrakeTorque(_rearBrakeInput);
-    FrontWheel->SetBrakeTorque(_frontBrakeInput);
+    RearWheel->SetBrakeTorque(State._rearBrakeInput);
+    FrontWheel->SetBrakeTorque(State._frontBrakeInput);
 }
 
 }  // namespace Scripts::Vehicle

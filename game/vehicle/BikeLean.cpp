@@ -25,18 +25,18 @@ void Bike::LeanBlock() {
     const float g = engine::Magnitude(Gravity());
 
     // 1. Steady-turn lean for the clamped steer: sin(lean) = steer · cos(caster) · v² / (wheelBase · g).
-    // The clamped steer keeps this within ±sin(MaxLeanAngle) when it was computed with this speed;
+    // The clamped steer keeps this within ±sin(Settings.Lean.MaxLeanAngle) when it was computed with this speed;
     // the clamp only guards against the step in which the clamped mode's weight lags the speed.
     const float s = -_steer->ClampedSteer() * engine::kPi / 180.0f * std::cos(_casterAngleRad) *
-                    engine::SqrMagnitude(v) / (WheelBase * g);
-    _leanAngle = std::asin(std::clamp(s, -1.0f, 1.0f)) * 180.0f / engine::kPi;
+                    engine::SqrMagnitude(v) / (Settings.Lean.WheelBase * g);
+    State._leanAngle = std::asin(std::clamp(s, -1.0f, 1.0f)) * 180.0f / engine::kPi;
 
     // 2.
     CalculateWheelsNormalForLean();
 
     // 3. Downhill direction on the ground plane.
-    const Vec3 c = engine::Cross(MeanWheelNormalLean, -engine::kUp);
-    const Vec3 f = engine::Normalized(engine::Cross(c, MeanWheelNormalLean));
+    const Vec3 c = engine::Cross(State.MeanWheelNormalLean, -engine::kUp);
+    const Vec3 f = engine::Normalized(engine::Cross(c, State.MeanWheelNormalLean));
 
     // 4. The lean axis as the previous step left it.
     const engine::Transform& leanAxis = _leanAxisTransform->transform;
@@ -45,12 +45,12 @@ void Bike::LeanBlock() {
     // 5-6. Across a slope without steering the reference stays vertical; along the fall line, or
     // steering, it moves to the ground normal.
     const Vec3 upright = engine::ProjectOnPlane(engine::kUp, t.Forward());
-    LeanReference = upright + (MeanWheelNormalLean - upright) * k;
+    State.LeanReference = upright + (State.MeanWheelNormalLean - upright) * k;
 
     // 7-9.
-    const Vec3 r = engine::AngleAxis(_leanAngle, leanAxis.Forward()) * LeanReference;
-    _deltaLeanAngle = engine::SignedAngle(t.Up(), r, leanAxis.Forward());
-    _pidOutputValue = std::clamp(LeanPID.GetOutput(_deltaLeanAngle, GetTime().FixedDeltaTime()), -2.0f, 2.0f);
+    const Vec3 r = engine::AngleAxis(State._leanAngle, leanAxis.Forward()) * State.LeanReference;
+    State._deltaLeanAngle = engine::SignedAngle(t.Up(), r, leanAxis.Forward());
+    State._pidOutputValue = std::clamp(State.LeanController.GetOutput(State._deltaLeanAngle, GetTime().FixedDeltaTime()), -2.0f, 2.0f);
 }
 
 Vec3 Bike::GetSmoothWheelNormal(const engine::SimWheelContact& record) const {
@@ -63,21 +63,21 @@ void Bike::CalculateWheelsNormalForLean() {
     const bool front = FrontWheel->IsGrounded();
     const bool rear = RearWheel->IsGrounded();
     if (!front && !rear) {
-        MeanWheelNormal = GetSmoothWheelNormal(engine::ToSimWheelContact(landing->hit()));
+        State.MeanWheelNormal = GetSmoothWheelNormal(engine::ToSimWheelContact(landing->hit()));
     } else if (front && rear) {
-        MeanWheelNormal =
+        State.MeanWheelNormal =
             (GetSmoothWheelNormal(FrontWheel->Contact()) + GetSmoothWheelNormal(RearWheel->Contact())) / 2.0f;
     } else if (front) {
-        MeanWheelNormal = GetSmoothWheelNormal(FrontWheel->Contact());
+        State.MeanWheelNormal = GetSmoothWheelNormal(FrontWheel->Contact());
     } else {
-        MeanWheelNormal = GetSmoothWheelNormal(RearWheel->Contact());
+        State.MeanWheelNormal = GetSmoothWheelNormal(RearWheel->Contact());
     }
 
     // Keep only the roll part of the ground's tilt.
     const engine::Transform& t = GetTransform();
-    const Quat q = engine::FromToRotation(t.Up(), MeanWheelNormal);
+    const Quat q = engine::FromToRotation(t.Up(), State.MeanWheelNormal);
     const Quat twist = ExtensionMethods::DecomposeTwist(q, t.Forward());
-    MeanWheelNormalLean = twist * t.Up();
+    State.MeanWheelNormalLean = twist * t.Up();
 }
 
 void Bike::UpdateLeanAxis() {
@@ -87,11 +87,11 @@ void Bike::UpdateLeanAxis() {
     const engine::Transform& t = GetTransform();
     if (front && rear) {
         axis.SetRotation(engine::LookRotation(FrontWheel->ContactPoint() - RearWheel->ContactPoint(),
-                                              MeanWheelNormalLean));
+                                              State.MeanWheelNormalLean));
     } else if (front) {
-        axis.SetRotation(engine::LookRotation(HitForward(*FrontWheel), MeanWheelNormalLean));
+        axis.SetRotation(engine::LookRotation(HitForward(*FrontWheel), State.MeanWheelNormalLean));
     } else if (rear) {
-        axis.SetRotation(engine::LookRotation(HitForward(*RearWheel), MeanWheelNormalLean));
+        axis.SetRotation(engine::LookRotation(HitForward(*RearWheel), State.MeanWheelNormalLean));
     } else {
         axis.SetRotation(engine::LookRotation(t.Forward(), t.Up()));
     }
@@ -101,7 +101,7 @@ void Bike::ApplyRotations() {
     UpdateLeanAxis();
     const engine::Transform& axis = _leanAxisTransform->transform;
     // (pitch rate, yaw rate, roll rate) about the lean axis' right, up and forward.
-    Vec3& w = _bikeLocalAngularVelTemp;
+    Vec3& w = State._bikeLocalAngularVelTemp;
     w = axis.InverseTransformDirection(Main->AngularVelocity());
 
     if (wheelsStatus->isGrounded()) {
@@ -117,7 +117,7 @@ void Bike::ApplyRotations() {
             // Without steering input the measured yaw loses 30 % a step: the rider holds the line.
             w.y = w.y * std::min(std::fabs(Input->Steer()) + 0.7f, 1.0f);
         }
-        w.z = _pidOutputValue;
+        w.z = State._pidOutputValue;
     } else {
         ApplyAirRotations(w);
     }
@@ -131,7 +131,7 @@ void Bike::DriftAssistance(Vec3& w) const {
     const Vec3 a = engine::Normalized(engine::ProjectOnPlane(v, axis.Up()));
     const Vec3 b = engine::Normalized(engine::ProjectOnPlane(GetTransform().Forward(), axis.Up()));
     const float yaw = 2.0f * s * engine::Dot(a, b);
-    const float span = _driftAssistThreshold - STILLTHRESHOLD;
+    const float span = Settings.Lean._driftAssistThreshold - STILLTHRESHOLD;
     const float t =
         span == 0.0f ? 0.0f : std::clamp((engine::Magnitude(v) - STILLTHRESHOLD) / span, 0.0f, 1.0f);
     w.x = w.x * t;
@@ -140,17 +140,17 @@ void Bike::DriftAssistance(Vec3& w) const {
 
 float Bike::GetMonowheelUpAnguarVelocity() const {
     // Yaw rate of a steady turn at the current lean: ω = g · tan(lean) / v.
-    const Vec3 h = engine::ProjectOnPlane(Main->Velocity(), LeanReference);
+    const Vec3 h = engine::ProjectOnPlane(Main->Velocity(), State.LeanReference);
     const float speed = engine::Magnitude(h);
     if (speed == 0.0f) return 0.0f;
-    return engine::Magnitude(Gravity()) * std::tan(_leanAngle * engine::kPi / 180.0f) / speed;
+    return engine::Magnitude(Gravity()) * std::tan(State._leanAngle * engine::kPi / 180.0f) / speed;
 }
 
 float Bike::StoppiePitchRate() const {
     // Positive is nose down. Rising: 2.6 rad/s from level, slowing to 0.6 rad/s at the target.
     if (tricksManager->IsTransition()) {
-        if (stoppieTargetAngle == 0.0f) return 0.6f;
-        const float t = (_pitchAngleStoppie - stoppieTargetAngle) / (0.0f - stoppieTargetAngle);
+        if (Settings.Tricks.stoppieTargetAngle == 0.0f) return 0.6f;
+        const float t = (State._pitchAngleStoppie - Settings.Tricks.stoppieTargetAngle) / (0.0f - Settings.Tricks.stoppieTargetAngle);
         if (t < 0.0f) return 0.6f;
         return (std::min(t, 1.0f) + 0.3f) * 2.0f;
     }
@@ -160,8 +160,8 @@ float Bike::StoppiePitchRate() const {
 
 float Bike::ManualPitchRate() const {
     if (tricksManager->IsTransition()) {
-        if (manualTargetAngle == 0.0f) return -0.6f;
-        const float t = (manualTargetAngle + _pitchAngleManual) / (manualTargetAngle + 0.0f);
+        if (Settings.Tricks.manualTargetAngle == 0.0f) return -0.6f;
+        const float t = (Settings.Tricks.manualTargetAngle + State._pitchAngleManual) / (Settings.Tricks.manualTargetAngle + 0.0f);
         if (t < 0.0f) return -0.6f;
         return (std::min(t, 1.0f) + 0.3f) * -2.0f;
     }

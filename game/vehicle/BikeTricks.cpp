@@ -12,23 +12,23 @@ void Bike::UpdateTrickPreload() {
     // In the air the preloads keep their take-off values.
     if (wheelsStatus->isBothAir()) return;
     if (wheelsStatus->isPrevAir() && wheelsStatus->isStatusChanged) {
-        flipPreload.value = 0.0f;
-        spinPreload.value = 0.0f;
+        State.flipPreload.value = 0.0f;
+        State.spinPreload.value = 0.0f;
     }
     if (!tricksManager->IsPreload()) return;
     const float dt = GetTime().FixedDeltaTime();
     // A stick axis back at the centre discards its preload at once.
     const float whip = Input->Whip();
     if (whip != 0.0f) {
-        spinPreload.calc(whip, dt);
+        State.spinPreload.calc(whip, dt);
     } else {
-        spinPreload.value = 0.0f;
+        State.spinPreload.value = 0.0f;
     }
     const float pitch = Input->Pitch();
     if (pitch != 0.0f) {
-        flipPreload.calc(pitch, dt);
+        State.flipPreload.calc(pitch, dt);
     } else {
-        flipPreload.value = 0.0f;
+        State.flipPreload.value = 0.0f;
     }
 }
 
@@ -48,7 +48,7 @@ void Bike::OnGroundTrick() {
 
 engine::Routine Bike::ManualRoutine() {
     tricksManager->Type |= TrickType::MANUAL | TrickType::TRANSITION;
-    while (_pitchAngleManual > -manualTargetAngle) co_await engine::NextPhysicsStep{};
+    while (State._pitchAngleManual > -Settings.Tricks.manualTargetAngle) co_await engine::NextPhysicsStep{};
     // Toggled, not cleared: a take-off during the rise already dropped it, and the next landing
     // clears what this sets again.
     tricksManager->ToggleTransition();
@@ -57,7 +57,7 @@ engine::Routine Bike::ManualRoutine() {
 
 engine::Routine Bike::StoppieRoutine() {
     tricksManager->Type |= TrickType::STOPPIE | TrickType::TRANSITION;
-    while (_pitchAngleStoppie < stoppieTargetAngle && Input->Pedal() < 0.0f)
+    while (State._pitchAngleStoppie < Settings.Tricks.stoppieTargetAngle && Input->Pedal() < 0.0f)
         co_await engine::NextPhysicsStep{};
     tricksManager->ToggleTransition();
     _stoppieRoutine = {};

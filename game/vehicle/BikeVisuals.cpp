@@ -32,11 +32,11 @@ void Bike::UpdateCrankRotation() {
             // Parked with the rider's front foot forward.
             _crank->RotateTo(RiderAnimator->GetBool("SeatedLeftRight") ? 0.0f : 180.0f);
         } else if (HasAny(type, TrickType::FAKIE)) {
-            _crank->RotateToRpm(_fixedGearCrankRpm);
+            _crank->RotateToRpm(State._fixedGearCrankRpm);
         } else if (Input->Pedal() <= 0.0f) {
             _crank->RotateTo(0.0f);
         } else {
-            _crank->RotateToRpm(std::clamp(Input->Pedal(), 0.0f, 1.0f) * _fixedGearCrankRpm);
+            _crank->RotateToRpm(std::clamp(Input->Pedal(), 0.0f, 1.0f) * State._fixedGearCrankRpm);
         }
         PedalL->transform.SetRotation(base);
         PedalR->transform.SetRotation(base);
@@ -77,24 +77,24 @@ void Bike::UpdateBrakeLevers() {
     const float dt = GetTime().FixedDeltaTime();
     float rearGoal;
     if (Input->IsWheelLocked) {
-        FrontBrakePerc = engine::MoveTowards(FrontBrakePerc, 0.0f, dt * FrontBrakeSmoothness);
+        State.FrontBrakePerc = engine::MoveTowards(State.FrontBrakePerc, 0.0f, dt * Settings.Drive.FrontBrakeSmoothness);
         rearGoal = 1.0f;
     } else {
-        FrontBrakePerc =
-            engine::MoveTowards(FrontBrakePerc, _frontBrakeInput / MaxFrontBrake, dt * FrontBrakeSmoothness);
-        rearGoal = _rearBrakeInput / MaxRearBrake;
+        State.FrontBrakePerc =
+            engine::MoveTowards(State.FrontBrakePerc, State._frontBrakeInput / Settings.Drive.MaxFrontBrake, dt * Settings.Drive.FrontBrakeSmoothness);
+        rearGoal = State._rearBrakeInput / Settings.Drive.MaxRearBrake;
     }
-    RearBrakePerc = engine::MoveTowards(RearBrakePerc, rearGoal, dt * RearBrakeSmoothness);
+    State.RearBrakePerc = engine::MoveTowards(State.RearBrakePerc, rearGoal, dt * Settings.Drive.RearBrakeSmoothness);
 
     // The two levers are modelled differently: the front swings on its x Euler angle, the rear on
     // its y, with opposite signs.
     engine::Transform& front = _leftBrakeLever->transform;
     const float frontDelta = engine::DeltaAngle(front.LocalEulerAngles().x,
-                                                _leftBrakeLeverStartRotation + FrontBrakePerc * kLeverSwing);
+                                                _leftBrakeLeverStartRotation + State.FrontBrakePerc * kLeverSwing);
     front.Rotate(-engine::kRight, frontDelta, false);
     engine::Transform& rear = _rightBrakeLever->transform;
     const float rearDelta = engine::DeltaAngle(rear.LocalEulerAngles().y,
-                                               _rightBrakeLeverStartRotation + RearBrakePerc * -kLeverSwing);
+                                               _rightBrakeLeverStartRotation + State.RearBrakePerc * -kLeverSwing);
     rear.Rotate(-engine::kRight, rearDelta, false);
 }
 

@@ -85,7 +85,7 @@ Vec3 ComManager::AverageContactPoint() const {
     const engine::SimWheel& rear = *_bike->RearWheel;
     auto virtualContact = [this](const engine::SimWheel& w) {
         const engine::Transform& t = w.GetTransform();
-        return ExtensionMethods::PlaneIntersection(-t.Up(), t.Position(), _bike->MeanWheelNormal,
+        return ExtensionMethods::PlaneIntersection(-t.Up(), t.Position(), _bike->State.MeanWheelNormal,
                                                    w.ContactPoint());
     };
     if (_wheelsStatus->isOnlyFrontGrounded()) return (front.ContactPoint() + virtualContact(rear)) / 2.0f;
@@ -103,7 +103,7 @@ Vec3 ComManager::BalanceTarget(const Vec3& a) {
     const Vec3 g = engine::PhysicsWorld::Of(GetRuntime()).Gravity();
     const Vec3 d = engine::Normalized(a + g);
     const Vec3 com = _bikeBody->WorldCenterOfMass();
-    const Vec3 i = ExtensionMethods::PlaneIntersection(d, com, _bike->MeanWheelNormal, c);
+    const Vec3 i = ExtensionMethods::PlaneIntersection(d, com, _bike->State.MeanWheelNormal, c);
     const Vec3 e = engine::Project(i - c, t.Forward());
     // Full shift from ZSoftZone on, a quadratic fade below it.
     _error = e * std::clamp(engine::Magnitude(e) / ZSoftZone, 0.0f, 1.0f);

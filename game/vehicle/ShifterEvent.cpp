@@ -21,11 +21,11 @@ void ShifterEvent::OnDestroy() {
 }
 
 void ShifterEvent::AddGear() {
-    if (BikeScript) ++BikeScript->CurrentGear;
+    if (BikeScript) ++BikeScript->State.CurrentGear;
 }
 
 void ShifterEvent::SubtGear() {
-    if (BikeScript) --BikeScript->CurrentGear;
+    if (BikeScript) --BikeScript->State.CurrentGear;
 }
 
 }  // namespace Scripts::Vehicle

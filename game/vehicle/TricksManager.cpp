@@ -2,13 +2,13 @@
 
 #include "engine/input/InputAction.h"
 #include "game/input/BikeInputProvider.h"
-#include "game/vehicle/Bike.h"
+#include "game/vehicle/BikeView.h"
 #include "game/vehicle/WheelsStatus.h"
 
 namespace Scripts::Vehicle {
 
-TricksManager::TricksManager(Bike& bike)
-    : _bike(bike), _flip(bike.flipPreload), _spin(bike.spinPreload), _wheelsStatus(*bike.wheelsStatus) {
+TricksManager::TricksManager(BikeView& bike)
+    : _bike(bike), _flip(bike.GetState().flipPreload), _spin(bike.GetState().spinPreload), _wheelsStatus(bike.Status()) {
     _wheelsStatus.changed.Add([this] { OnWheelsStatusChanged(); });
 }
 
@@ -22,7 +22,7 @@ TricksManager::~TricksManager() {
 }
 
 void TricksManager::Start() {
-    _jumpAction = _bike.Input->JumpAction;
+    _jumpAction = _bike.InputProvider()->JumpAction;
     if (!_jumpAction) return;
     _jumpStarted = _jumpAction->OnStarted().Add(
         [this](const engine::InputActionContext&) { Type |= TrickType::PRELOAD; });
@@ -36,13 +36,13 @@ void TricksManager::Update() {
             HasAny(Type, TrickType::MANUAL | TrickType::STOPPIE)) {
             Type = TrickType::NONE;
         }
-        if (_bike.LocalVelocity().z < -Bike::STILLTHRESHOLD) {
+        if (_bike.LocalVelocity().z < -BikeView::STILLTHRESHOLD) {
             Type |= TrickType::FAKIE;
         } else {
             RemoveFlag(TrickType::FAKIE);
         }
         if (_wheelsStatus.isPrevAir()) Type = TrickType::NONE;
-    } else if (Type == TrickType::NONE && _bike.Input->Whip() != 0.0f) {
+    } else if (Type == TrickType::NONE && _bike.InputProvider()->Whip() != 0.0f) {
         Type = TrickType::WHIP;
     }
     UpdateIsChanged();

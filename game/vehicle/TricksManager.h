@@ -9,7 +9,7 @@ class InputAction;
 
 namespace Scripts::Vehicle {
 
-class Bike;
+class BikeView;
 class Preload;
 class WheelsStatus;
 
@@ -17,7 +17,7 @@ class WheelsStatus;
 // once and to the jump action when the bike starts.
 class TricksManager {
 public:
-    explicit TricksManager(Bike& bike);
+    explicit TricksManager(BikeView& bike);
     ~TricksManager();
     TricksManager(const TricksManager&) = delete;
     TricksManager& operator=(const TricksManager&) = delete;
@@ -57,7 +57,7 @@ public:
     TrickType Type = TrickType::NONE;
 
 private:
-    Bike& _bike;
+    BikeView& _bike;
     Preload& _flip;
     Preload& _spin;
     WheelsStatus& _wheelsStatus;

@@ -22,7 +22,7 @@ public:
     void Process(engine::InputInteractionContext& context) override;
     void Reset() override;
     std::vector<engine::InputParameter> Parameters() override {
-        return {{"TapDelay", &TapDelay}, {"MinHoldTime", &MinHoldTime}};
+        return {{"TapDelay", &TapDelay, 0.0}, {"MinHoldTime", &MinHoldTime, 0.0}};
     }
 
 private:

@@ -18,7 +18,7 @@ public:
     float TapDelay = 0.125f;  // longest time from the first press to the second (s)
 
     void Process(engine::InputInteractionContext& context) override;
-    std::vector<engine::InputParameter> Parameters() override { return {{"TapDelay", &TapDelay}}; }
+    std::vector<engine::InputParameter> Parameters() override { return {{"TapDelay", &TapDelay, 0.0}}; }
 };
 
 }  // namespace Scripts::Input::Interactions

@@ -18,7 +18,7 @@ public:
     float AxisDeadzone = 0.2f;  // per-axis magnitude below which the axis reads 0
 
     engine::InputValue Process(const engine::InputValue& value, const engine::InputControl* control) override;
-    std::vector<engine::InputParameter> Parameters() override { return {{"AxisDeadzone", &AxisDeadzone}}; }
+    std::vector<engine::InputParameter> Parameters() override { return {{"AxisDeadzone", &AxisDeadzone, 0.0, 1.0}}; }
     float Axis(float v) const;
 };
 

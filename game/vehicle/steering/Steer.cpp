@@ -8,7 +8,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/SceneObject.h"
 #include "game/input/BikeInputProvider.h"
-#include "game/vehicle/Bike.h"
+#include "game/vehicle/BikeView.h"
 #include "game/vehicle/TricksManager.h"
 #include "game/vehicle/WheelsStatus.h"
 
@@ -17,15 +17,15 @@ namespace Scripts::Vehicle::Steering {
 using engine::Vec3;
 
 void Steer::OnStart() {
-    _bike = Object().GetComponentInParent<Bike>();
+    _bike = Object().GetComponentInParent<BikeView>();
     if (!_bike) {
         throw engine::NullReferenceError(
             engine::Format("A {0} component must be attached to a parent Scenelet", "Bike"));
     }
-    _maxLeanAngleRad = _bike->MaxLeanAngle * engine::kPi / 180.0f;
-    _casterAngleRad = _bike->CasterAngle * engine::kPi / 180.0f;
-    _tricks = _bike->tricksManager.get();
-    _wheels = _bike->wheelsStatus.get();
+    _maxLeanAngleRad = _bike->GetSettings().Lean.MaxLeanAngle * engine::kPi / 180.0f;
+    _casterAngleRad = _bike->GetSettings().Lean.CasterAngle * engine::kPi / 180.0f;
+    _tricks = &_bike->Tricks();
+    _wheels = &_bike->Status();
 
     engine::Runtime& runtime = GetRuntime();
     auto make = [&](Mode::Type type, std::function<bool()> condition, std::function<float()> getter) {
@@ -48,7 +48,7 @@ void Steer::OnStart() {
     make(
         Mode::Type::VELOCITYCLAMPED,
         [this] {
-            if (_wheels->isBothAir()) return _bike->AirTimeAtTakeoff() <= _bike->AirTimeThreshold;
+            if (_wheels->isBothAir()) return _bike->AirTimeAtTakeoff() <= _bike->GetSettings().Air.AirTimeThreshold;
             if (_wheels->isRearDrifting()) return false;
             if (_tricks->IsFakie()) return true;
             return !_bike->IsStill();
@@ -57,14 +57,14 @@ void Steer::OnStart() {
     make(
         Mode::Type::FULL,
         [this] {
-            return _wheels->isBothAir() && _bike->AirTimeAtTakeoff() > _bike->AirTimeThreshold &&
+            return _wheels->isBothAir() && _bike->AirTimeAtTakeoff() > _bike->GetSettings().Air.AirTimeThreshold &&
                    !HasAny(_tricks->Type, TrickType::WHIP | TrickType::LEFTSPIN | TrickType::RIGHTSPIN);
         },
-        [this] { return _bike->Input->Steer() * _maxSteerAngle; });
+        [this] { return _bike->InputProvider()->Steer() * _maxSteerAngle; });
 }
 
 float Steer::SpinSteer() const {
-    const float w = _bike->Input->Whip() * _maxSteerAngle;
+    const float w = _bike->InputProvider()->Whip() * _maxSteerAngle;
     if (_tricks->IsRightSpin()) return engine::Clamp(w, -_maxSpinCounterSteer, _maxSteerAngle);
     if (_tricks->IsLeftSpin()) return engine::Clamp(w, -_maxSteerAngle, _maxSpinCounterSteer);
     return 0.0f;
@@ -72,8 +72,8 @@ float Steer::SpinSteer() const {
 
 float Steer::VelocityAlignedSteer() const {
     if (_bike->IsStill()) return 0.0f;
-    const engine::Transform& t = _bike->GetTransform();
-    const Vec3 v = engine::ProjectOnPlane(engine::Normalized(_bike->Main->Velocity()), t.Up());
+    const engine::Transform& t = _bike->BikeTransform();
+    const Vec3 v = engine::ProjectOnPlane(engine::Normalized(_bike->Body().Velocity()), t.Up());
     return engine::Clamp(engine::SignedAngle(t.Forward(), v, t.Up()), -_maxSteerAngle, _maxSteerAngle);
 }
 
@@ -86,10 +86,10 @@ float Steer::ClampedSteerLimit(float maxLeanAngleRad, float wheelBase, float cas
 }
 
 float Steer::ClampedSteerValue() const {
-    const float g = engine::Magnitude(engine::PhysicsWorld::Of(_bike->GetRuntime()).Gravity());
-    const float limit = ClampedSteerLimit(_maxLeanAngleRad, _bike->WheelBase, _casterAngleRad, g,
-                                          engine::Magnitude(_bike->Main->Velocity()));
-    return engine::Clamp(_maxSteerAngle, 0.0f, limit) * _bike->Input->Steer();
+    const float g = engine::Magnitude(engine::PhysicsWorld::Of(GetRuntime()).Gravity());
+    const float limit = ClampedSteerLimit(_maxLeanAngleRad, _bike->GetSettings().Lean.WheelBase, _casterAngleRad, g,
+                                          engine::Magnitude(_bike->Body().Velocity()));
+    return engine::Clamp(_maxSteerAngle, 0.0f, limit) * _bike->InputProvider()->Steer();
 }
 
 void Steer::UpdateSteer() {

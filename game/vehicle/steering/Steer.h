@@ -10,7 +10,7 @@
 #include "game/vehicle/steering/Mode.h"
 
 namespace Scripts::Vehicle {
-class Bike;
+class BikeView;
 class TricksManager;
 class WheelsStatus;
 }  // namespace Scripts::Vehicle
@@ -50,7 +50,7 @@ protected:
     void OnStart() override;
 
 private:
-    Bike* _bike = nullptr;
+    BikeView* _bike = nullptr;
     float _maxLeanAngleRad = 0.0f;
     float _casterAngleRad = 0.0f;
     float _value = 0.0f;

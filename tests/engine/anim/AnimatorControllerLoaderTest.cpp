@@ -92,7 +92,7 @@ TEST(AnimatorControllerLoader, AMissingFileIsADataErrorNamingIt) {
         AnimatorControllerLoader::LoadFile("no-such-dir/Missing.json");
         ADD_FAILURE() << "loaded without error";
     } catch (const DataError& e) {
-        EXPECT_NE(std::string(e.what()).find("no-such-dir/Missing.json: cannot open"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("no-such-dir/Missing.json: the animator controller cannot be read"), std::string::npos) << e.what();
     }
 }
 

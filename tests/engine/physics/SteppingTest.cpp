@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <vector>
 
@@ -327,6 +329,40 @@ TEST(Hierarchy, BodyUnderABodyFollowsItsOwnPhysics) {
     EXPECT_LT(outer.Position().y, 9.0f);
     EXPECT_NEAR(glm::distance(child.transform.Position(), Vec3(1.0f, 10.0f, 0.0f)), 0.0f, 1e-4f);
     EXPECT_NEAR(glm::distance(inner.Position(), Vec3(1.0f, 10.0f, 0.0f)), 0.0f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Stepping, ABodyStateWrittenBackReplaysTheSameFlight) {
+    PhysicsScene s;
+    RigidBody& ball = s.DynamicSphere(Vec3(0.0f, 50.0f, 0.0f), 0.5f);
+    ball.SetVelocity(Vec3(3.0f, 8.0f, 1.0f));
+    ball.SetAngularVelocity(Vec3(0.5f, 2.0f, 0.0f));
+    s.Step(5);
+    const RigidBody::State snapshot = ball.GetState();
+    std::vector<RigidBody::State> first;
+    for (int i = 0; i < 30; ++i) {
+        s.Step();
+        first.push_back(ball.GetState());
+    }
+    ball.SetState(snapshot);
+    EXPECT_EQ(ball.GetTransform().Position(), snapshot.position) << "the object takes the pose at once";
+    // The pose goes back through the object's transform, which rounds it by a few ulps.
+    for (int i = 0; i < 30; ++i) {
+        s.Step();
+        const RigidBody::State now = ball.GetState();
+        const RigidBody::State& then = first[static_cast<size_t>(i)];
+        ASSERT_LT(Distance(now.position, then.position), 1e-4f) << i;
+        ASSERT_GT(std::fabs(Dot(now.rotation, then.rotation)), 0.999999f) << i;
+        ASSERT_LT(Distance(now.velocity, then.velocity), 1e-4f) << i;
+        ASSERT_LT(Distance(now.angularVelocity, then.angularVelocity), 1e-4f) << i;
+    }
+    ball.SetState({snapshot.position, snapshot.rotation, Vec3(0.0f), Vec3(0.0f), true});
+    s.Step(10);
+    EXPECT_TRUE(ball.IsKinematic());
+    EXPECT_EQ(ball.Position(), snapshot.position) << "kinematic: stays where it was put";
 }
 
 }  // namespace

@@ -179,8 +179,12 @@ TEST_F(LoopFixture, APlacementOnTheWrongClockOrInACycleIsAnError) {
     } catch (const ArgumentError& e) {
         EXPECT_NE(std::string(e.what()).find("'Render', which is not a fixed-step stage"), std::string::npos) << e.what();
     }
+    EXPECT_EQ(o.GetComponent<Misplaced>(), nullptr) << "a refused component is not added";
     o.AddComponent<Loop1>();
     EXPECT_THROW(o.AddComponent<Loop2>(), ArgumentError);
+    EXPECT_EQ(o.GetComponent<Loop2>(), nullptr);
+    runtime.Frame(0.02);  // the loop goes on with the order it had
+    EXPECT_NE(o.GetComponent<Loop1>(), nullptr);
 }
 
 }  // namespace

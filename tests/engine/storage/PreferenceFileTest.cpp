@@ -172,7 +172,7 @@ TEST_F(PreferenceFileTest, AStaleTemporaryFileDoesNotAffectLoading) {
         store.SetInt("k", 5);
         ASSERT_TRUE(store.Save());
     }
-    WriteBytes(engine::PreferenceFile(File()).TempPath(), "{\"k\": 6, garbage");
+    WriteBytes(_folder / (engine::PreferenceFile(File()).TempPrefix() + "leftover"), "{\"k\": 6, garbage");
     PreferenceStore store(File());
     EXPECT_EQ(store.GetInt("k"), 5);
     EXPECT_TRUE(Log::Instance().Records().empty());

@@ -42,7 +42,7 @@ TEST_F(PreferenceSaveTest, ASaveCutShortLeavesThePreviousFileReadable) {
             EXPECT_FALSE(store.Save());
             EXPECT_TRUE(store.IsDirty());
         }
-        EXPECT_TRUE(std::filesystem::exists(engine::PreferenceFile(file).TempPath()));
+        EXPECT_FALSE(folder.Names(engine::PreferenceFile(file).TempPrefix()).empty());
         EXPECT_EQ(ReadBytes(file), committed);
 
         // The next run of the game reads the previous contents, without any complaint.
@@ -56,7 +56,7 @@ TEST_F(PreferenceSaveTest, ASaveCutShortLeavesThePreviousFileReadable) {
         // And its own save replaces the leftover temporary file.
         restarted.SetInt("TargetFPS", 45);
         ASSERT_TRUE(restarted.Save());
-        EXPECT_FALSE(std::filesystem::exists(engine::PreferenceFile(file).TempPath()));
+        EXPECT_TRUE(folder.Names(engine::PreferenceFile(file).TempPrefix()).empty());
         EXPECT_EQ(PreferenceStore(file).GetInt("TargetFPS"), 45);
     }
 }
@@ -66,6 +66,74 @@ TEST_F(PreferenceSaveTest, ACompletedSaveLeavesNoTemporaryFile) {
     store.SetInt("k", 1);
     ASSERT_TRUE(store.Save());
     EXPECT_EQ(_folder.Names(), std::vector<std::string>{"prefs.json"});
+}
+
+// The write path against what a hostile or careful user leaves at and around the file.
+TEST_F(PreferenceSaveTest, TheWritePathKeepsLinksModesAndOtherFilesAsTheyAre) {
+    const std::filesystem::path victim = _folder / "victim.txt";
+    WriteBytes(victim, "not yours");
+
+    // Links planted at every temporary name a save has ever used, pointing at a file of the player's.
+    for (const char* name : {"prefs.json.tmp", "prefs.json.tmp-00000000"}) std::filesystem::create_symlink(victim, _folder / name);
+    {
+        PreferenceStore store(File());
+        store.SetInt("k", 1);
+        ASSERT_TRUE(store.Save());
+    }
+    EXPECT_EQ(ReadBytes(victim), "not yours");
+    EXPECT_EQ(PreferenceStore(File()).GetInt("k"), 1);
+
+    // The file's mode stays.
+    std::filesystem::permissions(File(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    {
+        PreferenceStore store(File());
+        store.SetInt("k", 2);
+        ASSERT_TRUE(store.Save());
+    }
+    EXPECT_EQ(std::filesystem::status(File()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    // A read-only file is left as it is, and the save says so.
+    std::filesystem::permissions(File(), std::filesystem::perms::owner_read);
+    const std::string readOnly = ReadBytes(File());
+    {
+        PreferenceStore store(File());
+        store.SetInt("k", 3);
+        EXPECT_FALSE(store.Save());
+        EXPECT_TRUE(Log::Instance().Contains(LogLevel::Error, "read-only"));
+    }
+    EXPECT_EQ(ReadBytes(File()), readOnly);
+    std::filesystem::permissions(File(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    // A link at the preferences path stays a link; the file it points at gets the new contents.
+    const std::filesystem::path real = _folder / "real" / "settings.json";
+    std::filesystem::create_directory(_folder / "real");
+    std::filesystem::rename(File(), real);
+    std::filesystem::create_symlink(std::filesystem::path("real") / "settings.json", File());
+    {
+        PreferenceStore store(File());
+        EXPECT_EQ(store.GetInt("k"), 2);
+        store.SetInt("k", 4);
+        ASSERT_TRUE(store.Save());
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(File()));
+    EXPECT_EQ(PreferenceStore(real).GetInt("k"), 4);
+    // Leftovers at temporary names are cleared away by a save, links removed and never followed.
+    EXPECT_TRUE(_folder.Names("prefs.json.tmp-").empty());
+    EXPECT_EQ(ReadBytes(victim), "not yours");
+}
+
+// A value the file could not hold is not written, rather than written and moved aside at the next start.
+TEST_F(PreferenceSaveTest, WhatWouldNotReadBackIsNotWritten) {
+    PreferenceStore store(File());
+    store.SetString("k", "v");
+    ASSERT_TRUE(store.Save());
+    const std::string before = ReadBytes(File());
+    store.SetString("Huge", std::string(engine::PreferenceFile::kMaxBytes, 'x'));
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(Log::Instance().Contains(LogLevel::Error, "would not read back"));
+    EXPECT_EQ(ReadBytes(File()), before);
+    store.DeleteKey("Huge");
 }
 
 TEST_F(PreferenceSaveTest, UpdateSavesOnceTheFirstUnsavedChangeIsASecondOld) {

@@ -409,3 +409,44 @@ TEST(SimWheel, LargestFiniteBrakeTorqueHoldsWithoutOverflow) {
     EXPECT_LT(Distance(rig.Position(), start), 0.001f);
     EXPECT_EQ(rig.front->Rpm(), 0.0f);
 }
+
+namespace {
+
+// Positions of the body over `steps` steps.
+std::vector<Vec3> Track(WheelRig& rig, int steps) {
+    std::vector<Vec3> track;
+    for (int i = 0; i < steps; ++i) {
+        rig.Run(WheelRig::kStep);
+        track.push_back(rig.Position());
+    }
+    return track;
+}
+
+}  // namespace
+
+// A snapshot of the body and both wheels, written back, replays the same steps: the state structs
+// carry everything a step hands on to the next.
+TEST(SimWheel, StateReadAndWrittenWholeReplaysTheSameSteps) {
+    RigOptions options;
+    options.slopeDegrees = 6.0f;
+    WheelRig rig(options);
+    rig.Run(0.5f);
+    rig.rear->SetMotorTorque(30.0f);
+    rig.Run(0.2f);  // rolling: nothing asleep, no anchor held
+    const RigidBody::State body = rig.body->GetState();
+    const SimWheel::State front = rig.front->GetState();
+    const SimWheel::State rear = rig.rear->GetState();
+    const std::vector<Vec3> first = Track(rig, 50);
+
+    rig.rear->SetMotorTorque(-200.0f);  // anything the snapshot holds is put back
+    rig.front->SetSpringCompression(0.0f);
+    rig.body->SetState(body);
+    rig.front->SetState(front);
+    rig.rear->SetState(rear);
+    EXPECT_EQ(rig.rear->MotorTorque(), 30.0f);
+    EXPECT_EQ(rig.front->SpringCompression(), front.compression);
+    // The pose goes back through the object's transform, which rounds it by a few ulps.
+    const std::vector<Vec3> again = Track(rig, 50);
+    for (size_t i = 0; i < first.size(); ++i) ASSERT_LT(Distance(again[i], first[i]), 1e-4f) << i;
+    EXPECT_GT(Distance(first.front(), first.back()), 0.1f) << "it rolled";
+}

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 
 #include "tests/game/input/GameInputTestSupport.h"
 #include "engine/core/Errors.h"
@@ -127,6 +130,107 @@ TEST(InputsFileTest, TruncatedFileFailsNamingTheFile) {
     } catch (const engine::DataError& error) {
         EXPECT_NE(std::string(error.what()).find("Inputs.json"), std::string::npos) << error.what();
     }
+    std::filesystem::remove_all(folder);
+}
+
+// The game's definition with one thing taken out or set wrong: the start fails naming it.
+TEST(InputsFileTest, WhatTheGameNeedsOfTheDefinitionIsCheckedAtStart) {
+    std::ifstream in(std::string(LOAMLINE_SOURCE_DIR) + "/assets/Inputs.json");
+    const nlohmann::json original = nlohmann::json::parse(in);
+    auto map = [](nlohmann::json& root, const std::string& name) -> nlohmann::json& {
+        for (nlohmann::json& m : root["maps"]) {
+            if (m["name"] == name) return m;
+        }
+        throw std::runtime_error("no map " + name);
+    };
+    auto action = [&](nlohmann::json& root, const std::string& mapName, const std::string& name) -> nlohmann::json& {
+        for (nlohmann::json& a : map(root, mapName)["actions"]) {
+            if (a["name"] == name) return a;
+        }
+        throw std::runtime_error("no action " + name);
+    };
+    auto dropBindings = [&](nlohmann::json& root, const std::string& mapName, const std::string& name) {
+        nlohmann::json& bindings = map(root, mapName)["bindings"];
+        nlohmann::json kept = nlohmann::json::array();
+        bool inComposite = false;
+        for (const nlohmann::json& b : bindings) {
+            const bool part = b.value("isPartOfComposite", false);
+            if (!part) inComposite = b.value("action", "") == name;
+            if (!inComposite) kept.push_back(b);
+        }
+        bindings = kept;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(nlohmann::json&)> edit;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"no Bike map",
+         [&](nlohmann::json& root) {
+             nlohmann::json maps = nlohmann::json::array();
+             for (const nlohmann::json& m : root["maps"]) {
+                 if (m["name"] != "Bike") maps.push_back(m);
+             }
+             root["maps"] = maps;
+         },
+         "Inputs.json: the map \"Bike\" is missing (the game needs \"Bike/Steer\")"},
+        {"no Jump action",
+         [&](nlohmann::json& root) {
+             dropBindings(root, "Bike", "Jump");
+             nlohmann::json& actions = map(root, "Bike")["actions"];
+             nlohmann::json kept = nlohmann::json::array();
+             for (const nlohmann::json& a : actions) {
+                 if (a["name"] != "Jump") kept.push_back(a);
+             }
+             actions = kept;
+         },
+         "Inputs.json: the action \"Bike/Jump\" is missing"},
+        {"Pedal unbound", [&](nlohmann::json& root) { dropBindings(root, "Bike", "Pedal"); },
+         "the action \"Bike/Pedal\" has no binding"},
+        {"Rollback unbound", [&](nlohmann::json& root) { dropBindings(root, "Spawn", "Rollback"); },
+         "the action \"Spawn/Rollback\" has no binding"},
+        {"Steer without its dead zone", [&](nlohmann::json& root) { action(root, "Bike", "Steer")["processors"] = ""; },
+         "\"Bike/Steer\" has no \"AxisDeadzone\" processor"},
+        {"dead zone beyond a float",
+         [&](nlohmann::json& root) { action(root, "Bike", "Steer")["processors"] = "AxisDeadzone(min=1e39,max=1)"; },
+         "parameter \"min\" = 1e+39 is outside the float range"},
+        {"dead zone min above max",
+         [&](nlohmann::json& root) { action(root, "Bike", "Steer")["processors"] = "AxisDeadzone(min=0.9,max=0.5)"; },
+         "min 0.9 is greater than max 0.5"},
+        {"dead zone beyond a double",
+         [&](nlohmann::json& root) { action(root, "Bike", "Steer")["processors"] = "AxisDeadzone(min=1e400)"; },
+         "parameter \"min\" = inf is not a finite number"},
+        {"negative dead zone",
+         [&](nlohmann::json& root) { action(root, "Bike", "Steer")["processors"] = "AxisDeadzone(min=-0.1)"; },
+         "parameter \"min\" = -0.1 is outside 0"},
+        {"negative tap delay",
+         [&](nlohmann::json& root) { action(root, "Bike", "Jump")["interactions"] = "DoubleSlowTap(TapDelay=-1)"; },
+         "\"DoubleSlowTap\": parameter \"TapDelay\" = -1 is outside 0"},
+    };
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("loamline-inputs-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json edited = original;
+        c.edit(edited);
+        std::ofstream(folder / "Inputs.json", std::ios::trunc) << edited.dump(2);
+        engine::InputSystem system;
+        try {
+            Scripts::Input::InputSetup::Install(system, folder);
+            ADD_FAILURE() << "accepted";
+        } catch (const engine::DataError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.fragment), std::string::npos) << error.what();
+        }
+    }
+    // And the game's own passes.
+    std::ofstream(folder / "Inputs.json", std::ios::trunc) << original.dump(2);
+    engine::InputSystem system;
+    EXPECT_NO_THROW(Scripts::Input::InputSetup::Install(system, folder));
+    // A dead zone set at run time meets the same checks.
+    EXPECT_NO_THROW(Scripts::Input::InputSetup::SetTiltDeadzone(system, 0.3f));
+    EXPECT_THROW(Scripts::Input::InputSetup::SetTiltDeadzone(system, 1.5f), engine::ArgumentError);  // above max 1
+    EXPECT_THROW(Scripts::Input::InputSetup::SetStickDeadzone(system, -1.0f), engine::ArgumentError);  // below 0
     std::filesystem::remove_all(folder);
 }
 

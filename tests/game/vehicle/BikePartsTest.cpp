@@ -288,7 +288,7 @@ TEST_F(SettledBike, StillnessThresholdIsStrict) {
 }
 
 TEST_F(SettledBike, DragOpposesTheMotionAndVanishesAtTinySpeeds) {
-    const auto& aero = rig.bike->Aerodynamic;
+    const auto& aero = rig.bike->Settings.Aerodynamic;
     EXPECT_EQ(aero.calcForce(Vec3(0.0f, 0.0f, 1e-5f)), Vec3(0.0f));
     const Vec3 idle = aero.calcForce(Vec3(0.0f, 0.0f, 10.0f));
     EXPECT_NEAR(idle.z, -0.5f * aero.Rho * aero.IdleCd * aero.IdleS * 100.0f, 1e-3f);
@@ -316,8 +316,8 @@ TEST_F(SettledBike, TakeOffDecidesTheFlipAndSpinFromThePreloads) {
                           Case{0.5f, 0.0f, TrickType::FRONTFLIP}, Case{0.0f, -1.0f, TrickType::LEFTSPIN},
                           Case{0.0f, 0.0f, TrickType::NONE}}) {
         rig.bike->tricksManager->Type = TrickType::PRELOAD | TrickType::FAKIE;
-        rig.bike->flipPreload.value = c.flip;
-        rig.bike->spinPreload.value = c.spin;
+        rig.bike->State.flipPreload.value = c.flip;
+        rig.bike->State.spinPreload.value = c.spin;
         WheelsStatusTestAccess::Set(*rig.bike->wheelsStatus, WStatus{});
         EXPECT_EQ(rig.bike->tricksManager->Type, c.expected) << c.flip << " " << c.spin;
         WheelsStatusTestAccess::Set(*rig.bike->wheelsStatus, WStatus::FRONTGROUNDED | WStatus::REARGROUNDED);
@@ -329,8 +329,8 @@ TEST_F(SettledBike, WhipInTheAirOnlyWithoutAnotherTrick) {
     rig.AirStick(1.0f, 0.0f);
     rig.Step(10);
     ASSERT_GT(rig.provider->Whip(), 0.0f);
-    rig.bike->flipPreload.value = 0.0f;
-    rig.bike->spinPreload.value = 0.0f;
+    rig.bike->State.flipPreload.value = 0.0f;
+    rig.bike->State.spinPreload.value = 0.0f;
     WheelsStatusTestAccess::Set(*rig.bike->wheelsStatus, WStatus{});
     rig.bike->tricksManager->Update();
     EXPECT_EQ(rig.bike->tricksManager->Type, TrickType::WHIP);
@@ -420,7 +420,7 @@ TEST_F(SettledBike, ANegativeLandingTimeGivesFiniteCorrections) {
 }
 
 TEST_F(SettledBike, CrashLeavesTheBodyToThePhysicsAndRestoreHoldsTheWheelsOneStep) {
-    rig.bike->CurrentGear = 4;
+    rig.bike->State.CurrentGear = 4;
     rig.bike->tricksManager->Type = TrickType::MANUAL | TrickType::TRANSITION;
     rig.bike->Crash();
     EXPECT_FALSE(rig.bike->Enabled());
@@ -431,13 +431,13 @@ TEST_F(SettledBike, CrashLeavesTheBodyToThePhysicsAndRestoreHoldsTheWheelsOneSte
 
     rig.bike->Restore();
     EXPECT_TRUE(rig.bike->Enabled());
-    EXPECT_EQ(rig.bike->CurrentGear, 0);
+    EXPECT_EQ(rig.bike->State.CurrentGear, 0);
     EXPECT_EQ(rig.bike->tricksManager->Type, TrickType::NONE);
     EXPECT_EQ(rig.bike->RearWheel->BrakeTorque(), std::numeric_limits<float>::max());
     EXPECT_EQ(rig.bike->FrontWheel->BrakeTorque(), std::numeric_limits<float>::max());
     rig.Step();
-    EXPECT_LE(rig.bike->RearWheel->BrakeTorque(), rig.bike->MaxRearBrake);
-    EXPECT_LE(rig.bike->FrontWheel->BrakeTorque(), rig.bike->MaxFrontBrake);
+    EXPECT_LE(rig.bike->RearWheel->BrakeTorque(), rig.bike->Settings.Drive.MaxRearBrake);
+    EXPECT_LE(rig.bike->FrontWheel->BrakeTorque(), rig.bike->Settings.Drive.MaxFrontBrake);
 }
 
 TEST_F(SettledBike, ParkedCrankTurnsSevenDegreesAFrameToTheFrontFoot) {
@@ -473,15 +473,15 @@ TEST_F(SettledBike, WheelLockHoldsTheRearAndMovesOnlyItsLever) {
     EXPECT_EQ(rig.bike->RearBrakeInput(), 10000.0f);
     EXPECT_EQ(rig.bike->FrontBrakeInput(), 0.0f);
     rig.Run(1.0f);
-    EXPECT_EQ(rig.bike->RearBrakePerc, 1.0f);
-    EXPECT_EQ(rig.bike->FrontBrakePerc, 0.0f);
+    EXPECT_EQ(rig.bike->State.RearBrakePerc, 1.0f);
+    EXPECT_EQ(rig.bike->State.FrontBrakePerc, 0.0f);
     const auto* rear = rig.runtime.Scenes().FindWithTag("RightBrakeLever");
     EXPECT_NEAR(engine::DeltaAngle(rear->transform.LocalEulerAngles().y, 0.0f - 25.0f + 360.0f), 0.0f, 0.5f)
         << "swung through its full travel";
     button(false);
     rig.Step(2);
     EXPECT_FALSE(rig.provider->IsWheelLocked);
-    EXPECT_LT(rig.bike->RearBrakeInput(), rig.bike->MaxRearBrake);
+    EXPECT_LT(rig.bike->RearBrakeInput(), rig.bike->Settings.Drive.MaxRearBrake);
 }
 
 TEST_F(SettledBike, CoastingAt45CrankRpmAsksForNoShift) {
@@ -505,8 +505,8 @@ TEST_F(SettledBike, PrecessionAxisLeansThreeQuartersFromUpToTheSideOfTheSigns) {
     };
     for (const Case& c : {Case{1.0f, 1.0f, 1.0f}, Case{-1.0f, -1.0f, 1.0f}, Case{-1.0f, 1.0f, -1.0f},
                           Case{1.0f, -1.0f, -1.0f}}) {
-        rig.bike->flipPreload.value = c.flip;
-        rig.bike->spinPreload.value = c.spin;
+        rig.bike->State.flipPreload.value = c.flip;
+        rig.bike->State.spinPreload.value = c.spin;
         const Vec3 axis = rig.bike->GetPrecessionAxis(engine::kUp, engine::kRight);
         EXPECT_NEAR(engine::Magnitude(axis), 1.0f, 1e-5f);
         EXPECT_NEAR(engine::Angle(engine::kUp, axis), 67.5f, 0.01f);

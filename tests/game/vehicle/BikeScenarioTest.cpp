@@ -36,7 +36,7 @@ TEST(BikeScenario, StandingStillStaysStillWithoutCreeping) {
     EXPECT_LT(std::fabs(moved.y), 0.005f);
     EXPECT_LT(rig.Speed(), 0.02f);
     EXPECT_GT(rig.Up().y, 0.999f);
-    EXPECT_EQ(rig.bike->CurrentGear, 0);
+    EXPECT_EQ(rig.bike->State.CurrentGear, 0);
     EXPECT_EQ(rig.bike->tricksManager->Type, TrickType::NONE);
 }
 
@@ -52,18 +52,18 @@ TEST(BikeScenario, PedallingOnFlatGroundAcceleratesShiftsUpAndTopsOut) {
             // Once rolling, gears only go up (in the first second a quick up-shift can drop the
             // crank below 40 rpm and come back down once).
             if (second > 1) {
-                ASSERT_GE(rig.bike->CurrentGear, gear) << "at " << second << " s";
+                ASSERT_GE(rig.bike->State.CurrentGear, gear) << "at " << second << " s";
             }
-            gear = rig.bike->CurrentGear;
+            gear = rig.bike->State.CurrentGear;
             ASSERT_GT(rig.Up().y, 0.99f);
         }
         if (second == 2) {
             EXPECT_GT(rig.ForwardSpeed(), 3.5f);  // a brisk start: about 2 m/s² on average
-            EXPECT_GT(rig.bike->CurrentGear, 2);
+            EXPECT_GT(rig.bike->State.CurrentGear, 2);
         }
         topSpeed = std::max(topSpeed, rig.ForwardSpeed());
     }
-    EXPECT_EQ(rig.bike->CurrentGear, static_cast<int>(rig.bike->Gears.size()) - 1);
+    EXPECT_EQ(rig.bike->State.CurrentGear, static_cast<int>(rig.bike->Settings.Drive.Gears.size()) - 1);
     // Top gear, crank torque held at its 80 rpm value: 21.7 N·m at the wheel against drag and
     // rolling resistance tops out near 12 m/s.
     EXPECT_GT(topSpeed, 10.5f);
@@ -288,7 +288,7 @@ TEST(BikeScenario, PreloadedJumpWithPitchFlipsAtTakeoff) {
     // Pull the stick back while crouching to charge a back flip.
     PreloadedTakeOff(rig, 0.0f, -1.0f, [&] {
         EXPECT_TRUE(rig.bike->tricksManager->IsPreload());
-        EXPECT_EQ(rig.bike->flipPreload.value, -rig.bike->flipPreload.scale);
+        EXPECT_EQ(rig.bike->State.flipPreload.value, -rig.bike->State.flipPreload.scale);
     });
     EXPECT_FALSE(rig.bike->tricksManager->IsPreload());
     EXPECT_TRUE(rig.bike->tricksManager->IsBackflip());
@@ -297,7 +297,7 @@ TEST(BikeScenario, PreloadedJumpWithPitchFlipsAtTakeoff) {
     rig.Run(1.0f);
     EXPECT_GT(rig.Up().y, 0.98f) << "rides away";
     EXPECT_EQ(rig.bike->tricksManager->Type & ~TrickType::FAKIE, TrickType::NONE);
-    EXPECT_EQ(rig.bike->flipPreload.value, 0.0f) << "cleared by the landing";
+    EXPECT_EQ(rig.bike->State.flipPreload.value, 0.0f) << "cleared by the landing";
 }
 
 struct GroundTrickCase {
@@ -321,8 +321,8 @@ TEST_P(GroundTrick, RisesToItsTargetAngle) {
     EXPECT_TRUE(rig.bike->tricksManager->IsTransition());
     const bool reached = rig.RunUntil(
         [&] {
-            return braking ? rig.bike->PitchAngleStoppie() >= rig.bike->stoppieTargetAngle
-                           : rig.bike->PitchAngleManual() <= -rig.bike->manualTargetAngle;
+            return braking ? rig.bike->PitchAngleStoppie() >= rig.bike->Settings.Tricks.stoppieTargetAngle
+                           : rig.bike->PitchAngleManual() <= -rig.bike->Settings.Tricks.manualTargetAngle;
         },
         1.5f);
     EXPECT_TRUE(reached);
@@ -393,8 +393,8 @@ TEST(BikeScenario, PreloadedFlipAndSpinPrecessesAboutATiltedAxis) {
     // Three quarters of the way from the take-off up to the left (a back flip with a right spin).
     const engine::Vec3 axis = rig.bike->PrecessionAxis();
     EXPECT_NEAR(engine::Magnitude(axis), 1.0f, 1e-4f);
-    EXPECT_NEAR(engine::Angle(rig.bike->airTargetVectorsAtTO.Up(), axis), 67.5f, 5.0f);
-    EXPECT_LT(engine::Dot(axis, rig.bike->airTargetVectorsAtTO.Right()), 0.0f);
+    EXPECT_NEAR(engine::Angle(rig.bike->State.airTargetVectorsAtTO.Up(), axis), 67.5f, 5.0f);
+    EXPECT_LT(engine::Dot(axis, rig.bike->State.airTargetVectorsAtTO.Right()), 0.0f);
     // The flight as predicted at take-off; what lands first after that is the ground's business.
     const int flight = static_cast<int>(std::ceil(rig.bike->AirTimeAtTakeoff() / BikeRig::kStep));
     int steps = 0;
