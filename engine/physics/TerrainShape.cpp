@@ -225,6 +225,22 @@ void TerrainShape::WriteTree(const std::filesystem::path& file, uint64_t key) co
     if (!written || error) std::filesystem::remove(temporary, error);
 }
 
+void TerrainShape::getAabb(const btTransform& transform, btVector3& aabbMin, btVector3& aabbMax) const {
+    float key[12];
+    const btMatrix3x3& basis = transform.getBasis();
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) key[3 * r + c] = basis[r][c];
+        key[9 + r] = transform.getOrigin()[r];
+    }
+    if (!_boxKept || std::memcmp(key, _boxTransform, sizeof key) != 0) {
+        btBvhTriangleMeshShape::getAabb(transform, _boxMin, _boxMax);
+        std::memcpy(_boxTransform, key, sizeof key);
+        _boxKept = true;
+    }
+    aabbMin = _boxMin;
+    aabbMax = _boxMax;
+}
+
 void TerrainShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                                        const btVector3& aabbMax) const {
     // The cells whose corners' x and z reach the box. The cell of a coordinate is found by division

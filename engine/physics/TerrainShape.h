@@ -49,6 +49,9 @@ public:
 
     void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                              const btVector3& aabbMax) const override;
+    // Bullet asks for a static terrain's box several times per body and step, always with the same
+    // transform: the last answer is kept for it.
+    void getAabb(const btTransform& transform, btVector3& aabbMin, btVector3& aabbMax) const override;
 
     // Makes sure the edge information of `triangle` is in the shape's map.
     void PrepareEdgeInfo(int triangle);
@@ -71,6 +74,9 @@ private:
     btTriangleInfoMap _edgeInfo;
     std::vector<bool> _edgeInfoReady;
     void* _treeBuffer = nullptr;  // a tree read in place from the cache lives in this buffer
+    mutable float _boxTransform[12] = {};  // the transform of the kept box, as bits
+    mutable btVector3 _boxMin, _boxMax;
+    mutable bool _boxKept = false;
 };
 
 }  // namespace engine
