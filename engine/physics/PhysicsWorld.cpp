@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include <algorithm>
 #include <cmath>
@@ -103,11 +104,14 @@ private:
 
 // Bullet's per-step loops over every collision object, narrowed to the bodies. Static colliders
 // are asleep and never woken (Bullet wakes only what is neither static nor kinematic), so their
-// bounds are left alone and no kinematic state is saved for them: visiting only the bodies, in
-// the order Bullet keeps them, does exactly what the full loops did.
+// bounds are left alone and no kinematic state is saved for them; their island records are set
+// once when they enter the world to what every step would write into them (no island, no solver
+// body, a full step's hit fraction), and nothing else writes them. Visiting only the bodies, in
+// the order Bullet keeps all objects, does exactly what the full loops did.
 class BodiesOnlyWorld : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    BodiesOnlyWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                    btCollisionConfiguration* configuration);
 
     void updateAabbs() override {
         if (m_forceUpdateAllAabbs) {
@@ -117,6 +121,46 @@ public:
         for (btCollisionObject* object : BodiesInWorldOrder()) {
             if (object->isActive()) updateSingleAabb(object);
         }
+    }
+
+    // The bodies in the order they stand in the world's list of every object (which changes only
+    // when something enters or leaves the world: a removal moves the last object into its place).
+    const std::vector<btCollisionObject*>& BodiesInWorldOrder() {
+        if (!_orderStale) return _ordered;
+        _ordered.clear();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) _ordered.push_back(m_nonStaticRigidBodies[i]);
+        std::sort(_ordered.begin(), _ordered.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+            return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+        });
+        _orderStale = false;
+        return _ordered;
+    }
+
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override {
+        _orderStale = true;
+        btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    }
+    void removeCollisionObject(btCollisionObject* object) override {
+        _orderStale = true;
+        btDiscreteDynamicsWorld::removeCollisionObject(object);
+    }
+    void addRigidBody(btRigidBody* body) override {
+        _orderStale = true;
+        btDiscreteDynamicsWorld::addRigidBody(body);
+    }
+    void addRigidBody(btRigidBody* body, int group, int mask) override {
+        _orderStale = true;
+        btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    }
+    void removeRigidBody(btRigidBody* body) override {
+        _orderStale = true;
+        btDiscreteDynamicsWorld::removeRigidBody(body);
+    }
+
+    static void SetIslandRecordsOfStatic(btCollisionObject& object) {
+        object.setIslandTag(-1);
+        object.setCompanionId(-2);
+        object.setHitFraction(1.0f);
     }
 
 protected:
@@ -130,18 +174,47 @@ protected:
     }
 
 private:
-    // The bodies in the order they stand in the world's list of every object.
-    const std::vector<btCollisionObject*>& BodiesInWorldOrder() {
-        _ordered.clear();
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) _ordered.push_back(m_nonStaticRigidBodies[i]);
-        std::sort(_ordered.begin(), _ordered.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
-            return a->getWorldArrayIndex() < b->getWorldArrayIndex();
-        });
-        return _ordered;
+    std::vector<btCollisionObject*> _ordered;
+    bool _orderStale = true;
+};
+
+// The island bookkeeping of Bullet's own manager, over the bodies only (see BodiesOnlyWorld).
+class BodiesOnlyIslands : public btSimulationIslandManager {
+public:
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+        int index = 0;
+        for (btCollisionObject* object : static_cast<BodiesOnlyWorld*>(world)->BodiesInWorldOrder()) {
+            if (!object->isStaticOrKinematicObject()) object->setIslandTag(index++);
+            object->setCompanionId(-1);
+            object->setHitFraction(1.0f);
+        }
+        initUnionFind(index);
+        findUnions(dispatcher, world);
     }
 
-    std::vector<btCollisionObject*> _ordered;
+    void storeIslandActivationState(btCollisionWorld* world) override {
+        int index = 0;
+        for (btCollisionObject* object : static_cast<BodiesOnlyWorld*>(world)->BodiesInWorldOrder()) {
+            if (!object->isStaticOrKinematicObject()) {
+                object->setIslandTag(getUnionFind().find(index));
+                getUnionFind().getElement(index).m_sz = object->getWorldArrayIndex();
+                object->setCompanionId(-1);
+                ++index;
+            } else {
+                object->setIslandTag(-1);
+                object->setCompanionId(-2);
+            }
+        }
+    }
 };
+
+BodiesOnlyWorld::BodiesOnlyWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                                 btConstraintSolver* solver, btCollisionConfiguration* configuration)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = new (btAlignedAlloc(sizeof(BodiesOnlyIslands), 16)) BodiesOnlyIslands();
+}
 
 }  // namespace
 
@@ -309,6 +382,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     collider._staticObject = object;
     collider._poseDirty = false;
     collider.GetTransform().Watch(*this);
+    BodiesOnlyWorld::SetIslandRecordsOfStatic(*object);
     _impl->world->addCollisionObject(object, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
     PlaceInLayerTree(collider);
 }
