@@ -83,10 +83,11 @@ void RigidBody::RelativePose(const Collider& collider, Vec3& position, Quat& rot
 
 btTransform RigidBody::ChildTransform(const Collider& collider) const {
     // Object frame -> centre-of-mass frame is a shift by -com; the shape's origin sits at the
-    // collider's offset in its own frame.
-    return btTransform(btQuaternion::getIdentity(), ToBt(-_centerOfMass)) *
+    // collider's offset in its own frame. (The identity basis is the very matrix the identity
+    // rotation turns into, without working it out.)
+    return btTransform(btMatrix3x3::getIdentity(), ToBt(-_centerOfMass)) *
            ToBt(collider._lastPosition, collider._lastRotation) *
-           btTransform(btQuaternion::getIdentity(), ToBt(collider._shapeOffset));
+           btTransform(btMatrix3x3::getIdentity(), ToBt(collider._shapeOffset));
 }
 
 void RigidBody::AddToWorld() {
