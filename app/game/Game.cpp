@@ -89,6 +89,7 @@ Game::Game(const GameOptions& options) : _options(options) {
     world.density = _options.density;
     world.windowDpi = _app->ScreenDensity();
     world.controlsType = prefs.GetInt("ControlsType", 0) == 1 ? 1 : 0;
+    world.audio = _options.audioOut.empty() ? engine::AudioOutput::Device : engine::AudioOutput::Offline;
     _world = std::make_unique<GameWorld>(world);
 
     if (!_options.inputFile.empty()) {
@@ -131,6 +132,7 @@ Game::~Game() {
 
 void Game::OnEvent(const void* sdlEvent) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+    _world->Session().Audio().HandleEvent(&e);
     if (e.type == SDL_KEYDOWN && !e.key.repeat) {
         if (e.key.keysym.scancode == SDL_SCANCODE_F3) {
             _overlay->SetVisible(!_overlay->Visible());
@@ -192,6 +194,7 @@ void Game::DispatchPointers() {
 void Game::SetPaused(bool paused) {
     if (paused == _paused || _options.frames > 0) return;
     _paused = paused;
+    _world->Session().Audio().SetPaused(paused);
     engine::Time& time = _world->GetRuntime().GetTime();
     if (paused) {
         _timeScaleBeforePause = time.TimeScale();
@@ -245,6 +248,14 @@ int Game::Run() {
     }
     if (!offline && !_options.screenshot.empty() && !_world->GetRenderer().SaveScreenshot(_options.screenshot)) return 1;
     if (_options.bench) PrintBench();
+    if (!_options.audioOut.empty()) {
+        try {
+            _world->Session().WriteCapturedSound(_options.audioOut);
+        } catch (const engine::Error& e) {
+            std::fprintf(stderr, "loamline: %s\n", e.what());
+            return 1;
+        }
+    }
     return 0;
 }
 

@@ -7,7 +7,7 @@ namespace App {
 const char* const kGameUsage =
     "usage: loamline [--input FILE] [--frames N] [--screenshot FILE.png] [--bench] [--prefs FILE] [--data DIR]\n"
     "                [--scene park|flat|jump|slope:DEG] [--size WxH] [--hidden] [--overlay]\n"
-    "                [--density D] | --help";
+    "                [--density D] [--audio-out FILE.wav] | --help";
 
 GameOptions ParseGameOptions(const std::vector<std::string>& args) {
     GameOptions o;
@@ -46,12 +46,16 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
             o.overlay = true;
         } else if (a == "--density") {
             o.density = static_cast<float>(ParseNumberOption(a, value(), kMinDensity, kMaxDensity));
+        } else if (a == "--audio-out") {
+            o.audioOut = value();
         } else {
             throw UsageError("unknown argument '" + a + "'");
         }
     }
+    if (!o.audioOut.empty() && o.frames == 0) throw UsageError("--audio-out needs --frames");
     // Files written at the end are checked now, before the window opens and every frame renders.
     if (!o.screenshot.empty()) CheckOutputFile("--screenshot", o.screenshot);
+    if (!o.audioOut.empty()) CheckOutputFile("--audio-out", o.audioOut);
     if (!o.dataFolder.empty()) CheckDataFolder("--data", o.dataFolder);
     return o;
 }

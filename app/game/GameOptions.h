@@ -19,6 +19,7 @@ struct GameOptions {
     int height = 720;
     bool hidden = false;         // no visible window (screenshots on a desktop without a flash)
     bool overlay = false;        // open the developer overlay (F3) from the start
+    std::string audioOut;        // with --frames: what the window would have played, as a WAV file
     bool help = false;           // print the usage and exit 0
     float density = 0.0f;        // > 0: the screen's density as a phone gives it (1 = 160 dpi)
 };
@@ -32,8 +33,8 @@ constexpr double kMinDensity = 0.25;
 constexpr double kMaxDensity = 8.0;
 
 // Reads `loamline [--input FILE] [--frames N] [--screenshot FILE.png] [--bench] [--prefs FILE]
-// [--data DIR] [--scene NAME] [--size WxH] [--hidden] [--overlay] [--density D]` or `--help`. Every value is checked
-// for range here; throws UsageError naming the argument.
+// [--data DIR] [--scene NAME] [--size WxH] [--hidden] [--overlay] [--density D] [--audio-out FILE.wav]`
+// or `--help`. Every value is checked for range here; throws UsageError naming the argument.
 GameOptions ParseGameOptions(const std::vector<std::string>& args);
 
 extern const char* const kGameUsage;

@@ -15,6 +15,7 @@ GameWorld::GameWorld(const GameWorldOptions& options) {
     session.scene = options.scene;
     session.dataFolder = options.dataFolder;
     session.inputOnGameTime = options.inputOnGameTime;
+    session.audio = options.audio;
     _session = std::make_unique<RidingSession>(*_runtime, session);
 
     _renderer = &_runtime->AddService(std::make_unique<engine::Renderer>(options.renderer));
@@ -24,6 +25,7 @@ GameWorld::GameWorld(const GameWorldOptions& options) {
     _terrain = Content::Visuals::AttachParkVisuals(_session->GetScene(), material);
     _bikeModels = Content::Visuals::AttachBikeVisuals(_session->BikeObject(), material);
     _cameras = Content::Visuals::BuildRidingCameras(_session->GetScene(), _session->BikeObject(), _bikeModels);
+    _session->AttachAudioListener(*_cameras.mainCamera);
     // Two stages of the window's own bracket the renderer's.
     _runtime->AddStageBefore(engine::stages::kRender, {"RenderClockStart", engine::StageClock::UnscaledFrame, true});
     _runtime->AddStageAfter(engine::stages::kRender, {"RenderClockEnd", engine::StageClock::UnscaledFrame, true});

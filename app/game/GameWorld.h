@@ -8,6 +8,7 @@
 #include "content/ui/RidingHud.h"
 #include "content/visuals/BikeVisuals.h"
 #include "content/visuals/RidingCameras.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -29,6 +30,7 @@ struct GameWorldOptions {
     float density = 0.0f;  // > 0 overrides the screen's density (1 = 160 dpi)
     float windowDpi = 0.0f;  // what the display reports; 0 when it does not say
     int controlsType = 0;  // "ControlsType": 0 touch, 1 tilt
+    engine::AudioOutput audio = engine::AudioOutput::Device;
 };
 
 // The ride as the window shows it: the same RidingSession the headless simulator runs, plus the

@@ -1,5 +1,6 @@
 #include "app/session/RidingSession.h"
 
+#include "content/audio/GameClips.h"
 #include "content/bike/BikePrefab.h"
 #include "content/park/RidingScenes.h"
 #include "engine/core/Errors.h"
@@ -8,6 +9,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Runtime.h"
+#include "engine/storage/PreferenceStore.h"
+#include "game/audio/AudioFader.h"
+#include "game/audio/AudioManager.h"
 #include "game/input/InputSetup.h"
 #include "game/utilities/GameStages.h"
 #include "game/vehicle/Bike.h"
@@ -36,6 +40,40 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
     _bikeObject = &Content::BuildBike(*_scene, _spawn.position, rotation, animators);
     _bike = _bikeObject->GetComponent<Scripts::Vehicle::Bike>();
     if (!_bike) throw engine::NullReferenceError("The bike prefab has no Bike component");
+
+    engine::AudioSettings audio;
+    audio.output = options.audio;
+    _audio = &engine::AudioEngine::Install(runtime, audio);
+    _mixers = Content::Audio::RideMixers::Load(options.dataFolder);
+    const Content::Audio::GameClips& clips = *Content::Audio::GameClips::Shared();
+    Content::Audio::AttachRideAudio(*_scene, *_bikeObject, _mixers, clips);
+    _listener = &Content::Audio::CreateFollowListener(*_scene, *_bikeObject);
+    Content::Audio::AttachListener(*_listener, _mixers, clips);
+    StartRideSound();
+}
+
+void RidingSession::StartRideSound() {
+    // The stored volumes as the settings menu applies them, then the fade-in that ends a scene
+    // load: the ride starts silent and comes up to the user's master volume over a second.
+    auto* manager = Scripts::Audio::AudioManager::Instance();
+    if (!manager) return;
+    const engine::PreferenceStore& prefs = engine::PreferenceStore::Instance();
+    manager->SetDefaultMasterVolume(prefs.GetFloat("MasterVolume", 1.0f));
+    manager->SetBikeVolume(prefs.GetFloat("BikeVolume", 1.0f));
+    manager->SetEnvironmentVolume(prefs.GetFloat("EnvironmentVolume", 1.0f));
+    manager->SetRiderVolume(prefs.GetFloat("RiderVolume", 1.0f));
+    Scripts::Audio::AudioFader::Instance(_runtime).FadeIn(kSoundFadeInSeconds);
+}
+
+void RidingSession::WriteCapturedSound(const std::filesystem::path& file) const {
+    const std::vector<float>& samples = _audio->Captured();
+    engine::SaveWav(file, samples.data(), samples.size() / 2, 2, _audio->SampleRate());
+}
+
+void RidingSession::AttachAudioListener(engine::SceneObject& camera) {
+    if (_listener) _runtime.DestroyImmediate(*_listener);
+    _listener = nullptr;
+    Content::Audio::AttachListener(camera, _mixers, *Content::Audio::GameClips::Shared());
 }
 
 bool RidingSession::BikeOutOfWorld() const {

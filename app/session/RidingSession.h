@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "content/audio/RideAudio.h"
 #include "content/park/SpawnPose.h"
+#include "engine/audio/AudioEngine.h"
 
 namespace engine {
 class InputSystem;
@@ -30,6 +32,8 @@ struct RidingSessionOptions {
     std::filesystem::path dataFolder;      // the assets folder
     // Scripted rides stamp their events in game time; live devices in real time.
     bool inputOnGameTime = false;
+    // Where the ride's sound goes: the device (the window), a buffer (--audio-out) or nowhere.
+    engine::AudioOutput audio = engine::AudioOutput::Silent;
 };
 
 // Everything a ride needs on a runtime, shared by the game window and the headless simulator so
@@ -37,6 +41,8 @@ struct RidingSessionOptions {
 // riding scene and the bike at its start pose.
 class RidingSession {
 public:
+    static constexpr float kSoundFadeInSeconds = 1.0f;
+
     // Throws engine::DataError / NotFoundError / ArgumentError naming what is wrong (an unknown
     // scene name, a missing or malformed data file).
     RidingSession(engine::Runtime& runtime, const RidingSessionOptions& options);
@@ -48,6 +54,14 @@ public:
     engine::InputSystem& Input() const { return *_input; }
     engine::PhysicsWorld& Physics() const { return *_physics; }
     const Content::SpawnPose& Spawn() const { return _spawn; }
+    engine::AudioEngine& Audio() const { return *_audio; }
+    const Content::Audio::RideMixers& Mixers() const { return _mixers; }
+    // The ride is heard from a point that follows the bike as the follow camera would, until the
+    // window moves the listener (and the wind) onto its main camera.
+    void AttachAudioListener(engine::SceneObject& camera);
+    // What the offline output has rendered so far, as a stereo float WAV file. Throws DataError
+    // when the file cannot be written.
+    void WriteCapturedSound(const std::filesystem::path& file) const;
 
     // The bike has left the world: no ground lies under its centre of mass, so it has gone over
     // the world's edge or through the ground and would fall for ever. Checked after each step by
@@ -55,6 +69,8 @@ public:
     bool BikeOutOfWorld() const;
 
 private:
+    void StartRideSound();
+
     engine::Runtime& _runtime;
     engine::PhysicsWorld* _physics = nullptr;
     engine::InputSystem* _input = nullptr;
@@ -62,6 +78,9 @@ private:
     engine::SceneObject* _bikeObject = nullptr;
     Scripts::Vehicle::Bike* _bike = nullptr;
     Content::SpawnPose _spawn;
+    engine::AudioEngine* _audio = nullptr;
+    Content::Audio::RideMixers _mixers;
+    engine::SceneObject* _listener = nullptr;
 };
 
 }  // namespace App

@@ -32,6 +32,10 @@ struct TelemetrySample {
     float predictedAirTime = 0.0f;  // s
     float comZ = 0.0f;              // centre of mass along the bike (m, body space)
     int frontSurface = 0, rearSurface = 0;  // SurfaceType numbers
+    // The rider: hop phase (0 riding, 1 crouched, 2 pushing down, 3 the lift's step) and how far
+    // each IK bone ended from its goal (m; the worse foot).
+    int hop = 0;
+    float leftHandErr = 0.0f, rightHandErr = 0.0f, footErr = 0.0f;
 };
 
 TelemetrySample SampleBike(const RidingSession& session, double time);

@@ -11,7 +11,7 @@ namespace App {
 const char* const kSimUsage =
     "usage: loamline-sim --scene park|flat|slope:DEG|jump [--seconds S] [--input FILE | --monkey SEED] "
     "[--spawn x,y,z,yawDeg] [--telemetry FILE.csv] [--every N] [--summary] [--bench] [--prefs FILE] "
-    "[--data DIR] [--fps HZ|LO-HI] | --help";
+    "[--data DIR] [--fps HZ|LO-HI] [--audio-out FILE.wav] | --help";
 
 long long SimSteps(const SimOptions& options) { return std::llround(options.seconds / kSimFixedStep); }
 
@@ -79,6 +79,8 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
             options.dataFolder = value();
         } else if (arg == "--fps") {
             ParseFps(value(), options);
+        } else if (arg == "--audio-out") {
+            options.audioOutFile = value();
         } else {
             throw UsageError("unknown argument '" + arg + "'");
         }
@@ -93,6 +95,7 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
                          " steps: the telemetry would hold no row");
     }
     if (!options.telemetryFile.empty()) CheckOutputFile("--telemetry", options.telemetryFile);
+    if (!options.audioOutFile.empty()) CheckOutputFile("--audio-out", options.audioOutFile);
     if (!options.dataFolder.empty()) CheckDataFolder("--data", options.dataFolder);
     return options;
 }

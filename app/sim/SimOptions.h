@@ -27,6 +27,7 @@ struct SimOptions {
     // seeded jittery one drawn uniformly from [fpsLow, fpsHigh] each frame.
     double fpsLow = 50.0;
     double fpsHigh = 50.0;
+    std::string audioOutFile;  // the ride's sound as a WAV file
 };
 
 // The longest run the simulator takes (s): a day of riding, far beyond any soak.
@@ -39,8 +40,8 @@ long long SimSteps(const SimOptions& options);
 
 // Reads `loamline-sim --scene park|flat|slope:DEG|jump [--seconds S] [--input FILE | --monkey SEED]
 // [--spawn x,y,z,yawDeg] [--telemetry FILE.csv] [--every N] [--summary] [--bench] [--prefs FILE]
-// [--data DIR] [--fps HZ|LO-HI]` or `--help`. Every value is checked for range here; throws
-// UsageError naming the offending argument.
+// [--data DIR] [--fps HZ|LO-HI] [--audio-out FILE.wav]` or `--help`. Every value is checked for range
+// here; throws UsageError naming the offending argument.
 SimOptions ParseSimOptions(const std::vector<std::string>& args);
 
 extern const char* const kSimUsage;

@@ -68,6 +68,7 @@ Simulator::Simulator(const SimOptions& options) : _options(options) {
     session.spawn = options.spawn;
     session.dataFolder = engine::DataFolder::Resolve(options.dataFolder);
     session.inputOnGameTime = true;
+    if (!options.audioOutFile.empty()) session.audio = engine::AudioOutput::Offline;
     if (options.bench) _timer = std::make_unique<StepTimer>(*_runtime);
     _session = std::make_unique<RidingSession>(*_runtime, session);
     _runtime->Attach(engine::stages::kStepEnd, [this] {
@@ -208,6 +209,14 @@ int Simulator::Run(std::ostream& out, std::string& message) {
         message = telemetry.fail() ? "writing the telemetry file '" + _options.telemetryFile + "' failed"
                                    : "writing the output failed";
         return kExitWriteFailed;
+    }
+    if (!_options.audioOutFile.empty()) {
+        try {
+            _session->WriteCapturedSound(_options.audioOutFile);
+        } catch (const engine::Error& e) {
+            message = e.what();
+            return kExitWriteFailed;
+        }
     }
     return kExitOk;
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "content/bike/RiderPrefab.h"
+#include "engine/anim/AnimationLibrary.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorControllerLoader.h"
 #include "engine/physics/BoxCollider.h"
@@ -31,6 +33,7 @@ BikeAnimators BikeAnimators::Load(const std::filesystem::path& folder) {
     BikeAnimators a;
     a.shifter = engine::AnimatorControllerLoader::LoadFile(folder / "Shifter.json");
     a.rider = engine::AnimatorControllerLoader::LoadFile(folder / "Rider.json");
+    a.riderClips = engine::AnimationLibrary::LoadFile(folder / "RiderClips.json");
     return a;
 }
 
@@ -202,8 +205,7 @@ SceneObject& BuildBike(engine::Scene& scene, const Vec3& surfacePoint, const eng
     auto& head = Child(riderBody, "Head", t.riderHead, identity).AddComponent<engine::SphereCollider>();
     head.SetRadius(t.riderHeadRadius);
 
-    SceneObject& rider = Child(root, "Rider", Vec3(0.0f, 0.9f, -0.1f), identity, "Rider");
-    rider.AddComponent<engine::Animator>(animators.rider).SetUpdateMode(engine::AnimatorUpdateMode::FixedStep);
+    BuildRider(root, animators.rider, animators.riderClips);
     return root;
 }
 

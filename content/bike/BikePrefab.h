@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 
 namespace engine {
+class AnimationLibrary;
 class AnimatorController;
 class Scene;
 class SceneObject;
@@ -14,13 +15,14 @@ class SceneObject;
 
 namespace Content {
 
-// The animator controllers the prefab puts on the shifter and the rider placeholder.
+// The animator controllers the prefab puts on the shifter and the rider, and the rider's clips.
 struct BikeAnimators {
     std::shared_ptr<const engine::AnimatorController> shifter;
     std::shared_ptr<const engine::AnimatorController> rider;
+    std::shared_ptr<const engine::AnimationLibrary> riderClips;
 
-    // "Shifter.json" and "Rider.json" from the folder; DataError naming the file when one is missing
-    // or malformed.
+    // "Shifter.json", "Rider.json" and "RiderClips.json" from the folder; DataError naming the file
+    // when one is missing or malformed.
     static BikeAnimators Load(const std::filesystem::path& folder);
 };
 
@@ -40,7 +42,8 @@ int BikeFrameLayer();
 //         Shifter       "Shifter": Animator, ShifterEvent
 //     Crank         Crank
 //       LeftPedal, RightPedal
-//     Rider         "Rider": Animator (a placeholder for the rider figure)
+//     Rider         "Rider": the rider figure (BuildRider), with its hand and foot targets on the
+//                   steering and the pedals
 //
 // Everything is made in one activation batch, so the bike's set-up finds all its parts. The scene
 // needs a collider cache before the bike starts.

@@ -1,5 +1,8 @@
 #include "content/visuals/BikeVisuals.h"
 
+#include "content/visuals/RiderVisual.h"
+#include "engine/anim/Humanoid.h"
+
 #include "content/visuals/MeshKit.h"
 #include "content/visuals/WheelVisual.h"
 #include "engine/core/Errors.h"
@@ -238,42 +241,11 @@ BikeVisualObjects AttachBikeVisuals(SceneObject& bike, std::shared_ptr<engine::M
         }
     }
 
-    // --- rider placeholder, in the Rider object's frame -------------------------------------------
-    {
-        const Vec3 at = riderObject.transform.LocalPosition();
-        auto r = [&](const Vec3& rootPoint) { return rootPoint - at; };
-        auto grip = [&](float side) {
-            return r(headPos + engine::Rotate(rake, Vec3(side * 0.33f, 0.55f, -0.05f)));
-        };
-        const Vec3 hips = r(Vec3(0.0f, 1.04f, -0.28f));
-        const Vec3 neck = r(Vec3(0.0f, 1.46f, 0.04f));
-        const Vec3 head = r(Vec3(0.0f, 1.62f, 0.10f));
-        SceneObject& body = Child(riderObject, "RiderVisual");
-        MeshData m;
-        MeshKit::Tube(m, hips, neck, 0.13f, look.jersey, 12);
-        MeshKit::Ball(m, hips, 0.13f, look.trousers);
-        MeshKit::Ball(m, neck, 0.12f, look.jersey);
-        MeshKit::Ball(m, head, 0.105f, look.skin);
-        MeshKit::Ball(m, head + Vec3(0.0f, 0.035f, -0.01f), 0.118f, look.helmet);
-        for (float side : {-1.0f, 1.0f}) {
-            const Vec3 shoulder = neck + Vec3(side * 0.17f, -0.04f, 0.0f);
-            const Vec3 elbow = r(Vec3(side * 0.30f, 1.24f, 0.22f));
-            const Vec3 hand = grip(side);
-            MeshKit::Tube(m, shoulder, elbow, 0.045f, look.jersey, 8);
-            MeshKit::Tube(m, elbow, hand, 0.038f, look.skin, 8);
-            MeshKit::Ball(m, hand, 0.04f, look.dark);
-            const Vec3 hip = hips + Vec3(side * 0.10f, 0.0f, 0.0f);
-            const Vec3 knee = r(Vec3(side * 0.15f, 0.74f, 0.02f + side * 0.06f));
-            const Vec3 foot = r(bb + Vec3(side * 0.14f, 0.05f, side * 0.16f));
-            MeshKit::Tube(m, hip, knee, 0.065f, look.trousers, 10);
-            MeshKit::Tube(m, knee, foot, 0.05f, look.trousers, 10);
-            MeshKit::Block(m, foot + Vec3(0, -0.02f, 0.03f), Vec3(0.09f, 0.06f, 0.24f), look.dark);
-        }
-        Draw(body, std::move(m), material);
-        out.rider = &body;
-        out.eyes = head + Vec3(0.0f, 0.0f, 0.13f);
-        out.chest = r(Vec3(0.0f, 1.34f, 0.15f));
-    }
+    // --- the rider: its skinned figure; the head camera rides on the head bone ----------------------
+    out.rider = &AttachRiderVisual(riderObject, material);
+    if (auto* humanoid = riderObject.GetComponent<engine::Humanoid>()) out.head = humanoid->BoneObject(engine::HumanBone::Head);
+    out.eyes = Vec3(0.0f, 0.1f, 0.06f);
+    out.chest = Vec3(0.0f, 1.3f, 0.02f);
     return out;
 }
 

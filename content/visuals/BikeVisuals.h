@@ -14,7 +14,7 @@ namespace Content::Visuals {
 
 class WheelVisual;
 
-// Colours of the bike and the rider placeholder.
+// Colours of the bike (the rider's kit is RiderLook).
 struct BikeLook {
     engine::Color frame{0.05f, 0.55f, 0.62f, 1.0f};      // teal
     engine::Color swingArm{0.05f, 0.50f, 0.57f, 1.0f};
@@ -22,10 +22,6 @@ struct BikeLook {
     engine::Color dark{0.09f, 0.09f, 0.10f, 1.0f};       // tyres, grips, saddle, pedals
     engine::Color rim{0.18f, 0.18f, 0.20f, 1.0f};
     engine::Color forkLowers{0.85f, 0.42f, 0.08f, 1.0f}; // orange
-    engine::Color jersey{0.80f, 0.12f, 0.10f, 1.0f};
-    engine::Color trousers{0.16f, 0.17f, 0.20f, 1.0f};
-    engine::Color skin{0.86f, 0.66f, 0.52f, 1.0f};
-    engine::Color helmet{0.95f, 0.95f, 0.92f, 1.0f};
 };
 
 // What the windowed game adds to a built bike so it can be seen; the bike's own objects and
@@ -35,8 +31,9 @@ struct BikeVisualObjects {
     engine::SceneObject* swingArm = nullptr;
     engine::SceneObject* frontWheel = nullptr;  // the wheel models (not the SimWheel objects)
     engine::SceneObject* rearWheel = nullptr;
-    engine::SceneObject* rider = nullptr;
-    // Points on the rider placeholder where the head and chest cameras belong, in the Rider
+    engine::SceneObject* rider = nullptr;  // the rider's drawn figure (a child of "Rider")
+    engine::SceneObject* head = nullptr;   // the rider's head bone
+    // Where the head camera belongs, in the head bone's frame, and the chest camera, in the Rider
     // object's frame.
     engine::Vec3 eyes{0.0f};
     engine::Vec3 chest{0.0f};
@@ -45,8 +42,8 @@ struct BikeVisualObjects {
 // Builds the bike's models in code from the prefab's parts (found by name under `bike`, the root
 // BuildBike returns) and attaches them with render components: the frame on the root, the swing
 // arm following the rear wheel, the fork and bar under the steering object, wheel models placed at
-// the SimWheels each frame, crank arms and pedals on the crank, lever blades on the levers, and a
-// rider placeholder on "Rider". Every part shares `material` (a "Lit" one; the colours are in the
+// the SimWheels each frame, crank arms and pedals on the crank, lever blades on the levers, and the
+// rider's skinned figure on "Rider" (AttachRiderVisual). Every part shares `material` (a "Lit" one; the colours are in the
 // vertices). Throws NotFoundError naming a part the prefab lacks.
 BikeVisualObjects AttachBikeVisuals(engine::SceneObject& bike, std::shared_ptr<engine::Material> material,
                                     const BikeLook& look = {});

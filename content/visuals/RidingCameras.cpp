@@ -116,7 +116,8 @@ RidingCameraRig BuildRidingCameras(engine::Scene& scene, SceneObject& bike, cons
     rig.follow = &follow;
 
     // --- head: the rider's eyes -------------------------------------------------------------------
-    SceneObject& headObject = Child(*riderObject, "HeadCamera", visuals.eyes, engine::Euler(s.headPitch, 0.0f, 0.0f));
+    SceneObject& headObject = Child(visuals.head ? *visuals.head : *riderObject, "HeadCamera", visuals.eyes,
+                                    engine::Euler(s.headPitch, 0.0f, 0.0f));
     rig.head = &headObject.AddComponent<engine::VirtualCamera>();
     rig.head->Lens().fovDegrees = s.headFov;
     rig.head->AddStage<engine::PerlinShake>(Shake(21u));

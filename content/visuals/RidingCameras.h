@@ -27,7 +27,7 @@ struct RidingCameraSettings {
     float headFov = 75.0f;
     // Head camera looking down at the trail (degrees): with the field of view, the lower edge of
     // the picture reaches 60 degrees down, where the bar sits seen from the eyes.
-    float headPitch = 22.0f;
+    float headPitch = 30.0f;
     float chestFov = 75.0f;
     // Chest camera's aim point ahead of and below the chest (m): 28 degrees down, so the bar, the
     // hands and the top of the front wheel are in the lower part of the picture.

@@ -57,7 +57,12 @@ void Animator::OnPhysicsStep() {
 }
 
 void Animator::OnFrame() {
-    if (_updateMode == AnimatorUpdateMode::FixedStep) return;
+    if (_updateMode == AnimatorUpdateMode::FixedStep) {
+        // The states advance on the physics step; a pose (a humanoid body) is evaluated again at
+        // each frame's positions.
+        if (_poseStage || _ikStage) Evaluate();
+        return;
+    }
     const Time& time = GetTime();
     const float dt = _updateMode == AnimatorUpdateMode::UnscaledTime ? time.UnscaledDeltaTime() : time.DeltaTime();
     Advance(dt * _speed);
@@ -69,6 +74,18 @@ void Animator::Advance(float seconds) {
     const double dt = std::isfinite(seconds) && seconds > 0.0f ? static_cast<double>(seconds) : 0.0;
     _updating = true;
     for (AnimatorLayerPlayer& layer : _layers) layer.Update(*this, dt, _parameters);
+    EvaluateStages();
+    _updating = false;
+}
+
+void Animator::Evaluate() {
+    if (!_controller) return;
+    _updating = true;
+    EvaluateStages();
+    _updating = false;
+}
+
+void Animator::EvaluateStages() {
     if (_poseStage) _poseStage(*this);
     _ik.BeginPass();
     for (size_t i = 0; i < _layers.size() && !_ikCallbacks.empty(); ++i) {
@@ -76,7 +93,7 @@ void Animator::Advance(float seconds) {
         const auto callbacks = _ikCallbacks;  // a callback may remove itself
         for (const auto& [id, callback] : callbacks) callback(static_cast<int>(i));
     }
-    _updating = false;
+    if (_ikStage) _ikStage(*this);
 }
 
 // --- parameters --------------------------------------------------------------------------------------

@@ -77,6 +77,8 @@ public:
     // real, by UpdateMode) times Speed(), OnPhysicsStep the fixed step times Speed() in the
     // FixedStep mode; tools and tests may drive it directly instead.
     void Advance(float seconds);
+    // The pose stage and the IK pass for the states as they stand, without advancing them.
+    void Evaluate();
     // Parameters back to their defaults, layers to their default states, IK goals cleared.
     void ResetToDefaults();
 
@@ -129,6 +131,9 @@ public:
     void RemoveIKPassCallback(int id);
     // Runs after the state machines and before the IK pass: where a pose evaluator samples the states.
     void SetPoseStage(std::function<void(Animator&)> stage) { _poseStage = std::move(stage); }
+    // Runs after the IK pass callbacks: where a solver turns the goals into the final pose.
+    void SetIKStage(std::function<void(Animator&)> stage) { _ikStage = std::move(stage); }
+    const AnimatorParameters& Parameters() const { return _parameters; }
 
     HumanoidIK& IK() { return _ik; }
     const HumanoidIK& IK() const { return _ik; }
@@ -150,11 +155,13 @@ protected:
     void OnCreate() override;
     void OnPhysicsStep() override;
     void OnFrame() override;
+    uint8_t LoopHooks() const override { return kPhysicsStepHook | kFrameHook; }
 
 private:
     friend class AnimatorLayerPlayer;
 
     void DispatchEvent(const std::string& function);
+    void EvaluateStages();
     void InstantiateBehaviours(const std::string& name, const BehaviourFactory& factory);
     void WarnUnboundBehaviours();
     // The index of a parameter of `type`, or -1 after warning once.
@@ -180,6 +187,7 @@ private:
     std::vector<std::pair<int, IKPassCallback>> _ikCallbacks;
     std::vector<std::pair<std::string, BehaviourFactory>> _behaviourFactories;
     std::function<void(Animator&)> _poseStage;
+    std::function<void(Animator&)> _ikStage;
     int _nextId = 1;
     bool _bindingsChecked = false;
     bool _updating = false;

@@ -2,7 +2,32 @@
 
 #include <cmath>
 
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
 namespace engine {
+
+namespace {
+// Restores IEEE denormal arithmetic before main runs. Some system libraries are built with
+// fast-math and, when they load, switch the whole process to flushing denormals to zero (the
+// distribution's SoundTouch does): then 0 < denorm_min is false, and every "squared length below
+// the smallest positive float" rule above reads a zero vector as a real one. Shared libraries are
+// initialized before the program's own static objects, so this runs after them.
+[[maybe_unused]] const bool s_ieeeDenormals = (RestoreIeeeDenormals(), true);
+}  // namespace
+
+void RestoreIeeeDenormals() {
+#if defined(__SSE__) || defined(__x86_64__)
+    constexpr unsigned kFlushToZero = 0x8000, kDenormalsAreZero = 0x0040;
+    _mm_setcsr(_mm_getcsr() & ~(kFlushToZero | kDenormalsAreZero));
+#endif
+}
+
+bool IeeeDenormals() {
+    volatile float smallest = std::numeric_limits<float>::denorm_min();
+    return smallest > 0.0f;
+}
 
 float Magnitude(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 float SqrMagnitude(const Vec3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }

@@ -30,6 +30,13 @@ struct Color {
 // The smallest positive float. Plane projections and twist decompositions treat squared lengths
 // below it as zero; it is a denormal, so the build must never flush denormals to zero.
 inline constexpr float kEpsilon = std::numeric_limits<float>::denorm_min();
+
+// The conventions above need denormals. A library that turns on flush-to-zero when it loads is
+// undone at start-up; this puts IEEE handling back for the calling thread again (after loading a
+// library at run time, for instance).
+void RestoreIeeeDenormals();
+// Denormals are kept on the calling thread.
+bool IeeeDenormals();
 inline constexpr float kPi = 3.14159265358979323846f;
 inline constexpr float kDeg2Rad = kPi / 180.0f;
 inline constexpr float kRad2Deg = 180.0f / kPi;

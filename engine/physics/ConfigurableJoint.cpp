@@ -12,7 +12,6 @@ namespace engine {
 
 namespace {
 constexpr int kAngular = 3;  // Bullet numbers the axes 0..2 linear, 3..5 angular
-constexpr int kJointSolverIterations = 40;
 
 // Levels up from `from` to the first ancestor that also holds `to`, then child indices down.
 bool PathBetween(const SceneObject& from, const SceneObject& to, int& up, std::vector<int>& down) {
@@ -53,7 +52,8 @@ ConfigurableJoint::ConfigurableJoint(const ConfigurableJoint& other)
       _angularYZDrive(other._angularYZDrive),
       _targetPosition(other._targetPosition),
       _targetRotation(other._targetRotation),
-      _enableCollision(other._enableCollision) {
+      _enableCollision(other._enableCollision),
+      _solverIterations(other._solverIterations) {
     for (int i = 0; i < 3; ++i) {
         _linearMotion[i] = other._linearMotion[i];
         _angularMotion[i] = other._angularMotion[i];
@@ -247,7 +247,7 @@ bool ConfigurableJoint::Build() {
     _body->_joints.push_back(this);
     // A joint whose bodies differ a lot in inertia (a small body on a long arm) converges slowly;
     // the solver runs at least this many passes in a step that has a joint.
-    _constraint->setOverrideNumSolverIterations(kJointSolverIterations);
+    _constraint->setOverrideNumSolverIterations(_solverIterations);
     ApplyLimits();
     ApplyDrives();
     _world->GetImpl().world->addConstraint(_constraint.get(), !_enableCollision);

@@ -90,6 +90,10 @@ public:
     void SetTargetRotation(const Quat& rotation);
 
     // Whether the two joined bodies collide with each other.
+    // Solver passes a step runs while this joint exists (40 unless set; takes effect when the
+    // joint is next built). Stiff chains of unequal bodies need many; a soft spring rig few.
+    int SolverIterations() const { return _solverIterations; }
+    void SetSolverIterations(int iterations) { _solverIterations = iterations < 1 ? 1 : iterations; }
     bool EnableCollision() const { return _enableCollision; }
     void SetEnableCollision(bool enable);
 
@@ -135,6 +139,7 @@ private:
     Vec3 _targetPosition{0.0f};
     Quat _targetRotation{1, 0, 0, 0};
     bool _enableCollision = false;
+    int _solverIterations = 40;
 
     // A copy remembers where its template's connected body sat relative to the joint: levels up,
     // then child indices down.

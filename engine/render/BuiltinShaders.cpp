@@ -85,6 +85,13 @@ layout(location = 8) in vec4 iColor;
 #else
 uniform mat4 _Model;
 #endif
+#ifdef SKINNED
+// Linear-blend skinning: up to four bones a vertex, matrices in the model frame times the inverse
+// bind matrices (Renderer::kMaxSkinBones of them).
+layout(location = 9) in vec4 aBoneIndices;
+layout(location = 10) in vec4 aBoneWeights;
+uniform mat4 _Bones[32];
+#endif
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
@@ -96,6 +103,11 @@ void main() {
 #else
     mat4 model = _Model;
     vColor = aColor;
+#endif
+#ifdef SKINNED
+    mat4 skin = _Bones[int(aBoneIndices.x)] * aBoneWeights.x + _Bones[int(aBoneIndices.y)] * aBoneWeights.y
+              + _Bones[int(aBoneIndices.z)] * aBoneWeights.z + _Bones[int(aBoneIndices.w)] * aBoneWeights.w;
+    model = model * skin;
 #endif
     vec4 wp = model * vec4(aPosition, 1.0);
     vWorldPos = wp.xyz;

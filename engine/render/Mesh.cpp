@@ -12,6 +12,7 @@ Mesh::~Mesh() {
     if (_vao) glDeleteVertexArrays(1, &_vao);
     if (_vbo) glDeleteBuffers(1, &_vbo);
     if (_ibo) glDeleteBuffers(1, &_ibo);
+    if (_skinVbo) glDeleteBuffers(1, &_skinVbo);
 }
 
 void BindMeshVertexLayout() {
@@ -52,6 +53,25 @@ void Mesh::Upload() {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), interleaved.data());
     }
     BindMeshVertexLayout();
+    if (!_data.boneIndices.empty()) {
+        std::vector<float> skin;
+        skin.reserve(_data.boneIndices.size() * 8);
+        for (size_t i = 0; i < _data.boneIndices.size(); ++i) {
+            const Vec4& b = _data.boneIndices[i];
+            const Vec4& w = _data.boneWeights[i];
+            skin.insert(skin.end(), {b.x, b.y, b.z, b.w, w.x, w.y, w.z, w.w});
+        }
+        if (!_skinVbo) glGenBuffers(1, &_skinVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, _skinVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin.size() * sizeof(float)), skin.data(),
+                     GL_STATIC_DRAW);
+        const auto stride = static_cast<GLsizei>(8 * sizeof(float));
+        glEnableVertexAttribArray(kBoneIndexAttribute);
+        glVertexAttribPointer(kBoneIndexAttribute, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(kBoneWeightAttribute);
+        glVertexAttribPointer(kBoneWeightAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(4 * sizeof(float)));
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
     size_t ibytes = _data.indices.size() * sizeof(uint32_t);
     if (ibytes > _iboBytes) {

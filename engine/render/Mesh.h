@@ -44,10 +44,15 @@ private:
     std::string _name;
     MeshData _data;
     Bounds _bounds;
-    unsigned _vao = 0, _vbo = 0, _ibo = 0;
+    unsigned _vao = 0, _vbo = 0, _ibo = 0, _skinVbo = 0;
     size_t _vboBytes = 0, _iboBytes = 0;
     bool _dirty = true;
 };
+
+// Skinned meshes add a second buffer with the bone indices and weights at locations 9 and 10 (4..8
+// belong to the instanced attributes).
+inline constexpr int kBoneIndexAttribute = 9;
+inline constexpr int kBoneWeightAttribute = 10;
 
 // Sets up attribute locations 0..3 of the interleaved layout for the bound vertex buffer.
 void BindMeshVertexLayout();

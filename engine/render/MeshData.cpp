@@ -68,6 +68,8 @@ std::string MeshData::Validate() const {
     if (bad(normals.size())) return "normals do not match the vertex count";
     if (bad(uvs.size())) return "uvs do not match the vertex count";
     if (bad(colors.size())) return "colours do not match the vertex count";
+    if (bad(boneIndices.size()) || boneIndices.size() != boneWeights.size())
+        return "bone indices and weights do not match the vertex count";
     return {};
 }
 

@@ -27,6 +27,9 @@ struct MeshData {
     std::vector<Vec2> uvs;
     std::vector<Color> colors;
     std::vector<uint32_t> indices;
+    // Skinning, optional: per vertex up to four bone indices and their weights (summing to 1).
+    std::vector<Vec4> boneIndices;
+    std::vector<Vec4> boneWeights;
 
     size_t VertexCount() const { return positions.size(); }
     size_t TriangleCount() const { return indices.size() / 3; }

@@ -279,6 +279,12 @@ void Renderer::Add(TerrainRenderer* t) {
 void Renderer::Remove(TerrainRenderer* t) {
     Erase(_terrains, t);
 }
+void Renderer::Add(SkinnedMeshRenderer* s) {
+    AddOnce(_skinned, s);
+}
+void Renderer::Remove(SkinnedMeshRenderer* s) {
+    Erase(_skinned, s);
+}
 
 void Renderer::EnsureCameraTarget() {
     int w =

@@ -25,6 +25,7 @@ class LineRenderer;
 class Material;
 class Mesh;
 class MeshRenderer;
+class SkinnedMeshRenderer;
 class Shader;
 class TerrainRenderer;
 
@@ -119,6 +120,9 @@ public:
     void Remove(LineRenderer* l);
     void Add(TerrainRenderer* t);
     void Remove(TerrainRenderer* t);
+    void Add(SkinnedMeshRenderer* s);
+    void Remove(SkinnedMeshRenderer* s);
+    static constexpr int kMaxSkinBones = 32;  // the size of "_Bones" in the skinned shaders
     size_t StaticBatchCount() const { return _staticBatches.size(); }
 
     // Binds the output (the window or the output target) for drawing over the finished frame.
@@ -157,6 +161,7 @@ private:
     void DrawTerrain(TerrainRenderer& t, bool shadowPass);
     void DrawGrass(TerrainRenderer& t);
     void DrawLines();
+    void DrawSkinned(bool shadowPass);
     void PrepareTerrain(TerrainRenderer& t);
     void RebuildStaticBatches();
     void BindOutput() const;
@@ -184,6 +189,7 @@ private:
     std::vector<InstancedRenderer*> _instanced;
     std::vector<LineRenderer*> _lines;
     std::vector<TerrainRenderer*> _terrains;
+    std::vector<SkinnedMeshRenderer*> _skinned;
     std::unordered_map<InstancedRenderer*, InstanceGpu> _instanceGpu;
     std::vector<StaticBatch> _staticBatches;
     bool _staticDirty = false;

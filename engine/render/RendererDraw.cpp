@@ -103,6 +103,7 @@ void Renderer::DrawShadows() {
     for (InstancedRenderer* r : _instanced) {
         if (r->castShadows) DrawInstanced(*r, true);
     }
+    DrawSkinned(true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     _stats.shadowDrawCalls = _stats.drawCalls - before;
 }
@@ -141,6 +142,7 @@ void Renderer::DrawOpaque() {
     for (InstancedRenderer* r : _instanced) {
         if (r->material && r->material->queue < RenderQueue::Transparent) DrawInstanced(*r, false);
     }
+    DrawSkinned(false);
     for (TerrainRenderer* t : _terrains) {
         if (t->drawGrass) DrawGrass(*t);
     }

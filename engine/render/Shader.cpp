@@ -117,4 +117,8 @@ void Shader::SetMat4(const std::string& name, const Mat4& m) const {
     if (int l = Location(name); l >= 0) glUniformMatrix4fv(l, 1, GL_FALSE, glm::value_ptr(m));
 }
 
+void Shader::SetMat4Array(const std::string& name, const Mat4* m, int count) const {
+    if (int l = Location(name); l >= 0 && count > 0) glUniformMatrix4fv(l, count, GL_FALSE, glm::value_ptr(m[0]));
+}
+
 }  // namespace engine

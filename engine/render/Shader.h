@@ -42,6 +42,7 @@ public:
     void SetVec4(const std::string& name, const Vec4& v) const;
     void SetVec3(const std::string& name, const Vec3& v) const;
     void SetMat4(const std::string& name, const Mat4& m) const;
+    void SetMat4Array(const std::string& name, const Mat4* m, int count) const;
 
     // The uniform block binding point of the per-frame values.
     static constexpr unsigned kFrameBlockBinding = 0;

@@ -169,6 +169,7 @@ protected:
     void OnDisable() override;
     void OnStart() override;
     void OnPhysicsStep() override;
+    uint8_t LoopHooks() const override { return kPhysicsStepHook; }
 
 private:
     void FindBody();

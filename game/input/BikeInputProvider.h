@@ -36,6 +36,7 @@ protected:
     void OnCreate() override;
     void OnStart() override;
     void OnAfterPhysicsStep() override;
+    uint8_t LoopHooks() const override { return kAfterPhysicsStepHook; }
     void OnDestroy() override;
 
 private:

@@ -1,5 +1,7 @@
 #include "game/utilities/ExtensionMethods.h"
 
+#include "engine/audio/AudioMixer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -52,6 +54,16 @@ float ExtensionMethods::NormalizedVolumeToDecibels(float normalizedValue) {
 
 float ExtensionMethods::DecibelsToNormalizedVolume(float decibels) {
     return std::fmin(std::fmax(std::pow(10.0f, decibels / 20.0f), 0.0f), 1.0f);
+}
+
+float ExtensionMethods::GetNormalizedVolume(const engine::AudioMixer& mixer, const std::string& parameter) {
+    float decibels = 0.0f;
+    if (!mixer.GetFloat(parameter, decibels)) return 1.0f;
+    return DecibelsToNormalizedVolume(decibels);
+}
+
+void ExtensionMethods::SetNormalizedVolume(engine::AudioMixer& mixer, const std::string& parameter, float normalizedValue) {
+    mixer.SetFloat(parameter, NormalizedVolumeToDecibels(normalizedValue));
 }
 
 void ExtensionMethods::StopRoutineIfRunning(engine::Component& owner, const engine::RoutineHandle& routine) {

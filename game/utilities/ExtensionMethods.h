@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/Math.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/vehicle/SimWheelContact.h"
@@ -7,6 +9,7 @@
 #include "engine/scene/Routine.h"
 
 namespace engine {
+class AudioMixer;
 class Component;
 }
 
@@ -39,6 +42,11 @@ public:
     static float NormalizedVolumeToDecibels(float normalizedValue);
     // Mixer decibels as a normalised volume: clamp(10^(dB / 20), 0, 1).
     static float DecibelsToNormalizedVolume(float decibels);
+    // A mixer's exposed parameter read as a normalised volume; one that cannot be read counts as
+    // 0 dB, that is 1.
+    static float GetNormalizedVolume(const engine::AudioMixer& mixer, const std::string& parameter);
+    // Writes a normalised volume into a mixer's exposed parameter, as decibels.
+    static void SetNormalizedVolume(engine::AudioMixer& mixer, const std::string& parameter, float normalizedValue);
 
     // Stops the routine on its owner if the handle is set. The caller's handle is left as it is;
     // the caller overwrites it when it starts the next routine.

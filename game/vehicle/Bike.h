@@ -171,6 +171,7 @@ protected:
     void OnStart() override;
     void OnPhysicsStep() override;
     void OnAfterPhysicsStep() override;
+    uint8_t LoopHooks() const override { return kPhysicsStepHook | kAfterPhysicsStepHook; }
     void OnDestroy() override;
 
 private:

@@ -52,6 +52,7 @@ protected:
     void OnCreate() override;
     void OnStart() override;
     void OnPhysicsStep() override;
+    uint8_t LoopHooks() const override { return kPhysicsStepHook; }
 
 private:
     Bike* _bike = nullptr;

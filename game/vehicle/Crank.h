@@ -32,6 +32,7 @@ public:
 protected:
     void OnCreate() override;
     void OnAfterPhysicsStep() override;
+    uint8_t LoopHooks() const override { return kAfterPhysicsStepHook; }
 
 private:
     float _rpm = 0.0f;

@@ -16,6 +16,8 @@ public:
     Bike* BikeScript = nullptr;  // set by the scene
 
 protected:
+    // No loop work of its own: the shifter's animation events call it.
+    uint8_t LoopHooks() const override { return 0; }
     // Registers the two event receivers on the animator of this object.
     void OnCreate() override;
     void OnDestroy() override;

@@ -29,6 +29,7 @@ public:
 protected:
     void OnCreate() override;
     void OnPhysicsStep() override;
+    uint8_t LoopHooks() const override { return kPhysicsStepHook; }
 
 private:
     engine::SimWheel* _simWheel = nullptr;

@@ -5,6 +5,7 @@
 
 #include "app/game/GameWorld.h"
 #include "app/session/RidingSession.h"
+#include "engine/anim/Humanoid.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/FreeLookCamera.h"
 #include "engine/camera/VirtualCamera.h"
@@ -107,6 +108,24 @@ protected:
         EXPECT_TRUE(GroundLike(image.Pixel(kWidth / 20, 3))) << view;
     }
 
+    const engine::Humanoid& Rider() const {
+        return *_world->Session().BikeObject().FindChild("Rider")->GetComponent<engine::Humanoid>();
+    }
+    // Whether the two images differ near where `world` projects (within two pixels).
+    bool DiffersAt(const engine::Image& a, const engine::Image& b, const Vec3& world) const {
+        const Vec3 v = _world->Cameras().camera->WorldToViewportPoint(world, static_cast<float>(kWidth) / kHeight);
+        if (v.z <= 0.0f || v.x < 0.0f || v.x >= 1.0f || v.y < 0.0f || v.y >= 1.0f) return false;
+        const int px = static_cast<int>(v.x * kWidth), py = static_cast<int>(v.y * kHeight);
+        float most = 0.0f;
+        for (int y = std::max(0, py - 2); y <= std::min(kHeight - 1, py + 2); ++y) {
+            for (int x = std::max(0, px - 2); x <= std::min(kWidth - 1, px + 2); ++x) {
+                const Color p = a.Pixel(x, y), q = b.Pixel(x, y);
+                most = std::max(most, std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b));
+            }
+        }
+        return most > 0.15f;
+    }
+
     static std::unique_ptr<engine::Window> s_window;
     static std::string s_skip;
     std::unique_ptr<App::GameWorld> _world;
@@ -158,7 +177,7 @@ TEST_F(GameFrame, CyclingShowsTheHeadAndTheChestViews) {
         EXPECT_FALSE(rig.brain->IsBlending()) << v.name;
         // The render camera sits where the virtual camera is: on the rider.
         EXPECT_LT(engine::Distance(rig.mainCamera->transform.Position(), v.camera->State().position), 1e-4f) << v.name;
-        const Vec3 rider = _world->Session().BikeObject().FindChild("Rider")->transform.Position();
+        const Vec3 rider = Rider().BonePosition(engine::HumanBone::Chest);
         EXPECT_LT(engine::Distance(rig.mainCamera->transform.Position(), rider), 1.0f) << v.name;
         ExpectSkyAboveGroundBelow(image, v.name);
         // Looking ahead over the bar: the front wheel is in view, below the middle.
@@ -186,3 +205,41 @@ TEST_F(GameFrame, TheFollowOrbitSwingsRoundToTheBikesSideAndStillFramesIt) {
     ASSERT_TRUE(PixelOf(image, rig.chest->Follow()->Position() - Vec3(0.0f, 0.15f, 0.0f), c));
     EXPECT_GT(c.r, c.g * 2.0f) << c.r << " " << c.g << " " << c.b;
 }
+
+namespace {
+
+// The rider's figure is drawn where its hands and feet are: with the figure hidden, the pixels
+// where the camera projects the hand bones (and, from behind, the foot bones) change.
+TEST_F(GameFrame, TheRidersSilhouetteCoversItsHandsAndFeetInEveryView) {
+    Run(1.0);
+    auto& rig = _world->Cameras();
+    struct View {
+        const char* name;
+        bool feet;  // the feet are in this view (the head and chest views look over them)
+    };
+    const View views[] = {{"follow", true}, {"head", false}, {"chest", false}};
+    for (const View& v : views) {
+        if (std::string(v.name) != "follow") {
+            rig.cameras->NextCamera();
+            Run(1.0);
+        }
+        // The same frame drawn twice, with and without the figure.
+        engine::Renderer& renderer = _world->GetRenderer();
+        renderer.Render(0.0);
+        engine::Image with = renderer.ReadOutputPixels();
+        engine::Screenshot::WritePng(std::string("rider_") + v.name + ".png", with);
+        _world->BikeModels().rider->SetActive(false);
+        renderer.Render(0.0);
+        engine::Image without = renderer.ReadOutputPixels();
+        _world->BikeModels().rider->SetActive(true);
+        const engine::Humanoid& rider = Rider();
+        for (engine::HumanBone bone : {engine::HumanBone::LeftHand, engine::HumanBone::RightHand,
+                                       engine::HumanBone::LeftFoot, engine::HumanBone::RightFoot}) {
+            const bool foot = bone == engine::HumanBone::LeftFoot || bone == engine::HumanBone::RightFoot;
+            if (foot && !v.feet) continue;
+            EXPECT_TRUE(DiffersAt(with, without, rider.BonePosition(bone))) << v.name << " " << HumanBoneName(bone);
+        }
+    }
+}
+
+}  // namespace

@@ -8,8 +8,9 @@ using App::UsageError;
 TEST(SimOptions, ReadsEveryOption) {
     App::SimOptions o = ParseSimOptions({"--scene", "slope:12.5", "--seconds", "3", "--input", "ride.json", "--spawn",
                                          "1,2,3,90", "--telemetry", "t.csv", "--every", "5", "--summary", "--bench",
-                                         "--prefs", "p.json"});
+                                         "--prefs", "p.json", "--audio-out", "ride.wav"});
     EXPECT_EQ(o.scene, "slope:12.5");
+    EXPECT_EQ(o.audioOutFile, "ride.wav");
     EXPECT_EQ(o.seconds, 3.0);
     EXPECT_EQ(o.inputFile, "ride.json");
     ASSERT_TRUE(o.spawn.has_value());

@@ -70,6 +70,25 @@ TEST_F(SimulatorTest, SameArgumentsGiveByteIdenticalTelemetry) {
     EXPECT_EQ(rows, 1u + 150u);  // header + one row per step
 }
 
+TEST_F(SimulatorTest, TheSoundOfARideIsTheSameSamplesEveryTime) {
+    fs::path ride = Write("ride.json", R"({"events": [{"t": 0.2, "control": "<Keyboard>/upArrow", "value": 1}]})");
+    std::string files[2];
+    for (int run = 0; run < 2; ++run) {
+        App::SimOptions o = Options("flat", 2.0);
+        o.inputFile = ride.string();
+        o.audioOutFile = (dir / ("ride" + std::to_string(run) + ".wav")).string();
+        App::Simulator sim(o);
+        std::ostringstream out;
+        std::string message;
+        ASSERT_EQ(sim.Run(out, message), App::Simulator::kExitOk) << message;
+        files[run] = Slurp(o.audioOutFile);
+    }
+    EXPECT_EQ(files[0], files[1]);
+    // A float WAV header, then two seconds of stereo at 48 kHz.
+    EXPECT_EQ(files[0].size(), 46u + 2u * 48000u * 2u * 4u);
+    EXPECT_EQ(files[0].substr(0, 4), "RIFF");
+}
+
 TEST_F(SimulatorTest, AnEventAtTimeZeroReachesTheBike) {
     // The bike's input provider subscribes when it starts; the first frame's events must not be
     // delivered before that.

@@ -47,6 +47,8 @@ public:
     float _maxSpinCounterSteer = 30.0f;  // largest steering against a spin (degrees)
 
 protected:
+    // No loop work of its own: the bike's step calls UpdateSteer.
+    uint8_t LoopHooks() const override { return 0; }
     void OnStart() override;
 
 private:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/SkinnedMeshRenderer.h"
+
 #include <memory>
 
 #include "app/session/RidingSession.h"
@@ -113,8 +115,13 @@ TEST(BikeVisuals, ForkLowersRideOnTheFrontAxleInTheSteeringFrame) {
 TEST(BikeVisuals, EveryMovingPartCarriesItsOwnMeshAndTheSimulatorsObjectsAreKept) {
     Ride ride("flat");
     engine::SceneObject& bike = ride.session->BikeObject();
-    // Frame, swing arm, shock, fork, lowers, two wheels, two levers, crank, two pedals, rider.
-    EXPECT_EQ(bike.GetComponentsInChildren<engine::MeshRenderer>().size(), 13u);
+    // Frame, swing arm, shock, fork, lowers, two wheels, two levers, crank, two pedals; the rider
+    // is one skinned mesh.
+    EXPECT_EQ(bike.GetComponentsInChildren<engine::MeshRenderer>().size(), 12u);
+    ASSERT_EQ(bike.GetComponentsInChildren<engine::SkinnedMeshRenderer>().size(), 1u);
+    const engine::MeshData& rider = bike.GetComponentsInChildren<engine::SkinnedMeshRenderer>()[0]->mesh->Data();
+    EXPECT_EQ(rider.Validate(), "");
+    EXPECT_EQ(rider.boneWeights.size(), rider.positions.size());
     for (const char* part : {"RearWheel", "HeadTube", "Crank", "Rider"}) EXPECT_NE(bike.FindChild(part), nullptr) << part;
     for (auto* r : bike.GetComponentsInChildren<engine::MeshRenderer>()) {
         ASSERT_TRUE(r->mesh);

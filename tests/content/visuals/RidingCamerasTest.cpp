@@ -94,7 +94,8 @@ TEST(RidingCameras, TheChestViewTurnsWithTheDragAndTheHeadCameraRidesOnTheRider)
     Ride ride;
     ride.Run(0.2);
     engine::SceneObject& rider = *ride.session->BikeObject().FindChild("Rider");
-    EXPECT_EQ(&ride.rig.head->Object().transform.Parent()->Object(), &rider);
+    // The head camera rides on the head bone, so it turns with the rider's look.
+    EXPECT_EQ(ride.rig.head->Object().transform.Parent()->Object().Name(), "Head");
     engine::SceneObject& pov = *rider.FindChild("ChestPov");
     const engine::Quat rest = pov.transform.LocalRotation();
     ride.Play(R"({"events": [{"t": 0.02, "control": "<CameraMovementDevice>/stick", "value": [0.5, 0]}]})");

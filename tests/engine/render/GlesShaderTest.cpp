@@ -41,6 +41,7 @@ TEST(GlesShaders, EveryBuiltinShaderCompilesAsEs300) {
     for (const char* name : {"Lit", "ShadowCaster"}) {
         const BuiltinShader* s = BuiltinShaders::Find(name);
         EXPECT_NO_THROW(Shader(s->name, s->vertex, s->fragment, {"INSTANCED"})) << name;
+        EXPECT_NO_THROW(Shader(s->name, s->vertex, s->fragment, {"SKINNED"})) << name << " skinned";
     }
 
     // And the renderer draws a frame on it: sky above, ground below.

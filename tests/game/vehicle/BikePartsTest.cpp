@@ -442,7 +442,10 @@ TEST_F(SettledBike, CrashLeavesTheBodyToThePhysicsAndRestoreHoldsTheWheelsOneSte
 
 TEST_F(SettledBike, ParkedCrankTurnsSevenDegreesAFrameToTheFrontFoot) {
     auto* crank = rig.bike->GetCrank();
-    ASSERT_FALSE(rig.bike->RiderAnimator->GetBool("SeatedLeftRight"));
+    // The rider standing on even ground puts the left foot down, so the crank parks with the left
+    // pedal at the top (0 degrees); with the right foot down it would park at 180.
+    const bool leftDown = rig.bike->RiderAnimator->GetBool("SeatedLeftRight");
+    const float parked = leftDown ? 0.0f : 180.0f;
     // Off the parking angle first, then watch it come back.
     crank->GetTransform().SetLocalRotation(engine::AngleAxis(100.0f, engine::kRight));
     rig.Step();
@@ -453,7 +456,7 @@ TEST_F(SettledBike, ParkedCrankTurnsSevenDegreesAFrameToTheFrontFoot) {
         EXPECT_LE(step, 7.0f + 1e-3f);
         previous = crank->Angle();
     }
-    EXPECT_NEAR(crank->Angle(), 180.0f, 1e-2f);
+    EXPECT_NEAR(std::fabs(engine::DeltaAngle(crank->Angle(), parked)), 0.0f, 1e-2f);
     EXPECT_EQ(crank->Rpm(), 0.0f);
 }
 

@@ -42,14 +42,12 @@ public:
 
     // `ground`: "flat", "jump", "slope:DEG" or "Park". `offset` moves the spawn along the ground's forward.
     explicit BikeRig(const std::string& ground = "flat", float forwardOffset = 0.0f,
-                     const Content::TestGroundSettings& grounds = {}) {
+                     const Content::TestGroundSettings& grounds = {})
+        : BikeRig(Options(ground, forwardOffset, grounds)) {}
+
+    // The same set-up as the game and the headless simulator, with the caller's session options.
+    explicit BikeRig(const App::RidingSessionOptions& options) {
         engine::Log::Instance().SetEcho(false);
-        // The same set-up as the game and the headless simulator.
-        App::RidingSessionOptions options;
-        options.scene = ground;
-        options.dataFolder = std::string(LOAMLINE_SOURCE_DIR) + "/assets";
-        options.spawnForwardOffset = forwardOffset;
-        if (ground == "jump") options.sceneBuilder = [grounds](engine::Scene& s) { Content::BuildJump(s, grounds); };
         session = std::make_unique<App::RidingSession>(runtime, options);
         input = &session->Input();
         pad = &input->AddDevice("Gamepad");
@@ -59,6 +57,16 @@ public:
         body = root->GetComponent<engine::RigidBody>();
         provider = root->GetComponent<Scripts::Input::BikeInputProvider>();
         com = root->GetComponent<Scripts::Vehicle::ComManager>();
+    }
+
+    static App::RidingSessionOptions Options(const std::string& ground, float forwardOffset = 0.0f,
+                                             const Content::TestGroundSettings& grounds = {}) {
+        App::RidingSessionOptions options;
+        options.scene = ground;
+        options.dataFolder = std::string(LOAMLINE_SOURCE_DIR) + "/assets";
+        options.spawnForwardOffset = forwardOffset;
+        if (ground == "jump") options.sceneBuilder = [grounds](engine::Scene& s) { Content::BuildJump(s, grounds); };
+        return options;
     }
 
     // The spawn heading on the ground's own slope (the slope ground falls along its forward).

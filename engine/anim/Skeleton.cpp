@@ -1,0 +1,99 @@
+#include "engine/anim/Skeleton.h"
+
+#include <cmath>
+
+namespace engine {
+
+float Skeleton::SegmentLength(HumanBone child) const {
+    return Magnitude(bones[Index(child)].restPosition);
+}
+
+void Pose::SetRest() {
+    rotations.fill(Identity());
+    hipsOffset = Vec3(0.0f);
+}
+
+namespace {
+
+// Normalised linear interpolation on the shorter arc: for the small angles between the poses a
+// blend mixes it is within a fraction of a degree of the spherical one, at a fraction of its cost.
+Quat Nlerp(const Quat& a, const Quat& b, float t) {
+    const float sign = Dot(a, b) < 0.0f ? -1.0f : 1.0f;
+    const Quat q(a.w + (sign * b.w - a.w) * t, a.x + (sign * b.x - a.x) * t, a.y + (sign * b.y - a.y) * t,
+                 a.z + (sign * b.z - a.z) * t);
+    return q * (1.0f / std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z));
+}
+
+}  // namespace
+
+void Pose::BlendTowards(const Pose& other, float t, const std::array<float, kHumanBoneCount>* mask) {
+    if (t <= 0.0f) return;
+    for (int i = 0; i < kHumanBoneCount; ++i) {
+        const float w = mask ? t * (*mask)[i] : t;
+        if (w <= 0.0f) continue;
+        rotations[i] = w >= 1.0f ? other.rotations[i] : Nlerp(rotations[i], other.rotations[i], w);
+    }
+    const float hips = mask ? t * (*mask)[Index(HumanBone::Hips)] : t;
+    if (hips > 0.0f) hipsOffset = LerpUnclamped(hipsOffset, other.hipsOffset, Clamp01(hips));
+}
+
+void ModelPose::Evaluate(const Skeleton& skeleton, const Pose& pose) {
+    for (int i = 0; i < kHumanBoneCount; ++i) {
+        _localPosition[i] = skeleton.bones[i].restPosition;
+        _local[i] = pose.rotations[i] * skeleton.bones[i].restRotation;
+    }
+    _localPosition[0] += pose.hipsOffset;
+    Refresh(0);
+}
+
+namespace {
+
+// Parents come before children, so every bone's descendants follow it in one run of indices; this
+// is where each run ends.
+const std::array<int, kHumanBoneCount>& SubtreeEnds() {
+    static const std::array<int, kHumanBoneCount> s_ends = [] {
+        std::array<int, kHumanBoneCount> ends{};
+        for (int i = 0; i < kHumanBoneCount; ++i) {
+            int end = i;
+            for (int j = i + 1; j < kHumanBoneCount; ++j) {
+                int a = kHumanBoneParents[j];
+                while (a > i) a = kHumanBoneParents[a];
+                if (a != i) break;
+                end = j;
+            }
+            ends[i] = end;
+        }
+        return ends;
+    }();
+    return s_ends;
+}
+
+}  // namespace
+
+void ModelPose::Refresh(int from) {
+    const int last = SubtreeEnds()[from];
+    for (int i = from; i <= last; ++i) {
+        const int p = kHumanBoneParents[i];
+        if (p < 0) {
+            _position[i] = _localPosition[i];
+            _rotation[i] = _local[i];
+        } else {
+            _position[i] = _position[p] + _rotation[p] * _localPosition[i];
+            _rotation[i] = _rotation[p] * _local[i];
+        }
+    }
+}
+
+void ModelPose::SetRotation(HumanBone b, const Quat& modelRotation) {
+    const int i = Index(b);
+    const int p = kHumanBoneParents[i];
+    _local[i] = Normalize(p < 0 ? modelRotation : Inverse(_rotation[p]) * modelRotation);
+    Refresh(i);
+}
+
+void ModelPose::MoveHips(const Vec3& delta) {
+    _localPosition[0] += delta;
+    Refresh(0);
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+struct AudioClip;
+class PitchShifter;
+
+// What the main thread hands the mixing thread once per frame: plain data of a fixed size, copied
+// whole under a short lock, so the mixing thread never waits long and never allocates.
+struct MixParams {
+    static constexpr int kMaxVoices = 128;
+    static constexpr int kMaxBuses = 128;
+
+    struct Voice {
+        const AudioClip* clip = nullptr;  // kept alive by the engine while any voice may use it
+        uint32_t serial = 0;              // a new serial starts the clip from its beginning
+        bool play = false;
+        bool loop = false;
+        float pitch = 1.0f;               // playback speed (resampling)
+        float gainLeft = 0.0f;            // volume, distance and pan together
+        float gainRight = 0.0f;
+        int bus = -1;                     // -1: straight to the listener
+    };
+    struct Bus {
+        int parent = -1;                  // -1: to the listener. Parents have lower indices.
+        float gain = 1.0f;
+        PitchShifter* shifter = nullptr;  // owned by the engine
+        float pitch = 1.0f;
+    };
+
+    Voice voices[kMaxVoices];
+    Bus buses[kMaxBuses];
+    int busCount = 0;
+    float masterGain = 1.0f;  // the listener volume
+    bool paused = false;
+};
+
+// What the mixing thread reports back per voice.
+struct VoiceStatus {
+    uint32_t serial = 0;
+    bool playing = false;
+};
+
+}  // namespace engine
