@@ -79,7 +79,7 @@ void RidingSession::AttachAudioListener(engine::SceneObject& camera) {
 bool RidingSession::BikeOutOfWorld() const {
     const engine::RigidBody* body = _bike->Main;
     const engine::Vec3 centre = body ? body->WorldCenterOfMass() : _bikeObject->transform.Position();
-    return !_physics->Raycast(centre, -engine::kUp, engine::kInfinity, engine::LayerMask::GetMask({"Ground"}));
+    return !_physics->Raycast(centre, -engine::kUp, engine::kInfinity, _groundMask);
 }
 
 }  // namespace App
