@@ -16,15 +16,15 @@ constexpr float kMinimumMass = 1e-7f;
 constexpr float kMinimumInertia = 1e-9f;
 }  // namespace
 
-const RigidBody::WorldPose& RigidBody::PoseOf(const SceneObject& object) const {
-    for (const WorldPose& pose : _poses) {
+const RigidBody::BodyPose& RigidBody::PoseInBody(const SceneObject& object) const {
+    for (const BodyPose& pose : _poses) {
         if (pose.object == &object) return pose;
     }
-    // The operations of Transform's own getters, on the parent's pose worked out once.
     const Transform& t = object.transform;
-    WorldPose pose{&object, t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
-    if (const SceneObject* parent = object.Parent()) {
-        const WorldPose up = PoseOf(*parent);
+    BodyPose pose{&object, Vec3(0.0f), Identity(), GetTransform().LossyScale()};
+    if (&object != &Object()) {
+        // The operations of Transform's own getters, starting from the body's frame.
+        const BodyPose up = PoseInBody(*object.Parent());
         pose.position = up.position + up.rotation * (up.scale * t.LocalPosition());
         pose.rotation = up.rotation * t.LocalRotation();
         pose.scale = up.scale * t.LocalScale();
@@ -69,16 +69,10 @@ btTransform RigidBody::BodyTransform(const Vec3& position, const Quat& rotation)
 }
 
 void RigidBody::RelativePose(const Collider& collider, Vec3& position, Quat& rotation) const {
-    if (&collider.Object() == &Object()) {
-        position = Vec3(0.0f);
-        rotation = Identity();
-        return;
-    }
-    const Transform& mine = GetTransform();
-    const Transform& theirs = collider.GetTransform();
-    Quat inverse = Inverse(mine.Rotation());
-    position = inverse * (theirs.Position() - mine.Position());
-    rotation = inverse * theirs.Rotation();
+    _poses.clear();
+    const BodyPose& pose = PoseInBody(collider.Object());
+    position = pose.position;
+    rotation = pose.rotation;
 }
 
 btTransform RigidBody::ChildTransform(const Collider& collider) const {
@@ -247,18 +241,16 @@ void RigidBody::ApplyCenterOfMass(const Vec3& previous) {
 void RigidBody::PushPose() {
     if (!_body) return;
     _movedThisStep = false;
-    // Colliders on child objects that scene code moved relative to the body. The same sums as
-    // RelativePose, with each object's world pose worked out once.
+    // Colliders on child objects that scene code moved relative to the body, each object's pose
+    // in the body's frame worked out once.
     bool childMoved = false;
     _poses.clear();
-    const WorldPose mine = PoseOf(Object());
-    const Quat inverse = Inverse(mine.rotation);
     for (size_t i = 0; i < _colliders.size(); ++i) {
         Collider* c = _colliders[i];
         if (&c->Object() == &Object()) continue;
-        const WorldPose theirs = PoseOf(c->Object());
-        const Vec3 p = inverse * (theirs.position - mine.position);
-        const Quat q = inverse * theirs.rotation;
+        const BodyPose pose = PoseInBody(c->Object());
+        const Vec3& p = pose.position;
+        const Quat& q = pose.rotation;
         if (p == c->_lastPosition && q == c->_lastRotation) continue;
         c->_lastPosition = p;
         c->_lastRotation = q;
