@@ -95,7 +95,9 @@ void RigidBody::AddToWorld() {
         collider->RemoveFromWorld();
         collider->AddToWorld();
     }
-    _compound = std::make_unique<btCompoundShape>(true, static_cast<int>(_colliders.size()));
+    // No tree over the children: a body has a couple of dozen at most, which a plain loop visits
+    // faster than Bullet keeps a tree up to date as the centre of mass and the children move.
+    _compound = std::make_unique<btCompoundShape>(false, static_cast<int>(_colliders.size()));
     btRigidBody::btRigidBodyConstructionInfo info(_mass, nullptr, _compound.get(), btVector3(1, 1, 1));
     info.m_linearDamping = 0.0f;   // drag is applied by the world, see the class comment
     info.m_angularDamping = 0.0f;
