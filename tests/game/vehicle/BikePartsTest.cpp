@@ -440,6 +440,18 @@ TEST_F(SettledBike, CrashLeavesTheBodyToThePhysicsAndRestoreHoldsTheWheelsOneSte
     EXPECT_LE(rig.bike->FrontWheel->BrakeTorque(), rig.bike->Settings.Drive.MaxFrontBrake);
 }
 
+TEST_F(SettledBike, ACrashedBikeTippedOverComesToRestOnItsSideAboveTheGround) {
+    rig.bike->Crash();
+    rig.body->SetAngularVelocity(rig.root->transform.Forward() * 2.0f);
+    rig.Run(4.0f);
+    const engine::Transform& t = rig.root->transform;
+    EXPECT_LT(std::abs(t.Up().y), 0.5f) << "the bike lies on its side";
+    EXPECT_LT(engine::Magnitude(rig.body->Velocity()), 0.05f) << "and has come to rest";
+    // The wheels lie on their sidewalls: no axle sinks nearer the ground than the tyre is thick.
+    EXPECT_GT(rig.bike->RearWheel->GetTransform().Position().y, 0.02f);
+    EXPECT_GT(rig.bike->FrontWheel->GetTransform().Position().y, 0.02f);
+}
+
 TEST_F(SettledBike, ParkedCrankTurnsSevenDegreesAFrameToTheFrontFoot) {
     auto* crank = rig.bike->GetCrank();
     // The rider standing on even ground puts the left foot down, so the crank parks with the left
