@@ -76,10 +76,18 @@ void RidingSession::AttachAudioListener(engine::SceneObject& camera) {
     Content::Audio::AttachListener(camera, _mixers, *Content::Audio::GameClips::Shared());
 }
 
-bool RidingSession::BikeOutOfWorld() const {
-    const engine::RigidBody* body = _bike->Main;
-    const engine::Vec3 centre = body ? body->WorldCenterOfMass() : _bikeObject->transform.Position();
-    return !_physics->Raycast(centre, -engine::kUp, engine::kInfinity, _groundMask);
+namespace {
+
+bool GroundAlong(const RidingSession& session, const engine::Vec3& direction, engine::LayerMask ground) {
+    const engine::RigidBody* body = session.GetBike().Main;
+    const engine::Vec3 centre = body ? body->WorldCenterOfMass() : session.BikeObject().transform.Position();
+    return session.Physics().Raycast(centre, direction, engine::kInfinity, ground);
 }
+
+}  // namespace
+
+bool RidingSession::BikeOutOfWorld() const { return !GroundAlong(*this, -engine::kUp, _groundMask); }
+
+bool RidingSession::BikeUnderGround() const { return GroundAlong(*this, engine::kUp, _groundMask); }
 
 }  // namespace App

@@ -68,6 +68,8 @@ public:
     // the world's edge or through the ground and would fall for ever. Checked after each step by
     // whoever runs the ride; respawn at the start, once the game has it, hooks in there.
     bool BikeOutOfWorld() const;
+    // Ground lies above the bike's centre of mass: out of the world, it went through the ground.
+    bool BikeUnderGround() const;
 
 private:
     void StartRideSound();

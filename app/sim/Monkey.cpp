@@ -6,26 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "content/park/SeededRandom.h"
+
 namespace App {
 
 namespace {
-
-// SplitMix64: fixed arithmetic, so the ride does not depend on the standard library's distributions.
-class Random {
-public:
-    explicit Random(uint64_t seed) : _state(seed) {}
-    uint64_t Next() {
-        uint64_t z = (_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    double Uniform(double lo, double hi) { return lo + (hi - lo) * static_cast<double>(Next() >> 11) * 0x1.0p-53; }
-    size_t Index(size_t n) { return static_cast<size_t>(Next() % n); }
-
-private:
-    uint64_t _state;
-};
 
 struct Press {
     double t;
@@ -41,16 +26,18 @@ const std::array<const char*, 10> kKeys = {
 }  // namespace
 
 engine::InputRecording MonkeyRide(uint64_t seed, double seconds) {
-    Random random(seed);
+    // The park's generator: its numbers are the same on every build and platform.
+    Content::SeededRandom random(seed);
+    auto index = [&random](size_t n) { return static_cast<size_t>(random.NextBits() % n); };
     std::vector<Press> presses;
     // Each gesture starts after a pause and presses one key: held for a while, or tapped and then
     // pressed again and held (the jump's preload, the wheel lock).
-    for (double t = random.Uniform(0.0, 0.5); t < seconds; t += random.Uniform(0.05, 1.2)) {
-        const std::string key = kKeys[random.Index(kKeys.size())];
-        const double hold = random.Uniform(0.05, 2.5);
-        if (random.Index(4) == 0) {
-            const double tap = random.Uniform(0.03, 0.12);
-            const double gap = random.Uniform(0.03, 0.15);
+    for (double t = random.Range(0.0f, 0.5f); t < seconds; t += random.Range(0.05f, 1.2f)) {
+        const std::string key = kKeys[index(kKeys.size())];
+        const double hold = random.Range(0.05f, 2.5f);
+        if (index(4) == 0) {
+            const double tap = random.Range(0.03f, 0.12f);
+            const double gap = random.Range(0.03f, 0.15f);
             presses.push_back({t, key, 1.0f});
             presses.push_back({t + tap, key, 0.0f});
             presses.push_back({t + tap + gap, key, 1.0f});
@@ -71,7 +58,12 @@ engine::InputRecording MonkeyRide(uint64_t seed, double seconds) {
         const bool wasDown = count > 0;
         count = std::max(0, count + (p.value > 0.0f ? 1 : -1));
         const bool down = count > 0;
-        if (down != wasDown) ride.events.push_back({p.t, p.control, engine::InputValue::Float(down ? 1.0f : 0.0f), std::nullopt});
+        if (down == wasDown) continue;
+        engine::RecordedInputEvent event;
+        event.t = p.t;
+        event.control = p.control;
+        event.value = engine::InputValue::Float(down ? 1.0f : 0.0f);
+        ride.events.push_back(event);
     }
     return ride;
 }

@@ -73,6 +73,7 @@ Simulator::Simulator(const SimOptions& options) : _options(options) {
     _session = std::make_unique<RidingSession>(*_runtime, session);
     _runtime->Attach(engine::stages::kStepEnd, [this] {
         _pending.push_back(SampleBike(*_session, _runtime->GetTime().StepTime()));
+        WatchWorldEdge();
     });
 
     if (options.monkeySeed) recording = MonkeyRide(*options.monkeySeed, options.seconds);
@@ -111,11 +112,18 @@ const TelemetrySample& Simulator::Step() {
     _sample = _pending.front();
     _pending.pop_front();
     Account(_sample);
-    // Counted once per exit. Respawn at the start goes here once the game has it.
-    const bool out = _session->BikeOutOfWorld();
-    if (out && !_wasOutOfWorld) ++_summary.outOfWorld;
-    _wasOutOfWorld = out;
     return _sample;
+}
+
+// After every physics step; each exit counts once. Respawn at the start goes here once the game
+// has it.
+void Simulator::WatchWorldEdge() {
+    const bool out = _session->BikeOutOfWorld();
+    if (out && !_wasOutOfWorld) {
+        ++_summary.outOfWorld;
+        if (_session->BikeUnderGround()) ++_summary.fallThroughs;
+    }
+    _wasOutOfWorld = out;
 }
 
 void Simulator::Account(const TelemetrySample& s) {
@@ -230,7 +238,7 @@ std::string Simulator::SummaryJson(const SimSummary& m) {
       << ", \"longest_air_s\": " << m.longestAir << ", \"landings\": " << m.landings << ", \"max_gear\": " << m.maxGear
       << ", \"final_position\": [" << m.finalPosition.x << ", " << m.finalPosition.y << ", " << m.finalPosition.z
       << "], \"final_status\": " << m.finalStatus << ", \"nan_detected\": " << (m.nanDetected ? "true" : "false")
-      << ", \"out_of_world\": " << m.outOfWorld
+      << ", \"out_of_world\": " << m.outOfWorld << ", \"fall_throughs\": " << m.fallThroughs
       << ", \"tricks_seen\": [";
     bool first = true;
     for (int bit = 0; bit < 10; ++bit) {

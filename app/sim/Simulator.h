@@ -37,6 +37,7 @@ struct SimSummary {
     bool nanDetected = false;
     int tricksSeen = 0;  // union of every TrickType bit set during the run
     int outOfWorld = 0;  // times the bike left the world (over its edge or through the ground)
+    int fallThroughs = 0;  // of those, the times it went through the ground
 };
 
 // The headless simulator: a riding scene with the real game components and input system, run
@@ -69,6 +70,7 @@ public:
 
 private:
     void Account(const TelemetrySample& sample);
+    void WatchWorldEdge();
     double NextFrameSeconds();
 
     SimOptions _options;

@@ -135,8 +135,9 @@ SceneObject& BuildBike(engine::Scene& scene, const Vec3& surfacePoint, const eng
     root.SetLayer(BikeFrameLayer());
     root.transform.SetPositionAndRotation(surfacePoint, rotation);
 
-    // Frame and rider's lower body as one box: keeps the bike off the ground when it falls over.
-    // The body's mass, inertia and centre of mass are set, not taken from it.
+    // Frame and rider's legs as one box; with the tyres, the bar and the rider's body below it
+    // carries a bike that has fallen over. The body's mass, inertia and centre of mass are set,
+    // not taken from these shapes.
     auto& frame = root.AddComponent<engine::BoxCollider>();
     frame.SetSize(Vec3(0.12f, 0.35f, 0.95f));
     frame.SetCenter(Vec3(0.0f, 0.25f + axleHeight, 0.0f));

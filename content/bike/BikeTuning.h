@@ -13,8 +13,7 @@ namespace Content {
 
 // Every tuning value of the bike prefab in one place: a 29-inch trail bike (15 kg) with its rider
 // (85 kg) as one rigid body. Geometry is in the bike's root frame: origin on the ground midway between
-// the tyre contacts with the suspension at sag, x right, y up, z forward. With the origin at the
-// contact line, the landing prediction (which follows the origin) meets the ground when the tyres do.
+// the tyre contacts with the suspension at sag, x right, y up, z forward.
 struct BikeTuning {
     // --- body ---------------------------------------------------------------------------------
     float mass = 100.0f;  // bike 15 kg + rider 85 kg, carried by one body (kg)
@@ -51,12 +50,13 @@ struct BikeTuning {
     float tyreHalfWidth = 0.03f;
     float barWidth = 0.78f;  // handlebar end to end, on the steering at the levers' height
     float barRadius = 0.025f;
-    // The rider's body above the frame: the torso from the hips over the saddle to the shoulders
-    // leaning over the bar, and the head in front of the shoulders.
-    engine::Vec3 riderHips{0.0f, 1.0f, -0.2f};
-    engine::Vec3 riderShoulders{0.0f, 1.42f, 0.12f};
+    // The rider's body above the frame, where the rider figure has it: the torso from the hips
+    // over the saddle to the neck leaning over the bar (as wide as the chest, short of the
+    // shoulders), and the helmeted head.
+    engine::Vec3 riderHips{0.0f, 1.04f, -0.28f};
+    engine::Vec3 riderShoulders{0.0f, 1.46f, 0.04f};
     float riderTorsoRadius = 0.16f;
-    engine::Vec3 riderHead{0.0f, 1.62f, 0.24f};
+    engine::Vec3 riderHead{0.0f, 1.65f, 0.09f};
     float riderHeadRadius = 0.12f;
 
     // --- wheels -------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "SimOptionsFor.h"
 #include "app/session/RidingSession.h"
 #include "app/sim/Monkey.h"
 #include "app/sim/Simulator.h"
@@ -20,19 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-App::SimOptions Options(const std::string& scene, double seconds) {
-    App::SimOptions o;
-    o.scene = scene;
-    o.seconds = seconds;
-    o.dataFolder = std::string(LOAMLINE_SOURCE_DIR) + "/assets";
-    return o;
-}
-
 // Steps the whole ride; after each step the bike's centre of mass must have ground under it and
 // be above that ground (nothing of the bike has gone through it).
 struct Ride {
     double lowestClearance = 1e9;  // centre of mass above the ground straight below it (m)
     int outOfWorld = 0;
+    int fallThroughs = 0;
     bool finite = true;
     engine::Vec3 final{0.0f};
 };
@@ -56,6 +50,7 @@ Ride RideThrough(const App::SimOptions& o) {
         }
     }
     r.outOfWorld = sim.Summary().outOfWorld;
+    r.fallThroughs = sim.Summary().fallThroughs;
     r.final = sim.Session().GetBike().Main->Position();
     return r;
 }
@@ -70,7 +65,7 @@ TEST(RideSoak, TheFiveEventRideEndsOnTheGround) {
                                          {"t": 3.859, "control": "<Keyboard>/downArrow", "value": 1},
                                          {"t": 4.072, "control": "<Keyboard>/upArrow", "value": 0}]})";
     for (const char* scene : {"jump", "flat"}) {
-        App::SimOptions o = Options(scene, 12.0);
+        App::SimOptions o = SimOptionsFor(scene, 12.0);
         o.inputFile = ride.string();
         const Ride r = RideThrough(o);
         EXPECT_TRUE(r.finite) << scene;
@@ -86,7 +81,7 @@ TEST(RideSoak, TheFiveEventRideEndsOnTheGround) {
 TEST(RideSoak, MonkeyRidesStayFiniteAboveTheGroundAndInsideTheWorld) {
     for (const char* scene : {"jump", "Park"}) {
         for (uint64_t seed : {1u, 2u, 3u}) {
-            App::SimOptions o = Options(scene, 20.0);
+            App::SimOptions o = SimOptionsFor(scene, 20.0);
             o.monkeySeed = seed;
             const Ride r = RideThrough(o);
             EXPECT_TRUE(r.finite) << scene << " seed " << seed;
@@ -113,7 +108,7 @@ TEST(RideSoak, AMonkeyRideIsTheSameForTheSameSeedAndWorksEveryKey) {
 
 // Pedalling flat out straight at the world's edge: the fence stops the bike, nothing leaves.
 TEST(RideSoak, TheWorldsEdgeStopsARider) {
-    App::SimOptions o = Options("flat", 60.0);
+    App::SimOptions o = SimOptionsFor("flat", 60.0);
     o.spawn = Content::SpawnPose{};
     o.spawn->position = engine::Vec3(0.0f, 0.0f, 520.0f);
     const fs::path ride = fs::temp_directory_path() / ("loamline-edge-" + std::to_string(::getpid()) + ".json");
