@@ -1,5 +1,6 @@
 #include "content/park/RidingScenes.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -85,47 +86,70 @@ MeshPtr FlatPlane(const TestGroundSettings& s) {
 
 }  // namespace
 
-std::shared_ptr<const ParkLayout> DefaultParkLayout() {
-    static const std::shared_ptr<const ParkLayout> s_layout = std::make_shared<const ParkLayout>(ParkGenerator::Generate());
+std::shared_future<std::shared_ptr<const ParkLayout>> DefaultParkLayoutAsync() {
+    // Generated once, on a worker thread: the first ask starts it and every later one shares it.
+    static const std::shared_future<std::shared_ptr<const ParkLayout>> s_layout =
+        std::async(std::launch::async, [] { return std::make_shared<const ParkLayout>(ParkGenerator::Generate()); }).share();
     return s_layout;
 }
+
+std::shared_ptr<const ParkLayout> DefaultParkLayout() { return DefaultParkLayoutAsync().get(); }
 
 void BuildPark(engine::Scene& scene) { BuildPark(scene, DefaultParkLayout()); }
 
 void BuildPark(engine::Scene& scene, std::shared_ptr<const ParkLayout> layout) {
     if (!layout) throw engine::ArgumentError("BuildPark: no park layout given");
-    const ParkLayout& park = *layout;
-    SpawnPose spawn = park.start;
-    SceneObject& root = MakeGroundRoot(scene, spawn, layout);
+    for (const engine::SceneLoadStep& step : ParkSteps(scene, [layout] { return layout; }).steps) step();
+}
 
-    SceneObject& terrain = root.CreateChild("Terrain");
-    terrain.SetLayer(engine::PhysicsLayers::kGround);
-    terrain.transform.SetPosition(park.origin);
-    terrain.AddComponent<engine::TerrainCollider>().SetTerrainData(MakeTerrainData(park));
-
-    SceneObject& features = root.CreateChild("Features");
-    features.SetLayer(engine::PhysicsLayers::kGround);
-    for (const ParkFeature& f : park.features) {
-        AddMeshGround(features, f.name, f.tag.c_str(), f.mesh, f.position, f.rotation);
-    }
-
-    SceneObject& obstacles = scene.CreateObject("Obstacles");
-    int trees = 0, posts = 0;
-    for (const ParkObstacle& o : park.obstacles) {
-        const bool tree = o.kind == ObstacleKind::Tree;
-        SceneObject& object = obstacles.CreateChild(engine::Format("{0} {1}", tree ? "Tree" : "Post", tree ? ++trees : ++posts));
-        object.SetTag(tree ? RidingTags::kTree : RidingTags::kPost);
-        object.SetLayer(engine::PhysicsLayers::kDefault);
-        object.transform.SetPosition(o.position);
-        auto& capsule = object.AddComponent<engine::CapsuleCollider>();
-        capsule.SetDirection(1);
-        capsule.SetRadius(o.radius);
-        capsule.SetHeight(o.height);
-        capsule.SetCenter(Vec3(0.0f, 0.5f * o.height, 0.0f));
-    }
-
-    AddStartPose(scene, spawn);
-    AddCollidersCache(scene);
+engine::SceneLoadPlan ParkSteps(engine::Scene& scene, std::function<std::shared_ptr<const ParkLayout>()> layoutReady) {
+    // The scene lives until the load's steps are done or the scene is gone (then the steps are
+    // dropped unrun), so the steps may hold it by reference.
+    auto layout = std::make_shared<std::shared_ptr<const ParkLayout>>();
+    auto root = std::make_shared<SceneObject*>(nullptr);
+    engine::SceneLoadPlan plan;
+    plan.Then([layout, layoutReady] {
+        *layout = layoutReady();
+        return static_cast<bool>(*layout);
+    });
+    plan.Then([&scene, layout, root] {
+        const ParkLayout& park = **layout;
+        *root = &MakeGroundRoot(scene, park.start, *layout);
+        SceneObject& terrain = (*root)->CreateChild("Terrain");
+        terrain.SetLayer(engine::PhysicsLayers::kGround);
+        terrain.transform.SetPosition(park.origin);
+        terrain.AddComponent<engine::TerrainCollider>().SetTerrainData(MakeTerrainData(park));
+        return true;
+    });
+    plan.Then([layout, root] {
+        SceneObject& features = (*root)->CreateChild("Features");
+        features.SetLayer(engine::PhysicsLayers::kGround);
+        for (const ParkFeature& f : (*layout)->features) {
+            AddMeshGround(features, f.name, f.tag.c_str(), f.mesh, f.position, f.rotation);
+        }
+        return true;
+    });
+    plan.Then([&scene, layout] {
+        SceneObject& obstacles = scene.CreateObject("Obstacles");
+        int trees = 0, posts = 0;
+        for (const ParkObstacle& o : (*layout)->obstacles) {
+            const bool tree = o.kind == ObstacleKind::Tree;
+            SceneObject& object =
+                obstacles.CreateChild(engine::Format("{0} {1}", tree ? "Tree" : "Post", tree ? ++trees : ++posts));
+            object.SetTag(tree ? RidingTags::kTree : RidingTags::kPost);
+            object.SetLayer(engine::PhysicsLayers::kDefault);
+            object.transform.SetPosition(o.position);
+            auto& capsule = object.AddComponent<engine::CapsuleCollider>();
+            capsule.SetDirection(1);
+            capsule.SetRadius(o.radius);
+            capsule.SetHeight(o.height);
+            capsule.SetCenter(Vec3(0.0f, 0.5f * o.height, 0.0f));
+        }
+        AddStartPose(scene, (*layout)->start);
+        AddCollidersCache(scene);
+        return true;
+    });
+    return plan;
 }
 
 void BuildFlat(engine::Scene& scene, const TestGroundSettings& settings) {
@@ -191,7 +215,15 @@ std::string SlopeSceneName(float degrees) {
 }
 
 void RegisterRidingScenes(engine::SceneManager& scenes) {
-    scenes.Register(RidingSceneNames::kPark, [](engine::Scene& scene) { BuildPark(scene); });
+    // The park's layout is generated on a worker thread while the frames go on; the colliders are
+    // made over the frames after it.
+    scenes.RegisterStaged(RidingSceneNames::kPark, [](engine::Scene& scene) {
+        auto pending = DefaultParkLayoutAsync();
+        return ParkSteps(scene, [pending]() -> std::shared_ptr<const ParkLayout> {
+            if (pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+            return pending.get();
+        });
+    });
     scenes.Register(RidingSceneNames::kFlat, [](engine::Scene& scene) { BuildFlat(scene); });
     scenes.Register(RidingSceneNames::kJump, [](engine::Scene& scene) { BuildJump(scene); });
 }

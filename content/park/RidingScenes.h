@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/scene/SceneManager.h"
 
 #include "content/park/FeatureSettings.h"
 #include "content/park/ParkLayout.h"
@@ -63,9 +66,15 @@ struct TestGroundSettings {
 // The generated park with the default settings, made once and shared (generation takes a
 // noticeable fraction of a second).
 std::shared_ptr<const ParkLayout> DefaultParkLayout();
+// The same layout, generated on a worker thread started by the first ask.
+std::shared_future<std::shared_ptr<const ParkLayout>> DefaultParkLayoutAsync();
 
 void BuildPark(engine::Scene& scene);
 void BuildPark(engine::Scene& scene, std::shared_ptr<const ParkLayout> layout);
+// The park's build as steps for a staged load: the first waits until `layoutReady` gives a layout
+// (it gives null while it has none yet), the others make the terrain collider, the features, and
+// the obstacles, start pose and collider cache, one a step.
+engine::SceneLoadPlan ParkSteps(engine::Scene& scene, std::function<std::shared_ptr<const ParkLayout>()> layoutReady);
 void BuildFlat(engine::Scene& scene, const TestGroundSettings& settings = {});
 // Throws ArgumentError for an angle outside 0 .. settings.maxSlope.
 void BuildSlope(engine::Scene& scene, float degrees, const TestGroundSettings& settings = {});
