@@ -112,13 +112,29 @@ engine::SceneLoadPlan ParkSteps(engine::Scene& scene, std::function<std::shared_
         *layout = layoutReady();
         return static_cast<bool>(*layout);
     });
-    plan.Then([&scene, layout, root] {
+    // The terrain's triangle tree is the heaviest piece: built on a worker thread while its
+    // object waits inactive, then switched on.
+    auto terrainBuilt = std::make_shared<std::future<void>>();
+    auto terrain = std::make_shared<SceneObject*>(nullptr);
+    plan.Then([&scene, layout, root, terrain, terrainBuilt] {
         const ParkLayout& park = **layout;
         *root = &MakeGroundRoot(scene, park.start, *layout);
-        SceneObject& terrain = (*root)->CreateChild("Terrain");
-        terrain.SetLayer(engine::PhysicsLayers::kGround);
-        terrain.transform.SetPosition(park.origin);
-        terrain.AddComponent<engine::TerrainCollider>().SetTerrainData(MakeTerrainData(park));
+        SceneObject& object = (*root)->CreateChild("Terrain");
+        object.SetActive(false);
+        object.SetLayer(engine::PhysicsLayers::kGround);
+        object.transform.SetPosition(park.origin);
+        auto* collider = &object.AddComponent<engine::TerrainCollider>();
+        *terrain = &object;
+        *terrainBuilt = std::async(std::launch::async, [collider, layout] {
+            collider->SetTerrainData(MakeTerrainData(**layout));
+            collider->PrebuildShape();
+        });
+        return true;
+    });
+    plan.Then([terrain, terrainBuilt] {
+        if (terrainBuilt->wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        terrainBuilt->get();  // a failure on the worker is raised here
+        (*terrain)->SetActive(true);
         return true;
     });
     plan.Then([layout, root] {

@@ -73,7 +73,7 @@ void BuildPark(engine::Scene& scene);
 void BuildPark(engine::Scene& scene, std::shared_ptr<const ParkLayout> layout);
 // The park's build as steps for a staged load: the first waits until `layoutReady` gives a layout
 // (it gives null while it has none yet), the others make the terrain collider, the features, and
-// the obstacles, start pose and collider cache, one a step.
+// the obstacles, start pose and collider cache, one a step (the terrain's shape on a worker thread).
 engine::SceneLoadPlan ParkSteps(engine::Scene& scene, std::function<std::shared_ptr<const ParkLayout>()> layoutReady);
 void BuildFlat(engine::Scene& scene, const TestGroundSettings& settings = {});
 // Throws ArgumentError for an angle outside 0 .. settings.maxSlope.

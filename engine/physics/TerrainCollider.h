@@ -27,6 +27,10 @@ public:
     void SetTerrainData(std::shared_ptr<TerrainData> data);
     // Call after changing the heights of the data in place: rebuilds the shape.
     void RefreshHeights();
+    // Builds the collision shape now, for the moment the collider enters the world: a big
+    // terrain's triangle tree takes a while, so a scene load runs this on a worker thread while
+    // the collider's object is inactive and nothing else touches the collider.
+    void PrebuildShape();
 
     float Volume() const override;
     Vec3 LocalCenter() const override;
@@ -50,6 +54,7 @@ private:
     float _minHeight = 0.0f;  // lowest and highest sample of the built shape (m)
     float _maxHeight = 0.0f;
     std::unique_ptr<btTriangleInfoMap> _edgeInfo;  // smooths contacts across the triangles' inner edges
+    std::unique_ptr<btCollisionShape> _prebuilt;   // from PrebuildShape, taken by the next CreateShape
 };
 
 }  // namespace engine
