@@ -22,6 +22,10 @@ struct GameOptions {
     std::string audioOut;        // with --frames: what the window would have played, as a WAV file
     bool help = false;           // print the usage and exit 0
     float density = 0.0f;        // > 0: the screen's density as a phone gives it (1 = 160 dpi)
+    // Start at the initialisation scene and load the park through the loading screen; false with
+    // --scene or --input, which go straight to riding.
+    bool startup = true;
+    bool timing = false;         // print the seconds from launch to the first riding frame
 };
 
 // The window's sides in points, and the longest offline run, that the command line accepts.

@@ -1,6 +1,11 @@
 #include "app/game/GameWorld.h"
 
 #include "app/session/RidingSession.h"
+#include "content/park/RidingScenes.h"
+#include "content/scenes/StartScenes.h"
+#include "engine/render/BlurPass.h"
+#include "engine/scene/Scene.h"
+#include "game/scenes/SceneLoader.h"
 #include "content/visuals/ParkVisuals.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/scene/Runtime.h"
@@ -9,16 +14,55 @@
 
 namespace App {
 
-GameWorld::GameWorld(const GameWorldOptions& options) {
+GameWorld::GameWorld(const GameWorldOptions& options) : _options(options), _created(std::chrono::steady_clock::now()) {
     _runtime = std::make_unique<engine::Runtime>();
+    _renderer = &_runtime->AddService(std::make_unique<engine::Renderer>(options.renderer));
+    _blur = &engine::BlurRenderFeature::Install(*_renderer);
+    // Two stages of the window's own bracket the renderer's.
+    _runtime->AddStageBefore(engine::stages::kRender, {"RenderClockStart", engine::StageClock::UnscaledFrame, true});
+    _runtime->AddStageAfter(engine::stages::kRender, {"RenderClockEnd", engine::StageClock::UnscaledFrame, true});
+    _runtime->Attach("RenderClockStart", [this] { _renderStart = std::chrono::steady_clock::now(); });
+    _renderer->Attach(*_runtime);
+    // The on-screen controls and screens, drawn over the finished picture.
+    _ui = &engine::UiSystem::Of(*_runtime);
+    _ui->LoadFonts(options.dataFolder);
+    _dpi = options.density > 0.0f ? options.density * 160.0f : options.windowDpi;
+    _uiRenderer = std::make_unique<engine::UiRenderer>(*_ui);
+    _uiRenderer->Attach(*_runtime, *_renderer);
+    _runtime->Attach("RenderClockEnd", [this] {
+        _lastRenderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _renderStart).count();
+        if (_session && _firstRidingFrame < 0.0) {
+            _firstRidingFrame = std::chrono::duration<double>(std::chrono::steady_clock::now() - _created).count();
+        }
+    });
+
+    if (!options.startup) {
+        BuildRide(nullptr);
+        return;
+    }
+    // The park's layout starts generating on its worker now, under the first fades.
+    if (options.scene == Content::RidingSceneNames::kPark) Content::DefaultParkLayoutAsync();
+    engine::SceneManager& scenes = _runtime->Scenes();
+    Content::RegisterStartScenes(scenes, options.scene);
+    Content::RegisterRidingScenes(scenes);
+    // The ride's own pieces (bike, cameras, sound, controls) join the scene while the loading
+    // screen still covers it.
+    Scripts::Scenes::SceneLoader::Instance(*_runtime).OnSceneLoaded = [this] {
+        BuildRide(_runtime->Scenes().GetSceneByName(_options.scene));
+    };
+    scenes.LoadScene(Content::StartSceneNames::kInit);
+}
+
+void GameWorld::BuildRide(engine::Scene* loadedScene) {
+    const GameWorldOptions& options = _options;
     RidingSessionOptions session;
     session.scene = options.scene;
+    session.loadedScene = loadedScene;
     session.dataFolder = options.dataFolder;
     session.inputOnGameTime = options.inputOnGameTime;
     session.audio = options.audio;
     _session = std::make_unique<RidingSession>(*_runtime, session);
 
-    _renderer = &_runtime->AddService(std::make_unique<engine::Renderer>(options.renderer));
     // One lit material for the whole ride: every model carries its colours in its vertices, so
     // the frame binds one program and one set of values for all of them.
     auto material = _renderer->CreateMaterial("Lit", engine::Color{1, 1, 1, 1});
@@ -26,21 +70,9 @@ GameWorld::GameWorld(const GameWorldOptions& options) {
     _bikeModels = Content::Visuals::AttachBikeVisuals(_session->BikeObject(), material);
     _cameras = Content::Visuals::BuildRidingCameras(_session->GetScene(), _session->BikeObject(), _bikeModels);
     _session->AttachAudioListener(*_cameras.mainCamera);
-    // Two stages of the window's own bracket the renderer's.
-    _runtime->AddStageBefore(engine::stages::kRender, {"RenderClockStart", engine::StageClock::UnscaledFrame, true});
-    _runtime->AddStageAfter(engine::stages::kRender, {"RenderClockEnd", engine::StageClock::UnscaledFrame, true});
-    _runtime->Attach("RenderClockStart", [this] { _renderStart = std::chrono::steady_clock::now(); });
-    _renderer->Attach(*_runtime);
-    // The on-screen controls, drawn over the finished picture.
-    _ui = &engine::UiSystem::Of(*_runtime);
-    _ui->LoadFonts(options.dataFolder);
-    _dpi = options.density > 0.0f ? options.density * 160.0f : options.windowDpi;
     _hud = Content::Ui::BuildRidingHud(_session->GetScene(), options.controlsType);
-    _uiRenderer = std::make_unique<engine::UiRenderer>(*_ui);
-    _uiRenderer->Attach(*_runtime, *_renderer);
-    _runtime->Attach("RenderClockEnd", [this] {
-        _lastRenderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _renderStart).count();
-    });
+    if (_outputWidth > 0) SetOutputSize(_outputWidth, _outputHeight);
+    if (OnRideBuilt) OnRideBuilt();
 }
 
 GameWorld::~GameWorld() {
@@ -51,9 +83,11 @@ GameWorld::~GameWorld() {
 
 void GameWorld::SetOutputSize(int pixelWidth, int pixelHeight) {
     if (pixelWidth <= 0 || pixelHeight <= 0) return;
+    _outputWidth = pixelWidth;
+    _outputHeight = pixelHeight;
     _renderer->SetOutputToWindow(pixelWidth, pixelHeight);
     _ui->SetScreen(pixelWidth, pixelHeight, _dpi);
-    _cameras.brain->Settings().aspect = static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight);
+    if (_cameras.brain) _cameras.brain->Settings().aspect = static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight);
 }
 
 void GameWorld::Frame(double realSeconds) { _runtime->Frame(realSeconds); }

@@ -29,7 +29,7 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
     if (!Content::EnsureRidingScene(scenes, options.scene)) {
         throw engine::NotFoundError("Unknown scene '" + options.scene + "' (expected Park, flat, jump or slope:DEG)");
     }
-    _scene = &scenes.LoadScene(options.scene, engine::LoadMode::Single);
+    _scene = options.loadedScene ? options.loadedScene : &scenes.LoadScene(options.scene, engine::LoadMode::Single);
     _spawn = options.spawn ? *options.spawn : Content::SpawnPoseOf(*_scene);
 
     Content::BikeAnimators animators = Content::BikeAnimators::Load(options.dataFolder / "animators");

@@ -29,6 +29,9 @@ struct RidingSessionOptions {
     float spawnForwardOffset = 0.0f;       // moves the start along its heading (m)
     // Builds the scene in place of its registered builder (tests vary the grounds this way).
     std::function<void(engine::Scene&)> sceneBuilder;
+    // A riding scene loaded already (by the scene loader, behind the loading screen); `scene` is
+    // then its name and nothing is loaded.
+    engine::Scene* loadedScene = nullptr;
     std::filesystem::path dataFolder;      // the assets folder
     // Scripted rides stamp their events in game time; live devices in real time.
     bool inputOnGameTime = false;

@@ -46,7 +46,7 @@ void BuildLoading(engine::Scene& scene) {
     arc.GetComponent<RectTransform>()->Stretch();
     auto& ring = arc.AddComponent<engine::UiImage>();
     ring.circle = true;
-    ring.color = Color{0.0f, 0.0f, 0.0f, 0.0f};
+    ring.color = Color{1.0f, 1.0f, 1.0f, 0.06f};
     ring.borderWidth = 5.0f;
     ring.borderColor = Color{1.0f, 1.0f, 1.0f, 0.25f};
     SceneObject& dot = Node(arc, "Dot");
