@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "game/scenes/SceneLoader.h"
 #include "content/visuals/ParkVisuals.h"
+#include "content/visuals/SpeedEffects.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UiRenderer.h"
@@ -68,6 +69,7 @@ void GameWorld::BuildRide(engine::Scene* loadedScene) {
     auto material = _renderer->CreateMaterial("Lit", engine::Color{1, 1, 1, 1});
     _terrain = Content::Visuals::AttachParkVisuals(_session->GetScene(), material);
     _bikeModels = Content::Visuals::AttachBikeVisuals(_session->BikeObject(), material);
+    Content::Visuals::AttachSpeedEffects(_session->BikeObject(), material);
     _cameras = Content::Visuals::BuildRidingCameras(_session->GetScene(), _session->BikeObject(), _bikeModels);
     _session->AttachAudioListener(*_cameras.mainCamera);
     _hud = Content::Ui::BuildRidingHud(_session->GetScene(), options.controlsType);
