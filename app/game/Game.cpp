@@ -11,6 +11,7 @@
 #include "app/session/RidingSession.h"
 #include "app/session/Telemetry.h"
 #include "app/session/UsageError.h"
+#include "content/park/RidingScenes.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCameraBase.h"
 #include "engine/core/Errors.h"
@@ -52,6 +53,8 @@ std::filesystem::path PlatformPrefsFolder() {
 }  // namespace
 
 Game::Game(const GameOptions& options) : _options(options) {
+    // The park's layout generates on its worker while the window and the GL context open.
+    if (_options.scene == Content::RidingSceneNames::kPark) Content::DefaultParkLayoutAsync();
     if (_options.bench && _options.frames == 0) _options.frames = kDefaultBenchFrames;
     const bool offline = _options.frames > 0;
 
