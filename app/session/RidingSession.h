@@ -66,6 +66,13 @@ public:
     // when the file cannot be written.
     void WriteCapturedSound(const std::filesystem::path& file) const;
 
+    // The bike has left the world: no ground lies under its centre of mass, so it has gone over
+    // the world's edge or through the ground and would fall for ever. Checked after each step by
+    // whoever runs the ride; respawn at the start, once the game has it, hooks in there.
+    bool BikeOutOfWorld() const;
+    // Ground lies above the bike's centre of mass: out of the world, it went through the ground.
+    bool BikeUnderGround() const;
+
 private:
     void StartRideSound();
 
