@@ -6,6 +6,7 @@
 #include "engine/render/RenderContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderGlobals.h"
+#include "engine/scene/Runtime.h"
 
 namespace engine {
 
@@ -53,6 +54,12 @@ BlurRenderFeature::BlurRenderFeature(std::shared_ptr<engine::Material> material,
 BlurRenderFeature& BlurRenderFeature::Install(Renderer& renderer, int downsample) {
     return static_cast<BlurRenderFeature&>(
         renderer.AddFeature(std::make_unique<BlurRenderFeature>(renderer.CreateMaterial("Blur"), downsample)));
+}
+
+BlurVolumeComponent* BlurRenderFeature::VolumeOf(const Runtime& runtime) {
+    Renderer* renderer = runtime.FindService<Renderer>();
+    BlurRenderFeature* feature = renderer ? renderer->FindFeature<BlurRenderFeature>() : nullptr;
+    return feature ? &feature->Volume() : nullptr;
 }
 
 void BlurRenderFeature::Create() {

@@ -9,6 +9,7 @@
 namespace engine {
 
 class Material;
+class Runtime;
 class RenderTarget;
 
 // The blur's values for this frame. A menu that opens over the ride fades Strenght from 0 to 1 and
@@ -71,6 +72,10 @@ public:
     explicit BlurRenderFeature(std::shared_ptr<engine::Material> material, int downsample = kDefaultDownsample);
     // Adds the feature on the renderer's built-in "Blur" material and returns it.
     static BlurRenderFeature& Install(Renderer& renderer, int downsample = kDefaultDownsample);
+    // What a menu screen fades to show the blurred scene behind it: the volume of the blur on the
+    // runtime's renderer, or null without a renderer or a blur (headless runs).
+    //     if (auto* blur = engine::BlurRenderFeature::VolumeOf(GetRuntime())) blur->SetStrenght(t);
+    static BlurVolumeComponent* VolumeOf(const Runtime& runtime);
 
     void Create() override;
     void AddRenderPasses(Renderer& renderer, RenderContext& context) override;

@@ -67,9 +67,12 @@ TEST_F(RenderFixture, BlurPassSoftensTheFrameAndIdlesAtZeroStrength) {
     AddBox(Vec3(2.5f, 1.0f, 2.0f), Color{0.1f, 0.1f, 0.9f, 1.0f}, 1.5f);
     const Sharpness sharp = Measure(RenderFrame());
 
+    EXPECT_EQ(BlurRenderFeature::VolumeOf(*_runtime), nullptr);
     BlurRenderFeature& blur = BlurRenderFeature::Install(*_renderer);
     _renderer->AddFeature(std::make_unique<ShowBlurFeature>());
     ASSERT_NE(blur.Pass(), nullptr);
+    // What the menus reach it by.
+    EXPECT_EQ(BlurRenderFeature::VolumeOf(*_runtime), &blur.Volume());
 
     // Strength 0: nothing drawn, nothing published, the frame as it was.
     const Sharpness idle = Measure(RenderFrame());
