@@ -111,6 +111,12 @@ bool SceneManager::RunSteps(Staging& staging, double budgetSeconds) {
 
 void SceneManager::Unload(Scene& scene) {
     if (&scene == _persistent.get()) return;
+    if (_staging && _staging->sceneHandle == scene.Handle()) {
+        // The remaining steps go first: dropping them waits for the work they handed to worker
+        // threads, which may still be writing to the scene's objects.
+        if (_staging->state) _finishNextFrame.push_back(_staging->state);
+        _staging.reset();
+    }
     while (!scene._roots.empty()) _runtime.DestroyImmediate(*scene._roots.back());
     scene._loaded = false;
     auto it = std::find_if(_scenes.begin(), _scenes.end(), [&](const auto& p) { return p.get() == &scene; });
@@ -234,11 +240,9 @@ void SceneManager::ProcessOperations() {
     }
     _finishNextFrame.clear();
 
+    // (A scene unloaded while it was still loading took its remaining steps with it.)
     if (_staging) {
-        bool alive = false;
-        for (Scene* s : LoadedScenes()) alive = alive || s->Handle() == _staging->sceneHandle;
-        // A scene unloaded while it was still loading takes its remaining steps with it.
-        if (!alive || RunSteps(*_staging, _stepBudget)) {
+        if (RunSteps(*_staging, _stepBudget)) {
             _staging->state->progress = 0.9f;
             _finishNextFrame.push_back(_staging->state);
             _staging.reset();
