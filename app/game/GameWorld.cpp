@@ -1,10 +1,14 @@
 #include "app/game/GameWorld.h"
 
+#include <chrono>
+#include <future>
+
 #include "app/session/RidingSession.h"
 #include "content/park/RidingScenes.h"
 #include "content/scenes/StartScenes.h"
 #include "engine/render/BlurPass.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 #include "game/scenes/SceneLoader.h"
 #include "content/visuals/ParkVisuals.h"
 #include "content/visuals/SpeedEffects.h"
@@ -32,7 +36,7 @@ GameWorld::GameWorld(const GameWorldOptions& options) : _options(options), _crea
     _uiRenderer->Attach(*_runtime, *_renderer);
     _runtime->Attach("RenderClockEnd", [this] {
         _lastRenderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _renderStart).count();
-        if (_session && _firstRidingFrame < 0.0) {
+        if (_rideReady && _firstRidingFrame < 0.0) {
             _firstRidingFrame = std::chrono::duration<double>(std::chrono::steady_clock::now() - _created).count();
         }
     });
@@ -46,33 +50,67 @@ GameWorld::GameWorld(const GameWorldOptions& options) : _options(options), _crea
     engine::SceneManager& scenes = _runtime->Scenes();
     Content::RegisterStartScenes(scenes, options.scene);
     Content::RegisterRidingScenes(scenes);
-    // The ride's own pieces (bike, cameras, sound, controls) join the scene while the loading
-    // screen still covers it.
-    Scripts::Scenes::SceneLoader::Instance(*_runtime).OnSceneLoaded = [this] {
-        BuildRide(_runtime->Scenes().GetSceneByName(_options.scene));
-    };
+    if (options.scene == Content::RidingSceneNames::kPark) {
+        // The ride's own pieces (bike, cameras, sound, controls) join the park as the last steps
+        // of its load, a frame each, while the loading screen covers it.
+        scenes.RegisterStaged(options.scene, [this](engine::Scene& scene) {
+            auto pending = Content::DefaultParkLayoutAsync();
+            engine::SceneLoadPlan plan = Content::ParkSteps(scene, [pending]() -> std::shared_ptr<const Content::ParkLayout> {
+                if (pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+                return pending.get();
+            });
+            plan.Then([this, &scene] {
+                BuildSession(&scene);
+                return true;
+            });
+            plan.Then([this] {
+                BuildWorldVisuals();
+                return true;
+            });
+            plan.Then([this] {
+                BuildRideViews();
+                return true;
+            });
+            return plan;
+        });
+    } else {
+        Scripts::Scenes::SceneLoader::Instance(*_runtime).OnSceneLoaded = [this] {
+            BuildRide(_runtime->Scenes().GetSceneByName(_options.scene));
+        };
+    }
     scenes.LoadScene(Content::StartSceneNames::kInit);
 }
 
 void GameWorld::BuildRide(engine::Scene* loadedScene) {
-    const GameWorldOptions& options = _options;
-    RidingSessionOptions session;
-    session.scene = options.scene;
-    session.loadedScene = loadedScene;
-    session.dataFolder = options.dataFolder;
-    session.inputOnGameTime = options.inputOnGameTime;
-    session.audio = options.audio;
-    _session = std::make_unique<RidingSession>(*_runtime, session);
+    BuildSession(loadedScene);
+    BuildWorldVisuals();
+    BuildRideViews();
+}
 
+void GameWorld::BuildSession(engine::Scene* loadedScene) {
+    RidingSessionOptions session;
+    session.scene = _options.scene;
+    session.loadedScene = loadedScene;
+    session.dataFolder = _options.dataFolder;
+    session.inputOnGameTime = _options.inputOnGameTime;
+    session.audio = _options.audio;
+    _session = std::make_unique<RidingSession>(*_runtime, session);
+}
+
+void GameWorld::BuildWorldVisuals() {
     // One lit material for the whole ride: every model carries its colours in its vertices, so
     // the frame binds one program and one set of values for all of them.
-    auto material = _renderer->CreateMaterial("Lit", engine::Color{1, 1, 1, 1});
-    _terrain = Content::Visuals::AttachParkVisuals(_session->GetScene(), material);
-    _bikeModels = Content::Visuals::AttachBikeVisuals(_session->BikeObject(), material);
-    Content::Visuals::AttachSpeedEffects(_session->BikeObject(), material);
+    _material = _renderer->CreateMaterial("Lit", engine::Color{1, 1, 1, 1});
+    _terrain = Content::Visuals::AttachParkVisuals(_session->GetScene(), _material);
+}
+
+void GameWorld::BuildRideViews() {
+    _bikeModels = Content::Visuals::AttachBikeVisuals(_session->BikeObject(), _material);
+    Content::Visuals::AttachSpeedEffects(_session->BikeObject(), _material);
     _cameras = Content::Visuals::BuildRidingCameras(_session->GetScene(), _session->BikeObject(), _bikeModels);
     _session->AttachAudioListener(*_cameras.mainCamera);
-    _hud = Content::Ui::BuildRidingHud(_session->GetScene(), options.controlsType);
+    _hud = Content::Ui::BuildRidingHud(_session->GetScene(), _options.controlsType);
+    _rideReady = true;
     if (_outputWidth > 0) SetOutputSize(_outputWidth, _outputHeight);
     if (OnRideBuilt) OnRideBuilt();
 }

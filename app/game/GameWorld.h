@@ -56,7 +56,7 @@ public:
 
     engine::Runtime& GetRuntime() const { return *_runtime; }
     // The ride is there (at once, or once the riding scene has loaded behind the loading screen).
-    bool HasRide() const { return static_cast<bool>(_session); }
+    bool HasRide() const { return _rideReady; }
     // Seconds from the world's creation to its first frame with the ride; negative until then.
     double SecondsToFirstRidingFrame() const { return _firstRidingFrame; }
     RidingSession& Session() const { return *_session; }
@@ -75,7 +75,12 @@ public:
     double LastRenderSeconds() const { return _lastRenderSeconds; }
 
 private:
+    // The ride in three pieces, so a load can spread them over frames: the session (physics,
+    // input, bike, sound), the park's models, and the bike's models, cameras and controls.
     void BuildRide(engine::Scene* loadedScene);
+    void BuildSession(engine::Scene* loadedScene);
+    void BuildWorldVisuals();
+    void BuildRideViews();
 
     GameWorldOptions _options;
     std::unique_ptr<engine::Runtime> _runtime;
@@ -88,6 +93,8 @@ private:
     std::unique_ptr<engine::UiRenderer> _uiRenderer;
     Content::Ui::RidingHud _hud;
     engine::BlurRenderFeature* _blur = nullptr;
+    std::shared_ptr<engine::Material> _material;
+    bool _rideReady = false;
     float _dpi = 0.0f;
     std::chrono::steady_clock::time_point _created;
     double _firstRidingFrame = -1.0;
