@@ -71,22 +71,15 @@ void BM_BlurAgainstTerrain(benchmark::State& state) {
         state.SkipWithError("no display");
         return;
     }
-    WindowSettings ws;
-    ws.hidden = true;
-    ws.vsync = false;
-    Window window(ws);
-    Shader::SetVersionLine(window.GlslVersionLine());
     {
-        Runtime runtime;
-        auto& renderer = runtime.AddService(std::make_unique<Renderer>());
-        renderer.SetRenderScale(1.0f);
-        RenderTarget output("bench output", TargetDescriptor{1280, 720, true, true, false});
-        renderer.SetOutputTarget(&output);
+        loamline_bench::BenchFrame frame(1.0f);
+        Runtime& runtime = frame.runtime;
+        Renderer& renderer = frame.renderer;
+        Scene& scene = frame.scene;
         auto& watch = static_cast<StopwatchFeature&>(renderer.AddFeature(std::make_unique<StopwatchFeature>()));
         BlurRenderFeature& blur = BlurRenderFeature::Install(renderer);
         renderer.AddFeature(std::make_unique<BlurEndFeature>(watch));
         blur.Volume().SetStrenght(state.range(0) ? 1.0f : 0.0f);
-        Scene& scene = runtime.Scenes().CreateScene("Meadow");
         {
             ActivationBatch batch(runtime);
             loamline_bench::AddMeadowTerrain(scene, 0.0f);

@@ -33,18 +33,11 @@ void BM_MeadowFrame(benchmark::State& state) {
         state.SkipWithError("no display");
         return;
     }
-    WindowSettings ws;
-    ws.hidden = true;
-    ws.vsync = false;
-    Window window(ws);
-    Shader::SetVersionLine(window.GlslVersionLine());
     {
-        Runtime runtime;
-        auto& renderer = runtime.AddService(std::make_unique<Renderer>());
-        renderer.SetRenderScale(0.65f);
-        RenderTarget output("bench output", TargetDescriptor{1280, 720, true, true, false});
-        renderer.SetOutputTarget(&output);
-        Scene& scene = runtime.Scenes().CreateScene("Meadow");
+        loamline_bench::BenchFrame frame(0.65f);
+        Runtime& runtime = frame.runtime;
+        Renderer& renderer = frame.renderer;
+        Scene& scene = frame.scene;
         {
             ActivationBatch batch(runtime);
             loamline_bench::AddMeadowTerrain(scene, static_cast<float>(state.range(0)) / 100.0f);
