@@ -2,6 +2,7 @@
 
 #include "content/audio/GameClips.h"
 #include "content/bike/BikePrefab.h"
+#include "content/bike/RecoveryPrefab.h"
 #include "content/park/RidingScenes.h"
 #include "engine/core/Errors.h"
 #include "engine/input/InputSystem.h"
@@ -27,7 +28,7 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
     Content::RegisterRidingScenes(scenes);
     if (options.sceneBuilder) scenes.Register(options.scene, options.sceneBuilder);
     if (!Content::EnsureRidingScene(scenes, options.scene)) {
-        throw engine::NotFoundError("Unknown scene '" + options.scene + "' (expected Park, flat, jump or slope:DEG)");
+        throw engine::NotFoundError("Unknown scene '" + options.scene + "' (expected Park, flat, jump, slope:DEG or drop:H)");
     }
     _scene = &scenes.LoadScene(options.scene, engine::LoadMode::Single);
     _spawn = options.spawn ? *options.spawn : Content::SpawnPoseOf(*_scene);
@@ -38,6 +39,9 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
     _bikeObject = &Content::BuildBike(*_scene, _spawn.position, rotation, animators);
     _bike = _bikeObject->GetComponent<Scripts::Vehicle::Bike>();
     if (!_bike) throw engine::NullReferenceError("The bike prefab has no Bike component");
+    const Content::Recovery recovery = Content::AttachRecovery(*_scene, *_bikeObject);
+    _crash = recovery.crash;
+    _respawn = recovery.respawn;
 
     engine::AudioSettings audio;
     audio.output = options.audio;

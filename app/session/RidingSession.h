@@ -20,11 +20,17 @@ class SceneObject;
 namespace Scripts::Vehicle {
 class Bike;
 }
+namespace Scripts::Vehicle::Respawn {
+class Respawn;
+}
+namespace Scripts::Crash {
+class CrashManager;
+}
 
 namespace App {
 
 struct RidingSessionOptions {
-    std::string scene = "Park";            // "Park", "flat", "jump" or "slope:DEG"
+    std::string scene = "Park";            // "Park", "flat", "jump", "slope:DEG" or "drop:H"
     std::optional<Content::SpawnPose> spawn;  // the scene's own start pose when empty
     float spawnForwardOffset = 0.0f;       // moves the start along its heading (m)
     // Builds the scene in place of its registered builder (tests vary the grounds this way).
@@ -51,6 +57,8 @@ public:
     engine::Scene& GetScene() const { return *_scene; }
     engine::SceneObject& BikeObject() const { return *_bikeObject; }
     Scripts::Vehicle::Bike& GetBike() const { return *_bike; }
+    Scripts::Crash::CrashManager& Crash() const { return *_crash; }
+    Scripts::Vehicle::Respawn::Respawn& GetRespawn() const { return *_respawn; }
     engine::InputSystem& Input() const { return *_input; }
     engine::PhysicsWorld& Physics() const { return *_physics; }
     const Content::SpawnPose& Spawn() const { return _spawn; }
@@ -72,6 +80,8 @@ private:
     engine::Scene* _scene = nullptr;
     engine::SceneObject* _bikeObject = nullptr;
     Scripts::Vehicle::Bike* _bike = nullptr;
+    Scripts::Crash::CrashManager* _crash = nullptr;
+    Scripts::Vehicle::Respawn::Respawn* _respawn = nullptr;
     Content::SpawnPose _spawn;
     engine::AudioEngine* _audio = nullptr;
     Content::Audio::RideMixers _mixers;

@@ -115,6 +115,8 @@ void Simulator::Account(const TelemetrySample& s) {
     m.finalPosition = s.position;
     m.finalStatus = s.status;
     m.tricksSeen |= s.tricks;
+    m.crashes = s.crashes;
+    m.respawns = s.respawns;
 
     bool grounded = Grounded(s.status);
     if (!grounded && _everGrounded) {
@@ -214,7 +216,7 @@ std::string Simulator::SummaryJson(const SimSummary& m) {
       << ", \"longest_air_s\": " << m.longestAir << ", \"landings\": " << m.landings << ", \"max_gear\": " << m.maxGear
       << ", \"final_position\": [" << m.finalPosition.x << ", " << m.finalPosition.y << ", " << m.finalPosition.z
       << "], \"final_status\": " << m.finalStatus << ", \"nan_detected\": " << (m.nanDetected ? "true" : "false")
-      << ", \"tricks_seen\": [";
+      << ", \"crashes\": " << m.crashes << ", \"respawns\": " << m.respawns << ", \"tricks_seen\": [";
     bool first = true;
     for (int bit = 0; bit < 10; ++bit) {
         if (m.tricksSeen & (1 << bit)) {

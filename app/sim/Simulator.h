@@ -36,6 +36,8 @@ struct SimSummary {
     int finalStatus = 0;
     bool nanDetected = false;
     int tricksSeen = 0;  // union of every TrickType bit set during the run
+    int crashes = 0;     // times the rider came off the bike
+    int respawns = 0;    // respawn sequences completed (the placement at the start is none)
 };
 
 // The headless simulator: a riding scene with the real game components and input system, run
