@@ -135,7 +135,7 @@ engine::Routine Respawn::Sequence(std::shared_ptr<const RespawnBikeState> state)
 
     // The steps of the frozen fade-in ran the bike's controllers against a world that stood
     // still; the ride goes on from the snapshot itself, not from what they made of it.
-    RespawnBike(*state);
+    Place(*state, false);
     AfterRespawn();
     world.SetAutoSimulation(true);
 }
@@ -166,13 +166,17 @@ void Respawn::SetInputEnabled(bool enabled) {
     }
 }
 
-void Respawn::RespawnBike(const RespawnBikeState& state) {
+void Respawn::RespawnBike(const RespawnBikeState& state) { Place(state, true); }
+
+void Respawn::Place(const RespawnBikeState& state, bool restoreRider) {
     _bike->FrontWheel->SetSelfSimulation(false);
     _bike->RearWheel->SetSelfSimulation(false);
     _bike->Main->SetKinematic(true);
     _bike->Main->SetKinematic(false);
     state.SetState(*_bike);
-    _crashScript->DeRagdoll();
+    // Forces added while the world stood still would all act in its next step.
+    _bike->Main->ClearForces();
+    if (restoreRider) _crashScript->DeRagdoll();
     state.SetRidingState(*_bike);
     _bike->FrontWheel->SetSelfSimulation(true);
     _bike->RearWheel->SetSelfSimulation(true);

@@ -76,6 +76,8 @@ private:
     void AfterRespawn();
     void SetInputEnabled(bool enabled);
     int FadeSteps() const;
+    // The placement; the rider is put back together only when asked.
+    void Place(const RespawnBikeState& state, bool restoreRider);
 
     Bike* _bike = nullptr;
     RiderRecovery* _crashScript = nullptr;

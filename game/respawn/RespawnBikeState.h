@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "engine/core/Math.h"
@@ -7,6 +8,7 @@
 #include "game/respawn/WheelState.h"
 #include "game/utilities/TransformState.h"
 #include "game/vehicle/BikeData.h"
+#include "game/vehicle/ComManager.h"
 #include "game/vehicle/TrickType.h"
 #include "game/vehicle/WStatus.h"
 
@@ -80,6 +82,7 @@ public:
     float FrontBrakeTorque = 0.0f;  // the brake controllers' smoothed torques (N·m)
     float RearBrakeTorque = 0.0f;
     engine::Vec3 CenterOfMass{0.0f};  // body space
+    std::optional<ComManager::State> CenterOfMassMotion;
 };
 
 }  // namespace Scripts::Vehicle::Respawn
