@@ -19,6 +19,7 @@
 #include "engine/input/sdl/SdlInputBackend.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DebugOverlay.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
@@ -67,6 +68,7 @@ Game::Game(const GameOptions& options) : _options(options) {
     settings.window.width = _options.width;
     settings.window.height = _options.height;
     settings.window.hidden = _options.hidden;
+    settings.window.glesContext = _options.gles;
     settings.dataFolder = _options.dataFolder;
     if (offline) {
         settings.window.vsync = false;
@@ -83,6 +85,7 @@ Game::Game(const GameOptions& options) : _options(options) {
     world.scene = _options.scene;
     world.dataFolder = engine::DataFolder::Resolve(_options.dataFolder);
     world.inputOnGameTime = !_options.inputFile.empty();
+    world.renderer = engine::QualitySettings(*engine::ParseRenderQuality(_options.quality));
     world.density = _options.density;
     world.windowDpi = _app->ScreenDensity();
     world.controlsType = prefs.GetInt("ControlsType", 0) == 1 ? 1 : 0;
@@ -276,6 +279,7 @@ void Game::PrintBench() const {
         _world->GetRenderer().OutputWidth(), _world->GetRenderer().OutputHeight(), v.size(), mean * 1000.0,
         render * 1000.0, (mean - render) * 1000.0, p95 * 1000.0, v.back() * 1000.0, stats.drawCalls,
         stats.shadowDrawCalls, stats.triangles, stats.instances);
+    std::printf("%s", engine::FormatPassTable(stats).c_str());
 }
 
 }  // namespace App

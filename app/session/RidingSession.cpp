@@ -6,12 +6,16 @@
 #include "content/park/RidingScenes.h"
 #include "engine/core/Errors.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/LoopSchedule.h"
 #include "engine/scene/Runtime.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/audio/AudioFader.h"
 #include "game/audio/AudioManager.h"
 #include "game/input/InputSetup.h"
+#include "game/respawn/Respawn.h"
 #include "game/utilities/GameStages.h"
 #include "game/vehicle/Bike.h"
 
@@ -42,6 +46,10 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
     const Content::Recovery recovery = Content::AttachRecovery(*_scene, *_bikeObject);
     _crash = recovery.crash;
     _respawn = recovery.respawn;
+    // A bike that left the world would fall for ever: it starts again at the start.
+    _worldEdgeHook = runtime.Attach(engine::stages::kStepEnd, [this] {
+        if (!_respawn->Respawning() && BikeOutOfWorld()) _respawn->StartRespawnToDefault();
+    });
 
     engine::AudioSettings audio;
     audio.output = options.audio;
@@ -53,6 +61,8 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
     Content::Audio::AttachListener(*_listener, _mixers, clips);
     StartRideSound();
 }
+
+RidingSession::~RidingSession() { _worldEdgeHook.Remove(); }
 
 void RidingSession::StartRideSound() {
     // The stored volumes as the settings menu applies them, then the fade-in that ends a scene
@@ -77,5 +87,19 @@ void RidingSession::AttachAudioListener(engine::SceneObject& camera) {
     _listener = nullptr;
     Content::Audio::AttachListener(camera, _mixers, *Content::Audio::GameClips::Shared());
 }
+
+namespace {
+
+bool GroundAlong(const RidingSession& session, const engine::Vec3& direction) {
+    const engine::RigidBody* body = session.GetBike().Main;
+    const engine::Vec3 centre = body ? body->WorldCenterOfMass() : session.BikeObject().transform.Position();
+    return session.Physics().Raycast(centre, direction, engine::kInfinity, engine::LayerMask::GetMask({"Ground"}));
+}
+
+}  // namespace
+
+bool RidingSession::BikeOutOfWorld() const { return !GroundAlong(*this, -engine::kUp); }
+
+bool RidingSession::BikeUnderGround() const { return GroundAlong(*this, engine::kUp); }
 
 }  // namespace App

@@ -8,6 +8,7 @@
 #include "content/audio/RideAudio.h"
 #include "content/park/SpawnPose.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/scene/Runtime.h"
 
 namespace engine {
 class InputSystem;
@@ -52,6 +53,9 @@ public:
     // Throws engine::DataError / NotFoundError / ArgumentError naming what is wrong (an unknown
     // scene name, a missing or malformed data file).
     RidingSession(engine::Runtime& runtime, const RidingSessionOptions& options);
+    ~RidingSession();
+    RidingSession(const RidingSession&) = delete;
+    RidingSession& operator=(const RidingSession&) = delete;
 
     engine::Runtime& GetRuntime() const { return _runtime; }
     engine::Scene& GetScene() const { return *_scene; }
@@ -71,6 +75,13 @@ public:
     // when the file cannot be written.
     void WriteCapturedSound(const std::filesystem::path& file) const;
 
+    // The bike has left the world: no ground lies under its centre of mass, so it has gone over
+    // the world's edge or through the ground and would fall for ever. Checked after each step:
+    // the bike respawns at the start.
+    bool BikeOutOfWorld() const;
+    // Ground lies above the bike's centre of mass: out of the world, it went through the ground.
+    bool BikeUnderGround() const;
+
 private:
     void StartRideSound();
 
@@ -86,6 +97,7 @@ private:
     engine::AudioEngine* _audio = nullptr;
     Content::Audio::RideMixers _mixers;
     engine::SceneObject* _listener = nullptr;
+    engine::LoopHookHandle _worldEdgeHook;
 };
 
 }  // namespace App

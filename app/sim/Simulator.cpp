@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/session/RidingSession.h"
+#include "app/sim/Monkey.h"
 #include "engine/core/Errors.h"
 #include "engine/input/InputRecording.h"
 #include "engine/input/InputReplay.h"
@@ -67,10 +68,14 @@ Simulator::Simulator(const SimOptions& options) : _options(options) {
     _session = std::make_unique<RidingSession>(*_runtime, session);
     _runtime->Attach(engine::stages::kStepEnd, [this] {
         _pending.push_back(SampleBike(*_session, _runtime->GetTime().StepTime()));
+        WatchWorldEdge();
     });
 
-    if (!options.inputFile.empty()) {
-        _replay = std::make_unique<engine::InputReplay>(std::move(recording), options.inputFile);
+    if (options.monkeySeed) recording = MonkeyRide(*options.monkeySeed, options.seconds);
+    if (!options.inputFile.empty() || options.monkeySeed) {
+        const std::string source =
+            options.monkeySeed ? "monkey ride " + std::to_string(*options.monkeySeed) : options.inputFile;
+        _replay = std::make_unique<engine::InputReplay>(std::move(recording), source);
         try {
             _replay->Start(_session->Input(), 0.0);
         } catch (const engine::Error& e) {
@@ -103,6 +108,16 @@ const TelemetrySample& Simulator::Step() {
     _pending.pop_front();
     Account(_sample);
     return _sample;
+}
+
+// After every physics step; each exit counts once (the session respawns the bike at the start).
+void Simulator::WatchWorldEdge() {
+    const bool out = _session->BikeOutOfWorld();
+    if (out && !_wasOutOfWorld) {
+        ++_summary.outOfWorld;
+        if (_session->BikeUnderGround()) ++_summary.fallThroughs;
+    }
+    _wasOutOfWorld = out;
 }
 
 void Simulator::Account(const TelemetrySample& s) {
@@ -216,6 +231,7 @@ std::string Simulator::SummaryJson(const SimSummary& m) {
       << ", \"longest_air_s\": " << m.longestAir << ", \"landings\": " << m.landings << ", \"max_gear\": " << m.maxGear
       << ", \"final_position\": [" << m.finalPosition.x << ", " << m.finalPosition.y << ", " << m.finalPosition.z
       << "], \"final_status\": " << m.finalStatus << ", \"nan_detected\": " << (m.nanDetected ? "true" : "false")
+      << ", \"out_of_world\": " << m.outOfWorld << ", \"fall_throughs\": " << m.fallThroughs
       << ", \"crashes\": " << m.crashes << ", \"respawns\": " << m.respawns << ", \"tricks_seen\": [";
     bool first = true;
     for (int bit = 0; bit < 10; ++bit) {
