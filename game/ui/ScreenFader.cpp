@@ -41,33 +41,32 @@ float ScreenFader::Alpha() const { return _background && _background->Enabled() 
 
 bool ScreenFader::Covering() const { return _background && _background->Enabled(); }
 
+engine::Tween ScreenFader::Fade(float to, float duration, engine::Easing easing, std::function<void()> done) {
+    engine::UiImage& image = *_background;
+    return engine::Tweens::Of(GetRuntime())
+        .To<float>(image.color.a, to, duration, [&image](const float& a) { image.color.a = a; })
+        .SetEasing(easing)
+        .SetUnscaledTime()
+        .OnComplete(std::move(done));
+}
+
 engine::WaitHandle ScreenFader::FadeOut(float duration) {
     _background->SetEnabled(true);
     _fadeIn.Kill();
     _fadeOut.Kill();
-    engine::UiImage& image = *_background;
-    _fadeOut = engine::Tweens::Of(GetRuntime())
-                   .To<float>(image.color.a, 1.0f, duration, [&image](const float& a) { image.color.a = a; })
-                   .SetEasing(engine::Easing::OutCubic)
-                   .SetUnscaledTime()
-                   .OnComplete([this] {
-                       if (auto done = std::exchange(OnFadeOutComplete, nullptr)) done();
-                   });
+    _fadeOut = Fade(1.0f, duration, engine::Easing::OutCubic, [this] {
+        if (auto done = std::exchange(OnFadeOutComplete, nullptr)) done();
+    });
     return _fadeOut.Wait();
 }
 
 engine::WaitHandle ScreenFader::FadeIn(float duration) {
     _fadeOut.Kill();
     _fadeIn.Kill();
-    engine::UiImage& image = *_background;
-    _fadeIn = engine::Tweens::Of(GetRuntime())
-                  .To<float>(image.color.a, 0.0f, duration, [&image](const float& a) { image.color.a = a; })
-                  .SetEasing(engine::Easing::InCubic)
-                  .SetUnscaledTime()
-                  .OnComplete([this] {
-                      if (auto done = std::exchange(OnFadeInComplete, nullptr)) done();
-                      _background->SetEnabled(false);
-                  });
+    _fadeIn = Fade(0.0f, duration, engine::Easing::InCubic, [this] {
+        if (auto done = std::exchange(OnFadeInComplete, nullptr)) done();
+        _background->SetEnabled(false);
+    });
     return _fadeIn.Wait();
 }
 

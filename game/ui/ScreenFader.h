@@ -4,6 +4,7 @@
 
 #include "engine/core/WaitHandle.h"
 #include "engine/scene/Component.h"
+#include "engine/tween/Easing.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
@@ -45,6 +46,9 @@ protected:
 
 private:
     static ScreenFader* s_instance;
+
+    // The black's alpha to `to` on unscaled time, `done` on completion.
+    engine::Tween Fade(float to, float duration, engine::Easing easing, std::function<void()> done);
 
     engine::UiImage* _background = nullptr;
     engine::Tween _fadeOut;
