@@ -118,3 +118,34 @@ TEST(Crash, AManualHeldPastItsLimitCrashesOnTheFourthStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// A short soak: five times off the six-metre deck, each crash ending in the respawn under the
+// body, then the Respawn action back to the deck.
+TEST(Crash, EveryCrashOfASoakEndsInARespawnAndNothingGoesNonFinite) {
+    BikeRig rig(Content::DropSceneName(6.0f));
+    rig.input->AddDevice("Keyboard");
+    CrashManager& crash = rig.session->Crash();
+    Scripts::Vehicle::Respawn::Respawn& respawn = rig.session->GetRespawn();
+    for (int cycle = 1; cycle <= 5; ++cycle) {
+        rig.Pedal(1.0f);
+        ASSERT_TRUE(rig.RunUntil([&] { return crash.IsRagdoll(); }, 10.0f)) << "cycle " << cycle;
+        rig.Pedal(0.0f);
+        const int before = respawn.RespawnCount();
+        ASSERT_TRUE(rig.RunUntil([&] { return respawn.RespawnCount() == before + 1 && !respawn.Respawning(); }, 10.0f))
+            << "cycle " << cycle;
+        EXPECT_FALSE(crash.IsRagdoll());
+        const Vec3 p = rig.root->transform.Position();
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        // Back up on the deck.
+        rig.input->QueueValue("<Keyboard>/7", engine::InputValue::Float(1.0f), rig.input->ClockTime());
+        rig.Step();
+        rig.input->QueueValue("<Keyboard>/7", engine::InputValue::Float(0.0f), rig.input->ClockTime());
+        ASSERT_TRUE(rig.RunUntil([&] { return respawn.RespawnCount() == before + 2 && !respawn.Respawning(); }, 3.0f));
+        EXPECT_GT(rig.root->transform.Position().y, 5.9f) << "on the deck";
+    }
+    EXPECT_EQ(crash.CrashCount(), 5);
+}
+
+}  // namespace
