@@ -17,7 +17,9 @@
 #include "engine/input/InputRecording.h"
 #include "engine/input/InputReplay.h"
 #include "engine/input/sdl/SdlInputBackend.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/DebugOverlay.h"
 #include "engine/render/RenderQuality.h"
 #include "engine/render/Shader.h"
@@ -81,6 +83,7 @@ Game::Game(const GameOptions& options) : _options(options) {
         engine::PreferenceStore::OpenInstance(engine::PreferenceStore::ChooseFile(_options.prefsFile, PlatformPrefsFolder()));
     if (!offline) _app->SetTargetFrameRate(prefs.GetInt("TargetFPS", 60));
 
+    engine::TerrainCollider::SetCacheFolder(engine::DataFolder::UserCacheFolder());
     GameWorldOptions world;
     world.scene = _options.scene;
     world.dataFolder = engine::DataFolder::Resolve(_options.dataFolder);

@@ -90,16 +90,16 @@ void RidingSession::AttachAudioListener(engine::SceneObject& camera) {
 
 namespace {
 
-bool GroundAlong(const RidingSession& session, const engine::Vec3& direction) {
+bool GroundAlong(const RidingSession& session, const engine::Vec3& direction, engine::LayerMask ground) {
     const engine::RigidBody* body = session.GetBike().Main;
     const engine::Vec3 centre = body ? body->WorldCenterOfMass() : session.BikeObject().transform.Position();
-    return session.Physics().Raycast(centre, direction, engine::kInfinity, engine::LayerMask::GetMask({"Ground"}));
+    return session.Physics().Raycast(centre, direction, engine::kInfinity, ground);
 }
 
 }  // namespace
 
-bool RidingSession::BikeOutOfWorld() const { return !GroundAlong(*this, -engine::kUp); }
+bool RidingSession::BikeOutOfWorld() const { return !GroundAlong(*this, -engine::kUp, _groundMask); }
 
-bool RidingSession::BikeUnderGround() const { return GroundAlong(*this, engine::kUp); }
+bool RidingSession::BikeUnderGround() const { return GroundAlong(*this, engine::kUp, _groundMask); }
 
 }  // namespace App

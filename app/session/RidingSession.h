@@ -8,6 +8,7 @@
 #include "content/audio/RideAudio.h"
 #include "content/park/SpawnPose.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/scene/Runtime.h"
 
 namespace engine {
@@ -97,6 +98,8 @@ private:
     engine::AudioEngine* _audio = nullptr;
     Content::Audio::RideMixers _mixers;
     engine::SceneObject* _listener = nullptr;
+    // What the out-of-world cast looks for, looked up once rather than by name every step.
+    engine::LayerMask _groundMask = engine::LayerMask::GetMask({"Ground"});
     engine::LoopHookHandle _worldEdgeHook;
 };
 

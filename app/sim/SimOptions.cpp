@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace App {

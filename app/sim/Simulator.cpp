@@ -11,6 +11,7 @@
 #include "engine/core/Errors.h"
 #include "engine/input/InputRecording.h"
 #include "engine/input/InputReplay.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/scene/Runtime.h"
 #include "engine/storage/PreferenceStore.h"
@@ -43,6 +44,9 @@ double Mean(const std::vector<double>& values) {
     return sum / static_cast<double>(values.size());
 }
 
+// As early as the program can tell the time: static initialisation, before main.
+const std::chrono::steady_clock::time_point s_launch = std::chrono::steady_clock::now();
+
 }  // namespace
 
 Simulator::Simulator(const SimOptions& options) : _options(options) {
@@ -57,6 +61,7 @@ Simulator::Simulator(const SimOptions& options) : _options(options) {
         }
     }
 
+    engine::TerrainCollider::SetCacheFolder(engine::DataFolder::UserCacheFolder());
     _runtime = std::make_unique<engine::Runtime>(kFixedStep);
     RidingSessionOptions session;
     session.scene = options.scene;
@@ -167,10 +172,12 @@ int Simulator::Run(std::ostream& out, std::string& message) {
         airborne.reserve(static_cast<size_t>(steps));
     }
     auto wallStart = std::chrono::steady_clock::now();
+    double startupSeconds = 0.0;
     for (long i = 1; i <= steps; ++i) {
         bool wasGrounded = Grounded(_sample.status);
         auto before = std::chrono::steady_clock::now();
         const TelemetrySample& s = Step();
+        if (i == 1) startupSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - s_launch).count();
         if (_options.bench) {
             double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - before).count();
             (wasGrounded ? grounded : airborne).push_back(us);
@@ -200,7 +207,8 @@ int Simulator::Run(std::ostream& out, std::string& message) {
               << ", \"wheels_us\": " << sum.wheels / n << ", \"physics_world_us\": " << sum.world / n << "}";
             return o.str();
         };
-        out << "{\"scene\": \"" << _options.scene << "\", \"grounded\": " << part(grounded, groundedSplit)
+        out << "{\"scene\": \"" << _options.scene << "\", \"startup_to_first_step_s\": " << startupSeconds
+            << ", \"grounded\": " << part(grounded, groundedSplit)
             << ", \"airborne\": " << part(airborne, airborneSplit) << "}\n";
     }
     if (_options.summary) out << SummaryJson(_summary) << "\n";

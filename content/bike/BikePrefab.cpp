@@ -8,6 +8,7 @@
 #include "engine/anim/AnimatorControllerLoader.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/RigidBody.h"
@@ -81,17 +82,37 @@ void AddCapsule(SceneObject& parent, const char* name, const Vec3& a, const Vec3
     capsule.SetHeight(engine::Magnitude(axis) + 2.0f * radius);
 }
 
-// The tyre's shape for falls: eight capsules round the wheel object's origin in its y-z plane,
-// meeting at the octagon's corners, which reach `tyreRimRadius` from the axle.
+// The tyre's shape for falls: one convex disc in the wheel object's y-z plane, its rim reaching
+// `tyreRimRadius` from the axle and bevelled to `tyreHalfWidth` each side, as a rounded tyre
+// section would be: three sixteen-sided rings (side, rim, side). One shape, so the ground is
+// tested against one child per wheel rather than a ring of pieces.
 void AddTyreRim(SceneObject& wheel, const BikeTuning& t) {
-    const float radius = t.tyreHalfWidth;
-    const float corner = t.tyreRimRadius - radius;
-    for (int i = 0; i < 8; ++i) {
-        const float a0 = (static_cast<float>(i) - 0.5f) * engine::kPi / 4.0f;
-        const float a1 = (static_cast<float>(i) + 0.5f) * engine::kPi / 4.0f;
-        AddCapsule(wheel, "Tyre", Vec3(0.0f, -std::cos(a0), std::sin(a0)) * corner,
-                   Vec3(0.0f, -std::cos(a1), std::sin(a1)) * corner, radius);
+    constexpr int kSides = 16;
+    const float side = t.tyreRimRadius - t.tyreHalfWidth;
+    const Vec3 rings[3] = {{-t.tyreHalfWidth, side, side},
+                           {0.0f, t.tyreRimRadius, t.tyreRimRadius},
+                           {t.tyreHalfWidth, side, side}};
+    auto mesh = std::make_shared<engine::TriangleMesh>();
+    for (const Vec3& ring : rings) {
+        for (int i = 0; i < kSides; ++i) {
+            const float a = static_cast<float>(i) * 2.0f * engine::kPi / kSides;
+            mesh->vertices.push_back(Vec3(1.0f, -std::cos(a), std::sin(a)) * ring);
+        }
     }
+    std::vector<int>& tris = mesh->triangles;
+    for (int i = 1; i + 1 < kSides; ++i) {
+        tris.insert(tris.end(), {0, i + 1, i, 2 * kSides, 2 * kSides + i, 2 * kSides + i + 1});
+    }
+    for (int ring = 0; ring < 2; ++ring) {
+        for (int i = 0; i < kSides; ++i) {
+            const int a = ring * kSides + i, b = ring * kSides + (i + 1) % kSides;
+            tris.insert(tris.end(), {a, b, b + kSides, a, b + kSides, a + kSides});
+        }
+    }
+    mesh->RecalculateNormals();
+    auto& tyre = Child(wheel, "Tyre", Vec3(0.0f), engine::Identity()).AddComponent<engine::MeshCollider>();
+    tyre.SetConvex(true);
+    tyre.SetSharedMesh(std::move(mesh));
 }
 
 }  // namespace

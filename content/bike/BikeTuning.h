@@ -42,8 +42,8 @@ struct BikeTuning {
     // --- collision ----------------------------------------------------------------------------
     // What of the bike and rider meets the ground when the bike falls over (m, bike's root frame).
     // The wheels ride on their suspension casts; these shapes only touch in a fall or a crash.
-    // Each tyre is an octagon of capsules round the axle at the top of its travel: their outer edge
-    // is `tyreRimRadius` from it, a few centimetres inside the tyre of a fully compressed wheel, so a
+    // Each tyre is a convex disc round the axle at the top of its travel: its rim is
+    // `tyreRimRadius` from it, a few centimetres inside the tyre of a fully compressed wheel, so a
     // wheel standing on its tread never touches with them; lying on its side a wheel rests on its
     // sidewall, `tyreHalfWidth` thick.
     float tyreRimRadius = 0.31f;
