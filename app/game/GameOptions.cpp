@@ -7,7 +7,7 @@ namespace App {
 
 const char* const kGameUsage =
     "usage: loamline [--input FILE] [--frames N] [--screenshot FILE.png] [--bench] [--prefs FILE] [--data DIR]\n"
-    "                [--scene park|flat|jump|slope:DEG] [--size WxH] [--hidden] [--overlay]\n"
+    "                [--scene park|flat|jump|slope:DEG|drop:H] [--size WxH] [--hidden] [--overlay]\n"
     "                [--quality low|medium|high] [--gles] [--density D] [--audio-out FILE.wav] [--launch-time] | --help";
 
 GameOptions ParseGameOptions(const std::vector<std::string>& args) {

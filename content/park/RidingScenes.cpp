@@ -258,21 +258,56 @@ void BuildJump(engine::Scene& scene, const TestGroundSettings& settings) {
     AddCollidersCache(scene);
 }
 
-std::optional<float> ParseSlopeSceneName(const std::string& name) {
-    const std::string prefix = RidingSceneNames::kSlopePrefix;
+void BuildDrop(engine::Scene& scene, float height, const TestGroundSettings& settings) {
+    if (!(height > 0.0f && height <= settings.maxDrop)) {
+        throw engine::ArgumentError(
+            engine::Format("A drop scene needs a height above 0 and at most {0} m, not {1}", settings.maxDrop, height));
+    }
+    SpawnPose spawn;
+    spawn.position = Vec3(0.0f, height, 0.0f);
+    SceneObject& root = MakeGroundRoot(scene, spawn, nullptr);
+    AddMeshGround(root, "Flat ground", RidingTags::kDirt, FlatPlane(settings), Vec3(0.0f), engine::Identity());
+    const Profile deck = {{-settings.dropDeckBack, 0.0f}, {-settings.dropDeckBack, height},
+                          {settings.dropEdge, height}, {settings.dropEdge, 0.0f}};
+    AddMeshGround(root, "Deck", RidingTags::kWood,
+                  std::make_shared<const TriangleMesh>(FeatureMeshes::Extrude(deck, settings.dropDeckWidth)), Vec3(0.0f),
+                  engine::Identity());
+    AddStartPose(scene, spawn);
+    AddCollidersCache(scene);
+}
+
+namespace {
+
+std::optional<float> ParsePrefixedNumber(const std::string& name, const std::string& prefix) {
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
     const char* text = name.c_str() + prefix.size();
     char* end = nullptr;
-    const float degrees = std::strtof(text, &end);
-    if (end == text || *end != '\0' || !std::isfinite(degrees)) return std::nullopt;
-    return degrees;
+    const float value = std::strtof(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(value)) return std::nullopt;
+    return value;
 }
 
-std::string SlopeSceneName(float degrees) {
+std::string PrefixedName(const char* prefix, float value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(degrees));
-    return std::string(RidingSceneNames::kSlopePrefix) + text;
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return std::string(prefix) + text;
 }
+
+bool ValidDrop(float height) { return height > 0.0f && height <= TestGroundSettings{}.maxDrop; }
+
+}  // namespace
+
+std::optional<float> ParseDropSceneName(const std::string& name) {
+    return ParsePrefixedNumber(name, RidingSceneNames::kDropPrefix);
+}
+
+std::string DropSceneName(float height) { return PrefixedName(RidingSceneNames::kDropPrefix, height); }
+
+std::optional<float> ParseSlopeSceneName(const std::string& name) {
+    return ParsePrefixedNumber(name, RidingSceneNames::kSlopePrefix);
+}
+
+std::string SlopeSceneName(float degrees) { return PrefixedName(RidingSceneNames::kSlopePrefix, degrees); }
 
 void RegisterRidingScenes(engine::SceneManager& scenes) {
     // The park's layout is generated on a worker thread while the frames go on; the colliders are
@@ -290,6 +325,12 @@ void RegisterRidingScenes(engine::SceneManager& scenes) {
 
 bool EnsureRidingScene(engine::SceneManager& scenes, const std::string& name) {
     if (scenes.IsRegistered(name)) return true;
+    if (const std::optional<float> height = ParseDropSceneName(name)) {
+        if (!ValidDrop(*height)) return false;
+        const float h = *height;
+        scenes.Register(name, [h](engine::Scene& scene) { BuildDrop(scene, h); });
+        return true;
+    }
     const std::optional<float> degrees = ParseSlopeSceneName(name);
     if (!degrees || !(*degrees >= 0.0f && *degrees <= TestGroundSettings{}.maxSlope)) return false;
     const float angle = *degrees;
@@ -302,6 +343,8 @@ std::optional<std::string> RidingSceneName(const std::string& name) {
     if (name == RidingSceneNames::kFlat || name == RidingSceneNames::kJump) return name;
     const std::optional<float> degrees = ParseSlopeSceneName(name);
     if (degrees && *degrees >= 0.0f && *degrees <= TestGroundSettings{}.maxSlope) return name;
+    const std::optional<float> height = ParseDropSceneName(name);
+    if (height && ValidDrop(*height)) return name;
     return std::nullopt;
 }
 
@@ -315,6 +358,10 @@ RidingSceneBox RidingSceneBounds(const std::string& name) {
         const float half = 0.5f * ground.flatSize;
         const float top = name == RidingSceneNames::kJump ? std::max(ground.kicker.lipHeight, ground.landing.height) : 0.0f;
         return {Vec3(-half, 0.0f, -half), Vec3(half, top, half)};
+    }
+    if (const std::optional<float> height = ParseDropSceneName(name); height && RidingSceneName(name)) {
+        const float half = 0.5f * ground.flatSize;
+        return {Vec3(-half, 0.0f, -half), Vec3(half, *height, half)};
     }
     if (const std::optional<float> degrees = ParseSlopeSceneName(name); degrees && RidingSceneName(name)) {
         const Quat tilt = engine::Euler(*degrees, 0.0f, 0.0f);

@@ -1,44 +1,58 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/core/WaitHandle.h"
 #include "engine/scene/Component.h"
+#include "engine/tween/Easing.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
-class CanvasGroup;
 class Runtime;
+class UiImage;
 }  // namespace engine
 
 namespace Scripts::UI {
 
-// The full-screen fade to black over everything else on screen. Made on first use on an object of
-// its own, "ScreenFader", kept across scene loads. Fades run on unscaled time, so a fade behind a
-// menu that stopped the game still finishes.
+// Covers the whole screen with black and takes it away again. Made on first use on an object of
+// its own, "ScreenFader", kept across scene loads, drawn above every other canvas; it takes no
+// pointers, so it never blocks a touch. The screen is black from its creation until the first
+// fade-in. Fades run on unscaled time, so they finish behind a menu that stopped the game.
 class ScreenFader : public engine::Component {
 public:
-    static constexpr int kSortingOrder = 32000;  // above every other canvas
+    static constexpr int kSortingOrder = 32767;
 
     static ScreenFader& Instance(engine::Runtime& runtime);
+    // The fader if one was made on this runtime, without making it.
+    static ScreenFader* Existing(const engine::Runtime& runtime);
 
-    // To black, and back to the picture; each returns the fade's wait handle.
     engine::WaitHandle FadeOut(float duration);
     engine::WaitHandle FadeIn(float duration);
-    void StopFade();
-    // 0 the picture, 1 black.
+
+    // The black's opacity now, 0..1.
     float Alpha() const;
+    // Drawn between the start of a fade-out and the end of the next completed fade-in.
+    bool Covering() const;
+
+    // Each called once when the next fade of its kind completes (not when it is killed), then
+    // cleared.
+    std::function<void()> OnFadeOutComplete;
+    std::function<void()> OnFadeInComplete;
 
     uint8_t LoopHooks() const override { return 0; }
 
 protected:
-    void OnDestroy() override { StopFade(); }
+    void OnDestroy() override;
 
 private:
-    engine::WaitHandle FadeTo(float alpha, float duration);
-    void SetAlpha(float alpha);
+    static ScreenFader* s_instance;
 
-    engine::CanvasGroup* _group = nullptr;
-    engine::SceneObject* _curtain = nullptr;
-    engine::Tween _fadeTween;
+    // The black's alpha to `to` on unscaled time, `done` on completion.
+    engine::Tween Fade(float to, float duration, engine::Easing easing, std::function<void()> done);
+
+    engine::UiImage* _background = nullptr;
+    engine::Tween _fadeOut;
+    engine::Tween _fadeIn;
 };
 
 }  // namespace Scripts::UI

@@ -67,14 +67,15 @@ TEST(SceneLoader, FromTheInitialisationSceneToTheParkThroughTheLoadingScreen) {
     EXPECT_EQ(&SceneLoader::Instance(runtime), &loader);
     EXPECT_THROW(loader.LoadScene("Park"), engine::ArgumentError);
 
-    // Black after the second's fade, still in the initialisation scene.
+    // The screen is black from the fader's creation until its first fade-in, so the launch's
+    // fade-out starts black; the loader still waits out its second, in the initialisation scene.
     ScreenFader& fader = ScreenFader::Instance(runtime);
-    const int toBlack = FramesUntil(runtime, [&] { return fader.Alpha() >= 1.0f; });
-    EXPECT_NEAR(toBlack * kFrame, 1.0, 0.1);
+    EXPECT_EQ(fader.Alpha(), 1.0f);
     EXPECT_EQ(loader.LoadingProgress(), 0.0f);
 
     // The loading screen comes in, the old scene goes; its spinner turns and a tip is up.
-    FramesUntil(runtime, [&] { return runtime.Scenes().GetSceneByName("Init") == nullptr; });
+    const int toLoading = FramesUntil(runtime, [&] { return runtime.Scenes().GetSceneByName("Init") == nullptr; });
+    EXPECT_NEAR(toLoading * kFrame, 1.0, 0.1);
     EXPECT_EQ(SceneNames(runtime), (std::vector<std::string>{"Loading"}));
     EXPECT_EQ(runtime.Scenes().ActiveScene()->Name(), "Loading");
     engine::SceneObject* arc = runtime.Scenes().FindByName("Arc");
