@@ -24,6 +24,10 @@ struct GameOptions {
     std::string quality = "medium";  // renderer quality preset: low, medium, high
     bool gles = false;           // run on an OpenGL ES 3.0 context (the phones' API)
     float density = 0.0f;        // > 0: the screen's density as a phone gives it (1 = 160 dpi)
+    // Start at the initialisation scene and load the park through the loading screen; false with
+    // --scene or --input, which go straight to riding.
+    bool startup = true;
+    bool timing = false;         // print the seconds from launch to the first riding frame
 };
 
 // The window's sides in points, and the longest offline run, that the command line accepts.

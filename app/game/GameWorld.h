@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "engine/render/Renderer.h"
 
 namespace engine {
+class BlurRenderFeature;
 class Runtime;
 class TerrainRenderer;
 class UiRenderer;
@@ -31,6 +33,9 @@ struct GameWorldOptions {
     float windowDpi = 0.0f;  // what the display reports; 0 when it does not say
     int controlsType = 0;  // "ControlsType": 0 touch, 1 tilt
     engine::AudioOutput audio = engine::AudioOutput::Device;
+    // Start at the initialisation scene, which loads `scene` through the loading screen; the ride
+    // is built once the scene has loaded. Otherwise the ride is built at once.
+    bool startup = false;
 };
 
 // The ride as the window shows it: the same RidingSession the headless simulator runs, plus the
@@ -50,6 +55,10 @@ public:
     void Frame(double realSeconds);
 
     engine::Runtime& GetRuntime() const { return *_runtime; }
+    // The ride is there (at once, or once the riding scene has loaded behind the loading screen).
+    bool HasRide() const { return _rideReady; }
+    // Seconds from the world's creation to its first frame with the ride; negative until then.
+    double SecondsToFirstRidingFrame() const { return _firstRidingFrame; }
     RidingSession& Session() const { return *_session; }
     engine::Renderer& GetRenderer() const { return *_renderer; }
     const Content::Visuals::RidingCameraRig& Cameras() const { return _cameras; }
@@ -57,11 +66,23 @@ public:
     engine::TerrainRenderer* Terrain() const { return _terrain; }
     const Content::Ui::RidingHud& Hud() const { return _hud; }
     engine::UiSystem& Ui() const { return *_ui; }
+    // Called once the ride has been built (the game hooks its input and replay to it).
+    std::function<void()> OnRideBuilt;
+    // The blurred copy of the picture behind menus: set its volume's strength to show it.
+    engine::BlurRenderFeature& Blur() const { return *_blur; }
     // CPU time the last frame spent drawing (submitting to GL and, on a software rasterizer,
     // rasterizing), as opposed to simulating and updating the scene (s).
     double LastRenderSeconds() const { return _lastRenderSeconds; }
 
 private:
+    // The ride in three pieces, so a load can spread them over frames: the session (physics,
+    // input, bike, sound), the park's models, and the bike's models, cameras and controls.
+    void BuildRide(engine::Scene* loadedScene);
+    void BuildSession(engine::Scene* loadedScene);
+    void BuildWorldVisuals();
+    void BuildRideViews();
+
+    GameWorldOptions _options;
     std::unique_ptr<engine::Runtime> _runtime;
     std::unique_ptr<RidingSession> _session;
     engine::Renderer* _renderer = nullptr;
@@ -71,7 +92,14 @@ private:
     engine::UiSystem* _ui = nullptr;
     std::unique_ptr<engine::UiRenderer> _uiRenderer;
     Content::Ui::RidingHud _hud;
+    engine::BlurRenderFeature* _blur = nullptr;
+    std::shared_ptr<engine::Material> _material;
+    bool _rideReady = false;
     float _dpi = 0.0f;
+    std::chrono::steady_clock::time_point _created;
+    double _firstRidingFrame = -1.0;
+    int _outputWidth = 0;
+    int _outputHeight = 0;
     std::chrono::steady_clock::time_point _renderStart;
     double _lastRenderSeconds = 0.0;
 };
