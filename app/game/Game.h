@@ -31,7 +31,7 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // Runs until the window closes, Escape, or the requested frames are done. Returns the exit code.
+    // Runs until the window closes, the menu quits, or the requested frames are done. Returns the exit code.
     int Run();
 
 private:
@@ -52,6 +52,7 @@ private:
     std::unique_ptr<DevOverlay> _dev;
     float _timeScaleBeforePause = 1.0f;
     bool _paused = false;
+    double _pausedReplaySeconds = 0.0;  // real time a replayed ride spent with the game stopped
     std::vector<double> _cpuFrameSeconds;  // per frame, for --bench
     std::vector<double> _renderSeconds;    // the drawing part of each
 };

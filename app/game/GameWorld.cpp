@@ -36,6 +36,7 @@ GameWorld::GameWorld(const GameWorldOptions& options) {
     _ui->LoadFonts(options.dataFolder);
     _dpi = options.density > 0.0f ? options.density * 160.0f : options.windowDpi;
     _hud = Content::Ui::BuildRidingHud(_session->GetScene(), options.controlsType);
+    _menu = Content::Ui::BuildRidingMenu(_hud, options.app);
     _uiRenderer = std::make_unique<engine::UiRenderer>(*_ui);
     _uiRenderer->Attach(*_runtime, *_renderer);
     _runtime->Attach("RenderClockEnd", [this] {

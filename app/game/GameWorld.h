@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/ui/RidingHud.h"
+#include "content/ui/RidingMenu.h"
 #include "content/visuals/BikeVisuals.h"
 #include "content/visuals/RidingCameras.h"
 #include "engine/audio/AudioEngine.h"
@@ -31,6 +32,7 @@ struct GameWorldOptions {
     float windowDpi = 0.0f;  // what the display reports; 0 when it does not say
     int controlsType = 0;  // "ControlsType": 0 touch, 1 tilt
     engine::AudioOutput audio = engine::AudioOutput::Device;
+    Scripts::UI::ApplicationControls app;  // what the settings reach of the window's app
 };
 
 // The ride as the window shows it: the same RidingSession the headless simulator runs, plus the
@@ -56,6 +58,7 @@ public:
     const Content::Visuals::BikeVisualObjects& BikeModels() const { return _bikeModels; }
     engine::TerrainRenderer* Terrain() const { return _terrain; }
     const Content::Ui::RidingHud& Hud() const { return _hud; }
+    const Content::Ui::RidingMenu& Menu() const { return _menu; }
     engine::UiSystem& Ui() const { return *_ui; }
     // CPU time the last frame spent drawing (submitting to GL and, on a software rasterizer,
     // rasterizing), as opposed to simulating and updating the scene (s).
@@ -71,6 +74,7 @@ private:
     engine::UiSystem* _ui = nullptr;
     std::unique_ptr<engine::UiRenderer> _uiRenderer;
     Content::Ui::RidingHud _hud;
+    Content::Ui::RidingMenu _menu;
     float _dpi = 0.0f;
     std::chrono::steady_clock::time_point _renderStart;
     double _lastRenderSeconds = 0.0;

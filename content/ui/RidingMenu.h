@@ -1,0 +1,40 @@
+#pragma once
+
+#include "content/ui/RidingHud.h"
+#include "game/ui/MenuManager.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace Scripts::UI::Navigation {
+class AnimatedNavigationScreen;
+class MenuScreen;
+class NavigationManager;
+class NavigationScreen;
+}  // namespace Scripts::UI::Navigation
+
+namespace Content::Ui {
+
+// The riding scene's menus over the controls: a menu button on the controls opens the paused
+// menu ("UiToMenu"), which leads to the settings ("MenuToSettings"); Back undoes the last move.
+struct RidingMenu {
+    Scripts::UI::Navigation::NavigationManager* navigation = nullptr;
+    Scripts::UI::Navigation::NavigationScreen* hudScreen = nullptr;
+    Scripts::UI::Navigation::MenuScreen* menuScreen = nullptr;
+    Scripts::UI::Navigation::AnimatedNavigationScreen* settingsScreen = nullptr;
+    Scripts::UI::MenuManager* settings = nullptr;
+    engine::SceneObject* menuButton = nullptr;
+    engine::SceneObject* controlTypeRow = nullptr;
+
+    // The platform's back (Escape, the phone's back button): opens the menu while riding, and
+    // otherwise goes one screen back.
+    void OnBack() const;
+    // The gamepad's east button: one screen back while a menu is open (riding, it locks the wheel).
+    void OnGamepadBack() const;
+};
+
+// Builds the menus on the HUD's canvas; `app` reaches the frame pacing and quitting.
+RidingMenu BuildRidingMenu(const RidingHud& hud, const Scripts::UI::ApplicationControls& app);
+
+}  // namespace Content::Ui
