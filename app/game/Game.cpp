@@ -94,6 +94,7 @@ Game::Game(const GameOptions& options) : _options(options) {
         world.app.TargetFrameRate = [this] { return _app->TargetFrameRate(); };
     }
     world.app.Quit = [this] { _app->Quit(); };
+    world.startup = _options.startup;
     _world = std::make_unique<GameWorld>(world);
 
     if (!_options.inputFile.empty()) {
@@ -122,6 +123,14 @@ Game::Game(const GameOptions& options) : _options(options) {
     } else {
         _sdlInput = std::make_unique<engine::SdlInputBackend>(_world->Session().Input());
         _world->GetRuntime().Attach(engine::stages::kPointerInput, [this] { DispatchPointers(); });
+    }
+
+    if (_options.startup) {
+        Content::Ui::StartupOptions startup;
+        startup.dataFolder = world.dataFolder;
+        if (!offline) startup.setTargetFrameRate = [this](int fps) { _app->SetTargetFrameRate(fps); };
+        startup.quit = [this] { _app->Quit(); };
+        _world->ShowStartup(std::move(startup));
     }
 
     _overlay = std::make_unique<engine::DebugOverlay>(*_app);

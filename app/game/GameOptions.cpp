@@ -34,6 +34,7 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
             o.dataFolder = value();
         } else if (a == "--scene") {
             o.scene = ParseSceneOption(value());
+            o.startup = false;
         } else if (a == "--size") {
             const std::string& s = value();
             const size_t x = s.find('x');

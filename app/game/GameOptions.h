@@ -9,6 +9,7 @@ namespace App {
 
 struct GameOptions {
     std::string scene = "Park";  // the riding scene's own name ("Park"; the test grounds for development)
+    bool startup = true;         // the start-up steps first; a --scene goes straight to riding
     std::string inputFile;       // a recorded ride to play instead of the live devices
     int frames = 0;              // > 0: render this many frames at a fixed 1/60 s each, then quit
     std::string screenshot;      // PNG of the last frame (with --frames, or at quit)

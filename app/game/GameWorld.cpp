@@ -6,8 +6,14 @@
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/scene/Time.h"
 
 namespace App {
+
+namespace {
+// The ride fades in as the scene loader's last fade-in would.
+constexpr float kRideFadeInSeconds = 1.0f;
+}  // namespace
 
 GameWorld::GameWorld(const GameWorldOptions& options) {
     _runtime = std::make_unique<engine::Runtime>();
@@ -36,7 +42,8 @@ GameWorld::GameWorld(const GameWorldOptions& options) {
     _ui->LoadFonts(options.dataFolder);
     _dpi = options.density > 0.0f ? options.density * 160.0f : options.windowDpi;
     _hud = Content::Ui::BuildRidingHud(_session->GetScene(), options.controlsType);
-    _menu = Content::Ui::BuildRidingMenu(_hud, options.app);
+    _app = options.app;
+    if (!options.startup) _menu = Content::Ui::BuildRidingMenu(_hud, MenuOptions(false));
     _uiRenderer = std::make_unique<engine::UiRenderer>(*_ui);
     _uiRenderer->Attach(*_runtime, *_renderer);
     _runtime->Attach("RenderClockEnd", [this] {
@@ -48,6 +55,34 @@ GameWorld::~GameWorld() {
     _uiRenderer.reset();
     _session.reset();
     _runtime.reset();
+}
+
+Content::Ui::RidingMenuOptions GameWorld::MenuOptions(bool afterStartup) {
+    Content::Ui::RidingMenuOptions o;
+    o.app = _app;
+    o.pauseAudio = [this](bool paused) { _session->Audio().SetPaused(paused); };
+    // The first ride's tutorial opens when the ride fades in after the start-up steps; a ride
+    // started straight from the command line (tests, benchmarks) goes on without it.
+    if (afterStartup) o.onFadeInComplete = [this](std::function<void()> action) { _onFadeInComplete.push_back(std::move(action)); };
+    return o;
+}
+
+void GameWorld::ShowStartup(Content::Ui::StartupOptions options) {
+    engine::Time& time = _runtime->GetTime();
+    time.SetTimeScale(0.0f);
+    options.finished = [this, &time] {
+        // The riding scene's menus come now, as they would with the scene: their settings load
+        // what the steps stored (the control type among them).
+        _menu = Content::Ui::BuildRidingMenu(_hud, MenuOptions(true));
+        _startup.canvasObject->SetActive(false);
+        time.SetTimeScale(1.0f);
+        Content::Ui::FadeCurtain(*_startup.curtain, 0.0f, kRideFadeInSeconds).OnComplete([this] {
+            auto actions = std::move(_onFadeInComplete);
+            _onFadeInComplete.clear();
+            for (auto& action : actions) action();
+        });
+    };
+    _startup = Content::Ui::BuildStartupScreens(_session->GetScene(), options);
 }
 
 void GameWorld::SetOutputSize(int pixelWidth, int pixelHeight) {

@@ -3,10 +3,13 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "content/ui/RidingHud.h"
 #include "content/ui/RidingMenu.h"
+#include "content/ui/StartupScreens.h"
 #include "content/visuals/BikeVisuals.h"
 #include "content/visuals/RidingCameras.h"
 #include "engine/audio/AudioEngine.h"
@@ -33,6 +36,7 @@ struct GameWorldOptions {
     int controlsType = 0;  // "ControlsType": 0 touch, 1 tilt
     engine::AudioOutput audio = engine::AudioOutput::Device;
     Scripts::UI::ApplicationControls app;  // what the settings reach of the window's app
+    bool startup = false;  // the start-up steps come first: the menus are built once they are done
 };
 
 // The ride as the window shows it: the same RidingSession the headless simulator runs, plus the
@@ -44,6 +48,11 @@ public:
     ~GameWorld();
     GameWorld(const GameWorld&) = delete;
     GameWorld& operator=(const GameWorld&) = delete;
+
+    // Puts the start-up steps in front of the ride, which stands still until they are settled
+    // and then fades in.
+    void ShowStartup(Content::Ui::StartupOptions options);
+    const Content::Ui::StartupScreens& Startup() const { return _startup; }
 
     // Output size in pixels; also the aspect the cameras compose for.
     void SetOutputSize(int pixelWidth, int pixelHeight);
@@ -65,6 +74,8 @@ public:
     double LastRenderSeconds() const { return _lastRenderSeconds; }
 
 private:
+    Content::Ui::RidingMenuOptions MenuOptions(bool afterStartup);
+
     std::unique_ptr<engine::Runtime> _runtime;
     std::unique_ptr<RidingSession> _session;
     engine::Renderer* _renderer = nullptr;
@@ -75,6 +86,9 @@ private:
     std::unique_ptr<engine::UiRenderer> _uiRenderer;
     Content::Ui::RidingHud _hud;
     Content::Ui::RidingMenu _menu;
+    Content::Ui::StartupScreens _startup;
+    Scripts::UI::ApplicationControls _app;
+    std::vector<std::function<void()>> _onFadeInComplete;  // once, when the ride has faded in
     float _dpi = 0.0f;
     std::chrono::steady_clock::time_point _renderStart;
     double _lastRenderSeconds = 0.0;

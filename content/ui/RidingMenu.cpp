@@ -15,6 +15,7 @@
 #include "game/ui/MenuScreen.h"
 #include "game/ui/NavigationManager.h"
 #include "game/ui/OptionSelector.h"
+#include "game/ui/ControlsTutorial.h"
 #include "game/ui/TextButton.h"
 
 namespace Content::Ui {
@@ -52,6 +53,104 @@ SceneObject& ScreenPanel(SceneObject& screen, Vec2 size, const std::string& titl
     return panel;
 }
 
+void BuildTutorial(RidingMenu& menu, const RidingHud& hud, const RidingMenuOptions& options) {
+    using Scripts::UI::Tutorial::ControlPage;
+    using Scripts::UI::Tutorial::ControlText;
+    using P = ControlText::Position;
+    SceneObject& canvas = *hud.canvasObject;
+    SceneObject& root = UiNode(canvas, "Tutorial");
+    RectOf(root).Stretch();
+    auto& screen = root.AddComponent<AnimatedNavigationScreen>();
+    auto fade = std::make_shared<NavigationAnimation>();
+    fade->AnimateScale = false;
+    fade->Duration = 0.3f;
+    screen.ShowAnimation = fade;
+    menu.tutorialScreen = &screen;
+
+    SceneObject& overlay = UiNode(root, "Overlay");
+    RectOf(overlay).Stretch();
+    overlay.AddComponent<engine::Mask>().showMaskGraphic = false;
+    // One hole: a circle cut out of a dark shade far larger than the screen, and a light ring.
+    SceneObject& hole = UiNode(overlay, "Cutout");
+    auto& cut = hole.AddComponent<engine::Mask>();
+    cut.inverse = true;
+    cut.cornerRadius = 4096.0f;
+    cut.showMaskGraphic = false;
+    SceneObject& shade = UiNode(hole, "Shade");
+    RectOf(shade).sizeDelta = Vec2(8192.0f);
+    auto& dark = shade.AddComponent<engine::UiImage>();
+    dark.color = engine::Color{0.0f, 0.0f, 0.0f, 0.72f};
+    dark.raycastTarget = false;
+    SceneObject& ring = UiNode(hole, "Ring");
+    RectOf(ring).Stretch();
+    auto& r = ring.AddComponent<engine::UiImage>();
+    r.circle = true;
+    r.color = engine::Color{0.0f, 0.0f, 0.0f, 0.0f};
+    r.borderWidth = 3.0f;
+    r.borderColor = Look::kAccent;
+    r.raycastTarget = false;
+    hole.SetActive(false);
+
+    SceneObject& description = UiNode(root, "Description");
+    auto& text = description.AddComponent<engine::Text>();
+    text.fontSize = 22.0f;
+    text.bold = true;
+    text.wrap = true;
+    text.align = engine::TextAlign::Center;
+    text.color = Look::kText;
+    description.AddComponent<ControlText>();
+
+    SceneObject& next = UiNode(root, "Next");
+    RectOf(next).Stretch();
+    next.AddComponent<engine::EmptyGraphic>();
+    SceneObject& hint = UiNode(next, "Hint");
+    RectOf(hint).Place(Vec2(0.5f, 1.0f), Vec2(0.0f, -28.0f), Vec2(400.0f, 24.0f));
+    auto& h = hint.AddComponent<engine::Text>();
+    h.text = "Tap to continue";
+    h.fontSize = 15.0f;
+    h.align = engine::TextAlign::Center;
+    h.color = Look::kDim;
+
+    auto& tutorial = root.AddComponent<Scripts::UI::Tutorial::ControlsTutorial>();
+    tutorial.TouchLayout = hud.touchLayout;
+    tutorial.TiltLayout = hud.tiltLayout;
+    tutorial._cutoutTemplate = &hole;
+    tutorial.PauseAudio = options.pauseAudio;
+    tutorial.OnFadeInComplete = options.onFadeInComplete;
+    auto control = [&hud](const std::string& name) {
+        auto it = hud.elements.find(name);
+        return it == hud.elements.end() ? nullptr : it->second;
+    };
+    auto page = [&](const char* text, P where, std::initializer_list<const char*> controls, const std::string& prefix) {
+        ControlPage p;
+        p._description = text;
+        p._descriptionPosition = where;
+        for (const char* c : controls) p._controls.push_back(control(prefix + c));
+        return p;
+    };
+    for (const std::string prefix : {"", "Tilt"}) {
+        const bool tilt = !prefix.empty();
+        std::vector<ControlPage> pages;
+        if (tilt) {
+            pages.push_back(page("Tilt the phone left and right to steer.", P::CENTER, {"Pedal"}, prefix));
+            pages.push_back(page("Hold Pedal to ride on, Brake to slow down.", P::RIGHT, {"Pedal"}, prefix));
+        } else {
+            pages.push_back(page("Put your left thumb down here and slide it to steer.", P::RIGHT, {"Steer"}, prefix));
+            pages.push_back(page("Slide up over Pedal to ride on, down over Brake to slow down.", P::RIGHT, {"Pedal"}, prefix));
+        }
+        pages.push_back(page("The right stick leans the bike and balances it in the air.", P::LEFT, {"Air"}, prefix));
+        pages.push_back(page("Hold Jump to crouch, let go to hop: the longer the crouch, the higher.", P::LEFT, {"Jump"}, prefix));
+        pages.push_back(page("Tricks for manuals and stoppies, Lock to lock the rear wheel.", P::LEFT, {"Tricks"}, prefix));
+        pages.push_back(page("Drag across the top of the screen to look around.", P::BOTTOM, {"Camera"}, prefix));
+        pages.push_back(page("Hold the marker button to respawn, set a marker or roll back five seconds.", P::RIGHT, {"Spawn"}, prefix));
+        (tilt ? tutorial.TiltLayoutControlPages : tutorial.TouchLayoutControlsPages) = std::move(pages);
+    }
+    auto* t = &tutorial;
+    next.AddComponent<engine::Button>().onClick.AddListener([t] { t->NextControl(); });
+    screen.OnShowStartEvent += [t] { t->StartTutorial(); };
+    menu.tutorial = &tutorial;
+}
+
 }  // namespace
 
 void RidingMenu::OnBack() const {
@@ -68,12 +167,22 @@ void RidingMenu::OnGamepadBack() const {
     if (navigation && !navigation->BackStack().empty()) OnBack();
 }
 
-RidingMenu BuildRidingMenu(const RidingHud& hud, const Scripts::UI::ApplicationControls& app) {
+RidingMenu BuildRidingMenu(const RidingHud& hud, const RidingMenuOptions& options) {
+    const Scripts::UI::ApplicationControls& app = options.app;
     engine::ActivationBatch batch(hud.canvasObject->GetRuntime());
     RidingMenu menu;
     SceneObject& canvas = *hud.canvasObject;
-    auto& nav = canvas.AddComponent<NavigationManager>();
-    menu.navigation = &nav;
+    // The navigation is added last, so the screens (the tutorial among them) have started
+    // before it hides the ones that are not shown by default.
+    struct Go {
+        SceneObject* canvas;
+        void NavigateTo(const std::string& id) const {
+            if (auto* n = canvas->GetComponent<NavigationManager>()) n->NavigateTo(id);
+        }
+        void Back() const {
+            if (auto* n = canvas->GetComponent<NavigationManager>()) n->Back();
+        }
+    } nav{&canvas};
 
     // Riding: the controls are the default screen.
     auto& hudScreen = hud.controls->AddComponent<NavigationScreen>();
@@ -95,7 +204,7 @@ RidingMenu BuildRidingMenu(const RidingHud& hud, const Scripts::UI::ApplicationC
         v.shape = engine::IconShape::Gear;
         v.color = engine::Color{1.0f, 1.0f, 1.0f, 0.92f};
         v.raycastTarget = false;
-        menuButton.AddComponent<engine::Button>().onClick.AddListener([&nav] { nav.NavigateTo("UiToMenu"); });
+        menuButton.AddComponent<engine::Button>().onClick.AddListener([nav] { nav.NavigateTo("UiToMenu"); });
     }
     menu.menuButton = &menuButton;
 
@@ -138,12 +247,12 @@ RidingMenu BuildRidingMenu(const RidingHud& hud, const Scripts::UI::ApplicationC
         RectOf(b.Object()).Place(Vec2(0.5f, 1.0f), Vec2(0.0f, y), Vec2(260.0f, 50.0f));
         y -= 64.0f;
     };
-    menuEntry("Resume", "Resume", [&nav] { nav.Back(); }, Look::kAccent);
-    menuEntry("SettingsButton", "Settings", [&nav] { nav.NavigateTo("MenuToSettings"); }, Look::kButton);
-    menuEntry("TutorialButton", "Controls tutorial", [&nav] { nav.NavigateTo("MenuToTutorial"); }, Look::kButton);
+    menuEntry("Resume", "Resume", [nav] { nav.Back(); }, Look::kAccent);
+    menuEntry("SettingsButton", "Settings", [nav] { nav.NavigateTo("MenuToSettings"); }, Look::kButton);
+    menuEntry("TutorialButton", "Controls tutorial", [nav] { nav.NavigateTo("MenuToTutorial"); }, Look::kButton);
 
     SceneObject& settingsPanel = ScreenPanel(settingsObject, Vec2(760.0f, 620.0f), "Settings");
-    auto& back = MenuButton(settingsPanel, "Back", "Back", [&nav] { nav.Back(); });
+    auto& back = MenuButton(settingsPanel, "Back", "Back", [nav] { nav.Back(); });
     RectOf(back.Object()).Place(Vec2(0.0f, 1.0f), Vec2(80.0f, -36.0f), Vec2(112.0f, 40.0f));
     SceneObject& view = UiNode(settingsPanel, "List");
     RectOf(view).Stretch(engine::Vec4(32.0f, 24.0f, 32.0f, 76.0f));
@@ -185,7 +294,16 @@ RidingMenu BuildRidingMenu(const RidingHud& hud, const Scripts::UI::ApplicationC
     manager.ControlLayouts = {hud.touchLayout, hud.tiltLayout};
     menu.settings = &manager;
 
-    nav.Transitions = {{"UiToMenu", &hudScreen, &menuScreen}, {"MenuToSettings", &menuScreen, &settingsScreen}};
+    BuildTutorial(menu, hud, options);
+
+    auto& navigation = canvas.AddComponent<NavigationManager>();
+    // The tutorial opens over what is shown (the controls, or the menu, which keeps the game
+    // stopped until it closes).
+    navigation.Transitions = {{"UiToMenu", &hudScreen, &menuScreen},
+                              {"MenuToSettings", &menuScreen, &settingsScreen},
+                              {"UiToTutorial", nullptr, menu.tutorialScreen},
+                              {"MenuToTutorial", nullptr, menu.tutorialScreen}};
+    menu.navigation = &navigation;
     return menu;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "content/ui/RidingHud.h"
 #include "game/ui/MenuManager.h"
 
@@ -14,6 +16,10 @@ class NavigationManager;
 class NavigationScreen;
 }  // namespace Scripts::UI::Navigation
 
+namespace Scripts::UI::Tutorial {
+class ControlsTutorial;
+}
+
 namespace Content::Ui {
 
 // The riding scene's menus over the controls: a menu button on the controls opens the paused
@@ -26,6 +32,8 @@ struct RidingMenu {
     Scripts::UI::MenuManager* settings = nullptr;
     engine::SceneObject* menuButton = nullptr;
     engine::SceneObject* controlTypeRow = nullptr;
+    Scripts::UI::Tutorial::ControlsTutorial* tutorial = nullptr;
+    Scripts::UI::Navigation::AnimatedNavigationScreen* tutorialScreen = nullptr;
 
     // The platform's back (Escape, the phone's back button): opens the menu while riding, and
     // otherwise goes one screen back.
@@ -35,6 +43,13 @@ struct RidingMenu {
 };
 
 // Builds the menus on the HUD's canvas; `app` reaches the frame pacing and quitting.
-RidingMenu BuildRidingMenu(const RidingHud& hud, const Scripts::UI::ApplicationControls& app);
+struct RidingMenuOptions {
+    Scripts::UI::ApplicationControls app;
+    std::function<void(bool)> pauseAudio;
+    // Registers what runs once the riding scene has faded in (the first ride's tutorial); none
+    // where the ride starts without the start-up steps.
+    std::function<void(std::function<void()>)> onFadeInComplete;
+};
+RidingMenu BuildRidingMenu(const RidingHud& hud, const RidingMenuOptions& options);
 
 }  // namespace Content::Ui

@@ -79,6 +79,9 @@ ScrollList VerticalScroll(SceneObject& view, float spacing, float padding) {
     c.pivot = Vec2(0.5f, 1.0f);
     c.anchoredPosition = Vec2(0.0f);
     c.sizeDelta = Vec2(0.0f, 100.0f);
+    // The mask's own rectangle takes no pointers once its graphic is hidden; the content's does,
+    // so a drag anywhere on the list scrolls it.
+    content.AddComponent<engine::EmptyGraphic>();
     auto& layout = content.AddComponent<engine::LayoutGroup>();
     layout.spacing = spacing;
     layout.padding = engine::Vec4(padding);
