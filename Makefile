@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PRESET ?= release
 
-.PHONY: deps configure build run test bench asan fuzz clean
+.PHONY: deps configure build run test bench asan soak fuzz clean
 
 deps:
 	@tools/install-deps.sh
@@ -30,6 +30,12 @@ bench: build
 
 asan:
 	@$(MAKE) test PRESET=asan
+
+# Random rides on "jump" and "park" (SOAK_RIDES each, SOAK_SECONDS long), a few at a time.
+SOAK_RIDES ?= 200
+SOAK_SECONDS ?= 60
+soak: build
+	@tools/soak.sh build/$(PRESET)/app/loamline-sim $(SOAK_RIDES) $(SOAK_SECONDS) $(JOBS)
 
 # libFuzzer targets for the readers of outside data (ride files, preferences, the input definition,
 # animators), built with clang and the address and undefined-behaviour sanitizers, each run for

@@ -53,6 +53,7 @@ void DevOverlay::Record(const TelemetrySample& s, double frameSeconds, const eng
     _last = s;
     _drawCalls = stats.drawCalls;
     _triangles = stats.triangles;
+    _passTable = engine::FormatPassTable(stats);
     _graphs[kSpeed].Push(s.speed);
     _graphs[kFrontLoad].Push(s.frontLoad);
     _graphs[kRearLoad].Push(s.rearLoad);
@@ -77,6 +78,7 @@ void DevOverlay::Draw(const std::string& cameraName) {
     ImGui::Text("wheels %s", StatusNames(_last.status).c_str());
     ImGui::Text("tricks %s", TrickNames(_last.tricks).c_str());
     ImGui::Text("camera %s   draws %d   tris %d", cameraName.c_str(), _drawCalls, _triangles);
+    ImGui::TextUnformatted(_passTable.c_str());
     struct Plot {
         Graph graph;
         const char* label;

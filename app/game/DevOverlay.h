@@ -53,6 +53,7 @@ private:
     TelemetrySample _last;
     int _drawCalls = 0;
     int _triangles = 0;
+    std::string _passTable;  // draws and triangles per pass of the last frame
 };
 
 }  // namespace App

@@ -18,8 +18,11 @@
 #include "engine/input/InputReplay.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/sdl/SdlInputBackend.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/DebugOverlay.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
@@ -68,6 +71,7 @@ Game::Game(const GameOptions& options) : _options(options) {
     settings.window.width = _options.width;
     settings.window.height = _options.height;
     settings.window.hidden = _options.hidden;
+    settings.window.glesContext = _options.gles;
     settings.dataFolder = _options.dataFolder;
     if (offline) {
         settings.window.vsync = false;
@@ -80,10 +84,12 @@ Game::Game(const GameOptions& options) : _options(options) {
         engine::PreferenceStore::OpenInstance(engine::PreferenceStore::ChooseFile(_options.prefsFile, PlatformPrefsFolder()));
     if (!offline) _app->SetTargetFrameRate(prefs.GetInt("TargetFPS", 60));
 
+    engine::TerrainCollider::SetCacheFolder(engine::DataFolder::UserCacheFolder());
     GameWorldOptions world;
     world.scene = _options.scene;
     world.dataFolder = engine::DataFolder::Resolve(_options.dataFolder);
     world.inputOnGameTime = !_options.inputFile.empty();
+    world.renderer = engine::QualitySettings(*engine::ParseRenderQuality(_options.quality));
     world.density = _options.density;
     world.windowDpi = _app->ScreenDensity();
     world.controlsType = prefs.GetInt("ControlsType", 0) == 1 ? 1 : 0;
@@ -305,6 +311,7 @@ void Game::PrintBench() const {
         _world->GetRenderer().OutputWidth(), _world->GetRenderer().OutputHeight(), v.size(), mean * 1000.0,
         render * 1000.0, (mean - render) * 1000.0, p95 * 1000.0, v.back() * 1000.0, stats.drawCalls,
         stats.shadowDrawCalls, stats.triangles, stats.instances);
+    std::printf("%s", engine::FormatPassTable(stats).c_str());
 }
 
 }  // namespace App

@@ -1,13 +1,14 @@
 #include "app/game/GameOptions.h"
 
 #include "app/session/CommandLine.h"
+#include "engine/render/RenderQuality.h"
 
 namespace App {
 
 const char* const kGameUsage =
     "usage: loamline [--input FILE] [--frames N] [--screenshot FILE.png] [--bench] [--prefs FILE] [--data DIR]\n"
     "                [--scene park|flat|jump|slope:DEG] [--size WxH] [--hidden] [--overlay]\n"
-    "                [--density D] [--audio-out FILE.wav] | --help";
+    "                [--quality low|medium|high] [--gles] [--density D] [--audio-out FILE.wav] | --help";
 
 GameOptions ParseGameOptions(const std::vector<std::string>& args) {
     GameOptions o;
@@ -45,6 +46,13 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
             o.hidden = true;
         } else if (a == "--overlay") {
             o.overlay = true;
+        } else if (a == "--quality") {
+            o.quality = value();
+            if (!engine::ParseRenderQuality(o.quality)) {
+                throw UsageError("--quality expects low, medium or high, got '" + o.quality + "'");
+            }
+        } else if (a == "--gles") {
+            o.gles = true;
         } else if (a == "--density") {
             o.density = static_cast<float>(ParseNumberOption(a, value(), kMinDensity, kMaxDensity));
         } else if (a == "--audio-out") {

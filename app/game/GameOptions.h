@@ -22,6 +22,8 @@ struct GameOptions {
     bool overlay = false;        // open the developer overlay (F3) from the start
     std::string audioOut;        // with --frames: what the window would have played, as a WAV file
     bool help = false;           // print the usage and exit 0
+    std::string quality = "medium";  // renderer quality preset: low, medium, high
+    bool gles = false;           // run on an OpenGL ES 3.0 context (the phones' API)
     float density = 0.0f;        // > 0: the screen's density as a phone gives it (1 = 160 dpi)
 };
 
@@ -34,8 +36,8 @@ constexpr double kMinDensity = 0.25;
 constexpr double kMaxDensity = 8.0;
 
 // Reads `loamline [--input FILE] [--frames N] [--screenshot FILE.png] [--bench] [--prefs FILE]
-// [--data DIR] [--scene NAME] [--size WxH] [--hidden] [--overlay] [--density D] [--audio-out FILE.wav]`
-// or `--help`. Every value is checked for range here; throws UsageError naming the argument.
+// [--data DIR] [--scene NAME] [--size WxH] [--hidden] [--overlay] [--quality Q] [--gles] [--density D]
+// [--audio-out FILE.wav]` or `--help`. Every value is checked for range here; throws UsageError naming the argument.
 GameOptions ParseGameOptions(const std::vector<std::string>& args);
 
 extern const char* const kGameUsage;

@@ -2,6 +2,7 @@
 
 #include "app/session/RidingSession.h"
 #include "content/visuals/ParkVisuals.h"
+#include "content/visuals/SpeedEffects.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UiRenderer.h"
@@ -30,6 +31,7 @@ GameWorld::GameWorld(const GameWorldOptions& options) {
     auto material = _renderer->CreateMaterial("Lit", engine::Color{1, 1, 1, 1});
     _terrain = Content::Visuals::AttachParkVisuals(_session->GetScene(), material);
     _bikeModels = Content::Visuals::AttachBikeVisuals(_session->BikeObject(), material);
+    Content::Visuals::AttachSpeedEffects(_session->BikeObject(), material);
     _cameras = Content::Visuals::BuildRidingCameras(_session->GetScene(), _session->BikeObject(), _bikeModels);
     _session->AttachAudioListener(*_cameras.mainCamera);
     // Two stages of the window's own bracket the renderer's.

@@ -5,7 +5,9 @@
 #include "content/park/RidingScenes.h"
 #include "engine/core/Errors.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/scene/Runtime.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/audio/AudioFader.h"
@@ -73,5 +75,19 @@ void RidingSession::AttachAudioListener(engine::SceneObject& camera) {
     _listener = nullptr;
     Content::Audio::AttachListener(camera, _mixers, *Content::Audio::GameClips::Shared());
 }
+
+namespace {
+
+bool GroundAlong(const RidingSession& session, const engine::Vec3& direction, engine::LayerMask ground) {
+    const engine::RigidBody* body = session.GetBike().Main;
+    const engine::Vec3 centre = body ? body->WorldCenterOfMass() : session.BikeObject().transform.Position();
+    return session.Physics().Raycast(centre, direction, engine::kInfinity, ground);
+}
+
+}  // namespace
+
+bool RidingSession::BikeOutOfWorld() const { return !GroundAlong(*this, -engine::kUp, _groundMask); }
+
+bool RidingSession::BikeUnderGround() const { return GroundAlong(*this, engine::kUp, _groundMask); }
 
 }  // namespace App

@@ -8,6 +8,7 @@
 #include "content/audio/RideAudio.h"
 #include "content/park/SpawnPose.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/physics/LayerMask.h"
 
 namespace engine {
 class InputSystem;
@@ -63,6 +64,13 @@ public:
     // when the file cannot be written.
     void WriteCapturedSound(const std::filesystem::path& file) const;
 
+    // The bike has left the world: no ground lies under its centre of mass, so it has gone over
+    // the world's edge or through the ground and would fall for ever. Checked after each step by
+    // whoever runs the ride; respawn at the start, once the game has it, hooks in there.
+    bool BikeOutOfWorld() const;
+    // Ground lies above the bike's centre of mass: out of the world, it went through the ground.
+    bool BikeUnderGround() const;
+
 private:
     void StartRideSound();
 
@@ -76,6 +84,8 @@ private:
     engine::AudioEngine* _audio = nullptr;
     Content::Audio::RideMixers _mixers;
     engine::SceneObject* _listener = nullptr;
+    // What the out-of-world cast looks for, looked up once rather than by name every step.
+    engine::LayerMask _groundMask = engine::LayerMask::GetMask({"Ground"});
 };
 
 }  // namespace App

@@ -1,13 +1,16 @@
 #include "app/sim/SimOptions.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace App {
 
 const char* const kSimUsage =
-    "usage: loamline-sim --scene park|flat|slope:DEG|jump [--seconds S] [--input FILE] "
+    "usage: loamline-sim --scene park|flat|slope:DEG|jump [--seconds S] [--input FILE | --monkey SEED] "
     "[--spawn x,y,z,yawDeg] [--telemetry FILE.csv] [--every N] [--summary] [--bench] [--prefs FILE] "
     "[--data DIR] [--fps HZ|LO-HI] [--audio-out FILE.wav] | --help";
 
@@ -52,6 +55,15 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
             options.seconds = ParseNumberOption(arg, value(), 0.0, kMaxSimSeconds);
         } else if (arg == "--input") {
             options.inputFile = value();
+        } else if (arg == "--monkey") {
+            const std::string& text = value();
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long seed = std::strtoull(text.c_str(), &end, 10);
+            if (text.empty() || text[0] == '-' || *end != '\0' || errno == ERANGE) {
+                throw UsageError("--monkey expects a seed from 0 to 18446744073709551615, got '" + text + "'");
+            }
+            options.monkeySeed = seed;
         } else if (arg == "--spawn") {
             spawn = value();
         } else if (arg == "--telemetry") {
@@ -75,6 +87,7 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
         }
     }
     if (!sceneGiven) throw UsageError("--scene is required");
+    if (options.monkeySeed && !options.inputFile.empty()) throw UsageError("--monkey and --input exclude each other");
     // Checks that depend on more than one option, once all are read.
     if (!spawn.empty()) options.spawn = ParseSpawnOption(spawn, options.scene);
     const long long steps = SimSteps(options);

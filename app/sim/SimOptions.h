@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@ struct SimOptions {
     std::string scene = "Park";  // the riding scene's own name ("Park", "flat", "jump", "slope:DEG")
     double seconds = 10.0;
     std::string inputFile;
+    std::optional<uint64_t> monkeySeed;  // a random ride from this seed instead of an input file
     std::optional<Content::SpawnPose> spawn;
     std::string telemetryFile;
     int every = 1;
@@ -36,7 +38,7 @@ constexpr double kSimFixedStep = 0.02;
 // The number of steps the options' seconds make.
 long long SimSteps(const SimOptions& options);
 
-// Reads `loamline-sim --scene park|flat|slope:DEG|jump [--seconds S] [--input FILE]
+// Reads `loamline-sim --scene park|flat|slope:DEG|jump [--seconds S] [--input FILE | --monkey SEED]
 // [--spawn x,y,z,yawDeg] [--telemetry FILE.csv] [--every N] [--summary] [--bench] [--prefs FILE]
 // [--data DIR] [--fps HZ|LO-HI] [--audio-out FILE.wav]` or `--help`. Every value is checked for range
 // here; throws UsageError naming the offending argument.

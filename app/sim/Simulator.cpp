@@ -7,9 +7,11 @@
 #include <sstream>
 
 #include "app/session/RidingSession.h"
+#include "app/sim/Monkey.h"
 #include "engine/core/Errors.h"
 #include "engine/input/InputRecording.h"
 #include "engine/input/InputReplay.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/scene/Runtime.h"
 #include "engine/storage/PreferenceStore.h"
@@ -42,6 +44,9 @@ double Mean(const std::vector<double>& values) {
     return sum / static_cast<double>(values.size());
 }
 
+// As early as the program can tell the time: static initialisation, before main.
+const std::chrono::steady_clock::time_point s_launch = std::chrono::steady_clock::now();
+
 }  // namespace
 
 Simulator::Simulator(const SimOptions& options) : _options(options) {
@@ -56,6 +61,7 @@ Simulator::Simulator(const SimOptions& options) : _options(options) {
         }
     }
 
+    engine::TerrainCollider::SetCacheFolder(engine::DataFolder::UserCacheFolder());
     _runtime = std::make_unique<engine::Runtime>(kFixedStep);
     RidingSessionOptions session;
     session.scene = options.scene;
@@ -67,10 +73,14 @@ Simulator::Simulator(const SimOptions& options) : _options(options) {
     _session = std::make_unique<RidingSession>(*_runtime, session);
     _runtime->Attach(engine::stages::kStepEnd, [this] {
         _pending.push_back(SampleBike(*_session, _runtime->GetTime().StepTime()));
+        WatchWorldEdge();
     });
 
-    if (!options.inputFile.empty()) {
-        _replay = std::make_unique<engine::InputReplay>(std::move(recording), options.inputFile);
+    if (options.monkeySeed) recording = MonkeyRide(*options.monkeySeed, options.seconds);
+    if (!options.inputFile.empty() || options.monkeySeed) {
+        const std::string source =
+            options.monkeySeed ? "monkey ride " + std::to_string(*options.monkeySeed) : options.inputFile;
+        _replay = std::make_unique<engine::InputReplay>(std::move(recording), source);
         try {
             _replay->Start(_session->Input(), 0.0);
         } catch (const engine::Error& e) {
@@ -103,6 +113,17 @@ const TelemetrySample& Simulator::Step() {
     _pending.pop_front();
     Account(_sample);
     return _sample;
+}
+
+// After every physics step; each exit counts once. Respawn at the start goes here once the game
+// has it.
+void Simulator::WatchWorldEdge() {
+    const bool out = _session->BikeOutOfWorld();
+    if (out && !_wasOutOfWorld) {
+        ++_summary.outOfWorld;
+        if (_session->BikeUnderGround()) ++_summary.fallThroughs;
+    }
+    _wasOutOfWorld = out;
 }
 
 void Simulator::Account(const TelemetrySample& s) {
@@ -150,10 +171,12 @@ int Simulator::Run(std::ostream& out, std::string& message) {
         airborne.reserve(static_cast<size_t>(steps));
     }
     auto wallStart = std::chrono::steady_clock::now();
+    double startupSeconds = 0.0;
     for (long i = 1; i <= steps; ++i) {
         bool wasGrounded = Grounded(_sample.status);
         auto before = std::chrono::steady_clock::now();
         const TelemetrySample& s = Step();
+        if (i == 1) startupSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - s_launch).count();
         if (_options.bench) {
             double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - before).count();
             (wasGrounded ? grounded : airborne).push_back(us);
@@ -183,7 +206,8 @@ int Simulator::Run(std::ostream& out, std::string& message) {
               << ", \"wheels_us\": " << sum.wheels / n << ", \"physics_world_us\": " << sum.world / n << "}";
             return o.str();
         };
-        out << "{\"scene\": \"" << _options.scene << "\", \"grounded\": " << part(grounded, groundedSplit)
+        out << "{\"scene\": \"" << _options.scene << "\", \"startup_to_first_step_s\": " << startupSeconds
+            << ", \"grounded\": " << part(grounded, groundedSplit)
             << ", \"airborne\": " << part(airborne, airborneSplit) << "}\n";
     }
     if (_options.summary) out << SummaryJson(_summary) << "\n";
@@ -214,6 +238,7 @@ std::string Simulator::SummaryJson(const SimSummary& m) {
       << ", \"longest_air_s\": " << m.longestAir << ", \"landings\": " << m.landings << ", \"max_gear\": " << m.maxGear
       << ", \"final_position\": [" << m.finalPosition.x << ", " << m.finalPosition.y << ", " << m.finalPosition.z
       << "], \"final_status\": " << m.finalStatus << ", \"nan_detected\": " << (m.nanDetected ? "true" : "false")
+      << ", \"out_of_world\": " << m.outOfWorld << ", \"fall_throughs\": " << m.fallThroughs
       << ", \"tricks_seen\": [";
     bool first = true;
     for (int bit = 0; bit < 10; ++bit) {

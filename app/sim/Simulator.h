@@ -36,6 +36,8 @@ struct SimSummary {
     int finalStatus = 0;
     bool nanDetected = false;
     int tricksSeen = 0;  // union of every TrickType bit set during the run
+    int outOfWorld = 0;  // times the bike left the world (over its edge or through the ground)
+    int fallThroughs = 0;  // of those, the times it went through the ground
 };
 
 // The headless simulator: a riding scene with the real game components and input system, run
@@ -68,6 +70,7 @@ public:
 
 private:
     void Account(const TelemetrySample& sample);
+    void WatchWorldEdge();
     double NextFrameSeconds();
 
     SimOptions _options;
@@ -82,6 +85,7 @@ private:
     std::mt19937 _frameJitter{20261224u};
     bool _wasGrounded = false;
     bool _everGrounded = false;
+    bool _wasOutOfWorld = false;
     double _currentAir = 0.0;
 };
 

@@ -1,10 +1,15 @@
 #include "content/bike/BikePrefab.h"
 
+#include <cmath>
+
 #include "content/bike/RiderPrefab.h"
 #include "engine/anim/AnimationLibrary.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorControllerLoader.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Runtime.h"
@@ -67,6 +72,49 @@ void AddWheel(SceneObject& o, const BikeTuning& tuning) {
     });
 }
 
+// A capsule from `a` to `b` (in the parent's frame) on an object of its own turned along it.
+void AddCapsule(SceneObject& parent, const char* name, const Vec3& a, const Vec3& b, float radius) {
+    const Vec3 axis = b - a;
+    SceneObject& o = Child(parent, name, 0.5f * (a + b), engine::FromToRotation(engine::kUp, engine::Normalized(axis)));
+    auto& capsule = o.AddComponent<engine::CapsuleCollider>();
+    capsule.SetDirection(1);
+    capsule.SetRadius(radius);
+    capsule.SetHeight(engine::Magnitude(axis) + 2.0f * radius);
+}
+
+// The tyre's shape for falls: one convex disc in the wheel object's y-z plane, its rim reaching
+// `tyreRimRadius` from the axle and bevelled to `tyreHalfWidth` each side, as a rounded tyre
+// section would be: three sixteen-sided rings (side, rim, side). One shape, so the ground is
+// tested against one child per wheel rather than a ring of pieces.
+void AddTyreRim(SceneObject& wheel, const BikeTuning& t) {
+    constexpr int kSides = 16;
+    const float side = t.tyreRimRadius - t.tyreHalfWidth;
+    const Vec3 rings[3] = {{-t.tyreHalfWidth, side, side},
+                           {0.0f, t.tyreRimRadius, t.tyreRimRadius},
+                           {t.tyreHalfWidth, side, side}};
+    auto mesh = std::make_shared<engine::TriangleMesh>();
+    for (const Vec3& ring : rings) {
+        for (int i = 0; i < kSides; ++i) {
+            const float a = static_cast<float>(i) * 2.0f * engine::kPi / kSides;
+            mesh->vertices.push_back(Vec3(1.0f, -std::cos(a), std::sin(a)) * ring);
+        }
+    }
+    std::vector<int>& tris = mesh->triangles;
+    for (int i = 1; i + 1 < kSides; ++i) {
+        tris.insert(tris.end(), {0, i + 1, i, 2 * kSides, 2 * kSides + i, 2 * kSides + i + 1});
+    }
+    for (int ring = 0; ring < 2; ++ring) {
+        for (int i = 0; i < kSides; ++i) {
+            const int a = ring * kSides + i, b = ring * kSides + (i + 1) % kSides;
+            tris.insert(tris.end(), {a, b, b + kSides, a, b + kSides, a + kSides});
+        }
+    }
+    mesh->RecalculateNormals();
+    auto& tyre = Child(wheel, "Tyre", Vec3(0.0f), engine::Identity()).AddComponent<engine::MeshCollider>();
+    tyre.SetConvex(true);
+    tyre.SetSharedMesh(std::move(mesh));
+}
+
 }  // namespace
 
 SceneObject& BuildBike(engine::Scene& scene, const Vec3& surfacePoint, const engine::Quat& rotation,
@@ -87,8 +135,9 @@ SceneObject& BuildBike(engine::Scene& scene, const Vec3& surfacePoint, const eng
     root.SetLayer(BikeFrameLayer());
     root.transform.SetPositionAndRotation(surfacePoint, rotation);
 
-    // Frame and rider's lower body as one box: keeps the bike off the ground when it falls over.
-    // The body's mass, inertia and centre of mass are set, not taken from it.
+    // Frame and rider's legs as one box; with the tyres, the bar and the rider's body below it
+    // carries a bike that has fallen over. The body's mass, inertia and centre of mass are set,
+    // not taken from these shapes.
     auto& frame = root.AddComponent<engine::BoxCollider>();
     frame.SetSize(Vec3(0.12f, 0.35f, 0.95f));
     frame.SetCenter(Vec3(0.0f, 0.25f + axleHeight, 0.0f));
@@ -135,6 +184,7 @@ SceneObject& BuildBike(engine::Scene& scene, const Vec3& surfacePoint, const eng
     SceneObject& rear =
         Child(root, "RearWheel", Vec3(0.0f, mountHeight, -halfBase), identity, "RearWheelCollider");
     AddWheel(rear, t);
+    AddTyreRim(rear, t);
 
     // The steering axis is raked back by the caster angle; the front wheel's own frame is turned
     // back upright, so its suspension runs vertically when the bar is straight and the wheel
@@ -147,6 +197,10 @@ SceneObject& BuildBike(engine::Scene& scene, const Vec3& surfacePoint, const eng
     SceneObject& front = Child(steering, "FrontWheel", Vec3(0.0f), engine::Euler(t.casterAngle, 0.0f, 0.0f),
                                "FrontWheelCollider");
     AddWheel(front, t);
+    AddTyreRim(front, t);
+    const Vec3 bar(0.0f, 0.55f, -0.05f);
+    AddCapsule(steering, "Handlebar", bar - Vec3(0.5f * t.barWidth - t.barRadius, 0.0f, 0.0f),
+               bar + Vec3(0.5f * t.barWidth - t.barRadius, 0.0f, 0.0f), t.barRadius);
 
     // The levers' rest orientations match how the bike turns them: the front lever swings on its
     // x Euler angle, the rear on its y, each turned about its own left axis.
@@ -165,6 +219,13 @@ SceneObject& BuildBike(engine::Scene& scene, const Vec3& surfacePoint, const eng
     crank.AddComponent<Scripts::Vehicle::Crank>();
     Child(crank, "LeftPedal", Vec3(-0.1f, 0.17f, 0.0f), identity, "LeftPedal");
     Child(crank, "RightPedal", Vec3(0.1f, -0.17f, 0.0f), identity, "RightPedal");
+
+    // The rider's weight is the body's; the rider's shape is part of it too, so a fallen bike lies
+    // on the rider's shoulder or head, not on a frame that has gone into the ground.
+    SceneObject& riderBody = Child(root, "RiderBody", Vec3(0.0f), identity);
+    AddCapsule(riderBody, "Torso", t.riderHips, t.riderShoulders, t.riderTorsoRadius);
+    auto& head = Child(riderBody, "Head", t.riderHead, identity).AddComponent<engine::SphereCollider>();
+    head.SetRadius(t.riderHeadRadius);
 
     BuildRider(root, animators.rider, animators.riderClips);
     return root;

@@ -35,13 +35,19 @@ int BikeFrameLayer();
 //
 //   Bike          RigidBody, frame BoxCollider, BikeInputProvider, Bike, ComManager
 //     RearWheel     "RearWheelCollider": SimWheel, WheelSurfaceDetector
+//       Tyre x 8      CapsuleCollider: the tyre's octagon, for falls
 //     HeadTube      raked back by the caster angle
 //       Steering      Steer
 //         FrontWheel    "FrontWheelCollider": SimWheel, WheelSurfaceDetector
+//           Tyre x 8
+//         Handlebar     CapsuleCollider
 //         LeftBrakeLever, RightBrakeLever
 //         Shifter       "Shifter": Animator, ShifterEvent
 //     Crank         Crank
 //       LeftPedal, RightPedal
+//     RiderBody     the rider's shape on the bike's body
+//       Torso         CapsuleCollider
+//       Head          SphereCollider
 //     Rider         "Rider": the rider figure (BuildRider), with its hand and foot targets on the
 //                   steering and the pedals
 //

@@ -13,8 +13,7 @@ namespace Content {
 
 // Every tuning value of the bike prefab in one place: a 29-inch trail bike (15 kg) with its rider
 // (85 kg) as one rigid body. Geometry is in the bike's root frame: origin on the ground midway between
-// the tyre contacts with the suspension at sag, x right, y up, z forward. With the origin at the
-// contact line, the landing prediction (which follows the origin) meets the ground when the tyres do.
+// the tyre contacts with the suspension at sag, x right, y up, z forward.
 struct BikeTuning {
     // --- body ---------------------------------------------------------------------------------
     float mass = 100.0f;  // bike 15 kg + rider 85 kg, carried by one body (kg)
@@ -39,6 +38,26 @@ struct BikeTuning {
     Scripts::Utilities::Limit longitudinalLimit{-0.1f, 0.1f};
     float wheelBase = 1.18562f;  // axle to axle (m); a medium 29-inch trail frame
     float casterAngle = 25.0f;   // head tube 65° from the ground = 25° from vertical (degrees)
+
+    // --- collision ----------------------------------------------------------------------------
+    // What of the bike and rider meets the ground when the bike falls over (m, bike's root frame).
+    // The wheels ride on their suspension casts; these shapes only touch in a fall or a crash.
+    // Each tyre is a convex disc round the axle at the top of its travel: its rim is
+    // `tyreRimRadius` from it, a few centimetres inside the tyre of a fully compressed wheel, so a
+    // wheel standing on its tread never touches with them; lying on its side a wheel rests on its
+    // sidewall, `tyreHalfWidth` thick.
+    float tyreRimRadius = 0.31f;
+    float tyreHalfWidth = 0.03f;
+    float barWidth = 0.78f;  // handlebar end to end, on the steering at the levers' height
+    float barRadius = 0.025f;
+    // The rider's body above the frame, where the rider figure has it: the torso from the hips
+    // over the saddle to the neck leaning over the bar (as wide as the chest, short of the
+    // shoulders), and the helmeted head.
+    engine::Vec3 riderHips{0.0f, 1.04f, -0.28f};
+    engine::Vec3 riderShoulders{0.0f, 1.46f, 0.04f};
+    float riderTorsoRadius = 0.16f;
+    engine::Vec3 riderHead{0.0f, 1.65f, 0.09f};
+    float riderHeadRadius = 0.12f;
 
     // --- wheels -------------------------------------------------------------------------------
     // 29-inch tyre (0.36 m), 160 mm travel. 2.3 Hz gives g / (2π f)² = 47 mm static sag, 29 % of the

@@ -56,6 +56,7 @@ public:
         _layout.resolution = s.resolution;
         _layout.size = Vec3(s.size, s.heightScale, s.size);
         _layout.origin = Vec3(-0.5f * s.size, 0.0f, -0.5f * s.size);
+        _layout.edgeWallHeight = s.edgeWallHeight;
         _layout.plateauCentre = s.plateauCentre;
         _layout.plateauRadius = s.plateauRadius;
         _halfWidth = 0.5f * s.trailWidth;

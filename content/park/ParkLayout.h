@@ -53,6 +53,8 @@ struct ParkLayout {
     engine::Vec3 origin{0.0f};  // world position of the terrain's corner (x and z minimum)
     engine::Vec3 size{0.0f};    // x width, y height of a normalised 1, z length (m)
     std::vector<float> heights;
+    // The fence on the terrain's border stands this high above its highest point (m).
+    float edgeWallHeight = 0.0f;
 
     // Splat map: splatResolution^2 texels of four weights (see ParkPaint) that sum to 1, row-major
     // by z; texel (u, v) covers x from origin.x + u * size.x / splatResolution.

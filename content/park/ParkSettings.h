@@ -28,6 +28,9 @@ struct ParkSettings {
     float rimHeight = 4.0f;        // the ground rises this much towards the terrain's border, so a
                                    // rider who leaves the trail is turned back before the edge (m)
     float rimWidth = 16.0f;        // over this distance inside the border (m)
+    // Above the rim a fence stands on the border: a wall this high over the highest ground, which
+    // stops whoever climbs the rim with speed to spare (m).
+    float edgeWallHeight = 20.0f;
 
     engine::Vec2 plateauCentre{0.0f, 168.0f};  // plan (x, z) of the start
     float plateauRadius = 16.0f;   // flat within (m)

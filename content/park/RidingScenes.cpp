@@ -1,5 +1,6 @@
 #include "content/park/RidingScenes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Format.h"
 #include "engine/physics/AlphaMap.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsLayers.h"
@@ -56,6 +58,41 @@ void AddStartPose(engine::Scene& scene, const SpawnPose& spawn) {
     SceneObject& start = scene.CreateObject("StartPose");
     start.SetTag(RidingTags::kStartPose);
     start.transform.SetPositionAndRotation(spawn.position, spawn.SurfaceRotation());
+}
+
+// The world's edge: four walls standing on the sides of the rectangle from `min` to `max` (x and z),
+// from `bottom` up to `top`, outside it. On the default layer, so the wheels and the landing
+// prediction do not take them for ground; the bike's and the rider's shapes meet them.
+void AddWorldEdge(engine::Scene& scene, const Vec3& min, const Vec3& max, float bottom, float top) {
+    constexpr float kThickness = 2.0f;
+    SceneObject& edge = scene.CreateObject("WorldEdge");
+    edge.SetLayer(engine::PhysicsLayers::kDefault);
+    const float height = top - bottom;
+    const float midY = 0.5f * (top + bottom);
+    const Vec3 centre = 0.5f * (min + max);
+    const Vec3 extent = max - min;
+    struct Wall {
+        Vec3 position, size;
+    };
+    const Wall walls[] = {
+        {Vec3(min.x - 0.5f * kThickness, midY, centre.z), Vec3(kThickness, height, extent.z + 2.0f * kThickness)},
+        {Vec3(max.x + 0.5f * kThickness, midY, centre.z), Vec3(kThickness, height, extent.z + 2.0f * kThickness)},
+        {Vec3(centre.x, midY, min.z - 0.5f * kThickness), Vec3(extent.x, height, kThickness)},
+        {Vec3(centre.x, midY, max.z + 0.5f * kThickness), Vec3(extent.x, height, kThickness)},
+    };
+    for (const Wall& w : walls) {
+        SceneObject& wall = edge.CreateChild("Wall");
+        wall.SetTag(RidingTags::kWorldEdge);
+        wall.SetLayer(engine::PhysicsLayers::kDefault);
+        wall.transform.SetPosition(w.position);
+        wall.AddComponent<engine::BoxCollider>().SetSize(w.size);
+    }
+}
+
+// Around a level square of side `size` centred on the origin.
+void AddLevelWorldEdge(engine::Scene& scene, float size, float wallHeight) {
+    AddWorldEdge(scene, Vec3(-0.5f * size, 0.0f, -0.5f * size), Vec3(0.5f * size, 0.0f, 0.5f * size), -10.0f,
+                 wallHeight);
 }
 
 // Last, so that its creation (which wraps every collider of the loaded scenes) sees them all.
@@ -124,6 +161,11 @@ void BuildPark(engine::Scene& scene, std::shared_ptr<const ParkLayout> layout) {
         capsule.SetCenter(Vec3(0.0f, 0.5f * o.height, 0.0f));
     }
 
+    float highest = 0.0f;
+    for (float h : park.heights) highest = std::max(highest, h);
+    AddWorldEdge(scene, park.origin, park.origin + park.size, park.origin.y - 10.0f,
+                 park.origin.y + highest * park.size.y + park.edgeWallHeight);
+
     AddStartPose(scene, spawn);
     AddCollidersCache(scene);
 }
@@ -132,6 +174,7 @@ void BuildFlat(engine::Scene& scene, const TestGroundSettings& settings) {
     SpawnPose spawn;  // the centre, facing +z
     SceneObject& root = MakeGroundRoot(scene, spawn, nullptr);
     AddMeshGround(root, "Flat ground", RidingTags::kDirt, FlatPlane(settings), Vec3(0.0f), engine::Identity());
+    AddLevelWorldEdge(scene, settings.flatSize, settings.edgeWallHeight);
     AddStartPose(scene, spawn);
     AddCollidersCache(scene);
 }
@@ -170,6 +213,7 @@ void BuildJump(engine::Scene& scene, const TestGroundSettings& settings) {
     AddMeshGround(root, "Landing", RidingTags::kDirt,
                   std::make_shared<const TriangleMesh>(FeatureMeshes::Extrude(landing, settings.landing.width)),
                   Vec3(0.0f, 0.0f, settings.lipDistance + settings.landing.gap - knuckleZ), engine::Identity());
+    AddLevelWorldEdge(scene, settings.flatSize, settings.edgeWallHeight);
     AddStartPose(scene, spawn);
     AddCollidersCache(scene);
 }

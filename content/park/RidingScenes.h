@@ -51,13 +51,12 @@ struct TestGroundSettings {
     // pedalling from the spawn) the body flies for about a second and comes down 7 m past the lip,
     // 0.4 m up the landing's 15-degree face. The deck stands level with the lip: the bike levels
     // out in the first half of the flight, and a deck any higher catches the rear wheel of a
-    // slower take-off. The face is kept shallower than the 40-degree fall at touchdown because
-    // the landing is predicted for the body's origin at take-off, which the body's rotation in the
-    // air moves back by about 0.8 m; on a face of angle a that lands the wheels 0.8 · tan(a) m
-    // higher, and so earlier, than predicted (on a 20-degree face the prediction ran a fifth long).
+    // slower take-off.
     float lipDistance = 40.0f;  // (m)
     KickerSettings kicker;
     LandingSettings landing{.gap = 4.5f, .height = 1.2f, .angle = 15.0f};  // knuckle 4.5 m past the lip
+    // The fence round the level and jump grounds: walls this high at the ground's edge (m).
+    float edgeWallHeight = 20.0f;
 };
 
 // The generated park with the default settings, made once and shared (generation takes a

@@ -13,6 +13,7 @@ struct RidingTags {
     static constexpr const char* kRock = "Rock";  // the rock gardens
     static constexpr const char* kTree = "Tree";  // obstacles, not riding surface
     static constexpr const char* kPost = "Post";
+    static constexpr const char* kWorldEdge = "WorldEdge";  // the fence round the world
     static constexpr const char* kStartPose = "StartPose";
 };
 

@@ -1,7 +1,22 @@
 #include "content/visuals/ParkVisuals.h"
 
+#include <cmath>
+#include <functional>
+
 #include "content/park/ParkLayout.h"
 #include "content/park/RidingGround.h"
+#include "content/park/SeededRandom.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ProceduralTextures.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "game/environment/CloudMovementController.h"
+#include "game/environment/DecalMeshProjector.h"
+#include "game/environment/GrassShaderManager.h"
+#include "game/environment/TrailBand.h"
+#include "game/environment/WindClothController.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/TriangleMesh.h"
 #include "engine/render/InstancedRenderer.h"
@@ -22,6 +37,7 @@ using engine::Color;
 using engine::Mat4;
 using engine::MeshData;
 using engine::SceneObject;
+using engine::InstancedRenderer;
 using engine::Vec3;
 
 namespace {
@@ -53,7 +69,8 @@ Color SurfaceColour(const std::string& tag, const ParkLook& look) {
 }
 
 // A collider's triangles as a render mesh, shaded a little darker on the steep faces (the sides of
-// a kicker read as walls, the riding surface as lit ground).
+// a kicker read as walls, the riding surface as lit ground) and darker towards the foot, where a
+// feature meets the ground (damp, dirty, in its own shade). Big flat grounds keep one shade.
 MeshData ColliderMesh(const engine::TriangleMesh& source, const Color& colour) {
     engine::TriangleMesh withNormals = source;
     if (withNormals.normals.size() != withNormals.vertices.size()) withNormals.RecalculateNormals();
@@ -62,23 +79,270 @@ MeshData ColliderMesh(const engine::TriangleMesh& source, const Color& colour) {
     m.normals = withNormals.normals;
     m.indices.assign(withNormals.triangles.begin(), withNormals.triangles.end());
     m.colors.reserve(m.positions.size());
-    for (const Vec3& n : m.normals) {
-        const float shade = 0.75f + 0.25f * engine::Clamp01(n.y);
+    float low = 1e30f, high = -1e30f;
+    for (const Vec3& p : m.positions) {
+        low = std::min(low, p.y);
+        high = std::max(high, p.y);
+    }
+    const bool feature = high - low > 0.2f;
+    for (size_t i = 0; i < m.positions.size(); ++i) {
+        float shade = 0.75f + 0.25f * engine::Clamp01(m.normals[i].y);
+        if (feature) shade *= 0.55f + 0.45f * engine::Clamp01((m.positions[i].y - low) / 0.7f);
         m.colors.push_back(Color{colour.r * shade, colour.g * shade, colour.b * shade, 1.0f});
     }
     return m;
 }
 
-void AddColliderMeshes(SceneObject& object, const std::shared_ptr<engine::Material>& material, const ParkLook& look) {
+// Per surface, the material a feature of that tag is drawn with: triplanar dirt, wood or rock
+// where a renderer can make them, the shared material otherwise.
+struct SurfaceMaterials {
+    std::shared_ptr<engine::Material> fallback, dirt, wood, rock;
+    const std::shared_ptr<engine::Material>& For(const std::string& tag) const {
+        if (tag == "Wood" && wood) return wood;
+        if (tag == "Rock" && rock) return rock;
+        if (tag == "Dirt" && dirt) return dirt;
+        return fallback;
+    }
+};
+
+SurfaceMaterials MakeSurfaceMaterials(engine::Runtime& runtime, const std::shared_ptr<engine::Material>& fallback) {
+    SurfaceMaterials m;
+    m.fallback = fallback;
+    auto* renderer = runtime.FindService<engine::Renderer>();
+    if (!renderer) return m;
+    auto make = [&](const engine::Image& image, const char* name, float tilesPerMetre) {
+        auto mat = renderer->CreateMaterial("Triplanar", Color{1, 1, 1, 1});
+        mat->SetTexture("_MainTex", engine::ProceduralTextures::Upload(name, image));
+        mat->SetFloat("_TriplanarScale", tilesPerMetre);
+        return mat;
+    };
+    // The textures carry the surface's colour; the vertex colours (the tag's tint) are brightened
+    // to white so only their shading (slopes, the darker foot) remains.
+    m.dirt = make(engine::ProceduralTextures::Ground(engine::GroundLayer::Dirt, 256, 21), "feature dirt", 0.25f);
+    m.wood = make(engine::ProceduralTextures::Planks(256, 13), "feature wood", 0.5f);
+    m.rock = make(engine::ProceduralTextures::Ground(engine::GroundLayer::Rock, 256, 25), "feature rock", 0.3f);
+    return m;
+}
+
+void AddColliderMeshes(SceneObject& object, const SurfaceMaterials& materials, const ParkLook& look) {
     if (auto* collider = object.GetComponent<engine::MeshCollider>(); collider && collider->SharedMesh()) {
         auto& r = object.AddComponent<engine::MeshRenderer>();
-        r.mesh = std::make_shared<engine::Mesh>(ColliderMesh(*collider->SharedMesh(), SurfaceColour(object.Tag(), look)),
-                                                object.Name());
+        const auto& material = materials.For(object.Tag());
+        const Color tint = material == materials.fallback ? SurfaceColour(object.Tag(), look) : Color{1, 1, 1, 1};
+        r.mesh = std::make_shared<engine::Mesh>(ColliderMesh(*collider->SharedMesh(), tint), object.Name());
         r.material = material;
         // Ground never moves: the static renderers of one material merge into one draw.
         r.isStatic = true;
     }
-    for (SceneObject* child : object.Children()) AddColliderMeshes(*child, material, look);
+    for (SceneObject* child : object.Children()) AddColliderMeshes(*child, materials, look);
+}
+
+InstancedRenderer& AddInstanced(engine::Scene& scene, const char* name, MeshData near, MeshData far,
+                                const std::shared_ptr<engine::Material>& material, std::vector<Mat4> matrices,
+                                std::vector<Color> colours, float drawDistance = 0.0f) {
+    SceneObject& o = scene.CreateObject(name);
+    auto& r = o.AddComponent<InstancedRenderer>();
+    r.mesh = std::make_shared<engine::Mesh>(std::move(near), name);
+    if (!far.positions.empty()) r.farMesh = std::make_shared<engine::Mesh>(std::move(far), std::string(name) + " far");
+    r.material = material;
+    r.drawDistance = drawDistance;
+    r.SetInstances(std::move(matrices), std::move(colours));
+    return r;
+}
+
+// The park's trees in three kinds (conifers, broadleaves, slender birches), chosen and tinted from
+// each tree's position so the forest is the same every run; each kind with a far model.
+void AddTrees(engine::Scene& scene, const std::shared_ptr<engine::Material>& material, const ParkLook& look,
+              const std::vector<ParkObstacle>& trees) {
+    constexpr float kTreeModelHeight = 10.0f;
+    std::vector<Mat4> m[3];
+    std::vector<Color> c[3];
+    for (const ParkObstacle& o : trees) {
+        const uint64_t h = SeededRandom::Hash(0x7472656573ull, static_cast<int32_t>(std::floor(o.position.x * 4.0f)),
+                                              static_cast<int32_t>(std::floor(o.position.z * 4.0f)));
+        const float pick = static_cast<float>(h & 0xffff) / 65536.0f;
+        // Conifers in most of the forest; broadleaves and birches where the hash falls.
+        const int kind = pick < 0.55f ? 0 : pick < 0.82f ? 1 : 2;
+        const float v = 0.85f + 0.3f * static_cast<float>((h >> 16) & 0xffff) / 65536.0f;
+        const float yaw = static_cast<float>((h >> 32) & 0xffff) / 65536.0f * 6.2831853f;
+        const float s = o.height / kTreeModelHeight * (kind == 1 ? 0.8f : 1.0f);
+        m[kind].push_back(glm::translate(Mat4(1.0f), o.position) * glm::rotate(Mat4(1.0f), yaw, engine::kUp) *
+                          glm::scale(Mat4(1.0f), Vec3(s * (0.8f + 0.4f * (v - 0.85f) / 0.3f), s, s)));
+        c[kind].push_back(Color{v, v, v, 1.0f});
+    }
+    using engine::MeshBuilder;
+    const Color broadleaf{look.foliage.r * 1.5f, look.foliage.g * 1.35f, look.foliage.b * 0.8f, 1.0f};
+    const Color birchLeaf{look.foliage.r * 2.1f, look.foliage.g * 1.7f, look.foliage.b * 1.0f, 1.0f};
+    const Color birchBark{0.82f, 0.80f, 0.74f, 1.0f};
+    AddInstanced(scene, "ForestVisual", MeshBuilder::Conifer(kTreeModelHeight, 2.4f, look.trunk, look.foliage),
+                 MeshBuilder::Conifer(kTreeModelHeight, 2.4f, look.trunk, look.foliage, 5), material, m[0], c[0]);
+    AddInstanced(scene, "ForestVisualBroadleaf", MeshBuilder::Broadleaf(kTreeModelHeight, 3.0f, look.trunk, broadleaf),
+                 MeshBuilder::Broadleaf(kTreeModelHeight, 3.0f, look.trunk, broadleaf, true), material, m[1], c[1]);
+    AddInstanced(scene, "ForestVisualBirch", MeshBuilder::Slender(kTreeModelHeight, 2.0f, birchBark, birchLeaf),
+                 MeshBuilder::Slender(kTreeModelHeight, 2.0f, birchBark, birchLeaf, true), material, m[2], c[2]);
+}
+
+// Boulders and bushes scattered from a seed over the ground `accept` allows (kept off the trail),
+// standing at `height`: drawn, not collided with (they sit off the riding line).
+void ScatterRocksAndShrubs(engine::Scene& scene, const std::shared_ptr<engine::Material>& material,
+                           const std::shared_ptr<engine::Material>& rockMaterial, uint64_t seed, Vec3 centre, float half,
+                           const std::function<bool(float, float)>& accept, const std::function<float(float, float)>& height) {
+    SeededRandom random(seed ^ 0x726f636b73ull);
+    std::vector<Mat4> rocks, shrubs;
+    std::vector<Color> rockTint, shrubTint;
+    for (int i = 0; i < 1400; ++i) {
+        const float x = centre.x + random.Range(-half, half), z = centre.z + random.Range(-half, half);
+        const bool rock = random.Next01() < 0.3f;
+        const float size = rock ? random.Range(0.3f, 1.1f) : random.Range(0.35f, 0.8f);
+        const float yaw = random.Range(0.0f, 6.2831853f), v = random.Range(0.8f, 1.15f);
+        if (!accept(x, z)) continue;
+        Mat4 at = glm::translate(Mat4(1.0f), Vec3(x, height(x, z), z)) * glm::rotate(Mat4(1.0f), yaw, engine::kUp) *
+                  glm::scale(Mat4(1.0f), Vec3(size));
+        (rock ? rocks : shrubs).push_back(at);
+        (rock ? rockTint : shrubTint).push_back(Color{v, v, v, 1.0f});
+    }
+    using engine::MeshBuilder;
+    AddInstanced(scene, "RocksVisual", MeshBuilder::Boulder(1.0f, {1.0f, 1.0f, 1.0f, 1.0f}, 3), {}, rockMaterial,
+                 std::move(rocks), std::move(rockTint), 150.0f);
+    AddInstanced(scene, "ShrubsVisual", MeshBuilder::Shrub(1.0f, {0.20f, 0.30f, 0.12f, 1.0f}, 5), {}, material,
+                 std::move(shrubs), std::move(shrubTint), 80.0f);
+}
+
+// A thin pole along local z from `from` to `to`.
+MeshData ZPole(float radius, float from, float to, const Color& colour) {
+    MeshData m;
+    m.Append(engine::MeshBuilder::Cylinder(radius, to - from, 6, colour),
+             glm::translate(Mat4(1.0f), Vec3(0.0f, 0.0f, from)) * glm::rotate(Mat4(1.0f), engine::kPi * 0.5f, engine::kRight));
+    return m;
+}
+
+// A flat grid in the local xy plane facing +z, uv 0..1 (x across, y along).
+MeshData DecalGrid(float width, float length, int across, int along) {
+    MeshData m;
+    for (int j = 0; j <= along; ++j) {
+        for (int i = 0; i <= across; ++i) {
+            const float u = static_cast<float>(i) / static_cast<float>(across), v = static_cast<float>(j) / static_cast<float>(along);
+            m.positions.push_back(Vec3((u - 0.5f) * width, (v - 0.5f) * length, 0.0f));
+            m.uvs.emplace_back(u, v);
+            m.normals.push_back(Vec3(0.0f, 0.0f, 1.0f));
+        }
+    }
+    for (int j = 0; j < along; ++j) {
+        for (int i = 0; i < across; ++i) {
+            const auto a = static_cast<uint32_t>(j * (across + 1) + i), b = a + static_cast<uint32_t>(across + 1);
+            engine::MeshBuilder::AddTriangleFacing(m, a, b, b + 1, Vec3(0, 0, 1));
+            engine::MeshBuilder::AddTriangleFacing(m, a, b + 1, a + 1, Vec3(0, 0, 1));
+        }
+    }
+    return m;
+}
+
+// The start, dressed: marking tape on poles along both edges of the first run, two banners by the
+// start that flutter as the bike passes, tyre tracks draped on the trail, and the scene's cloud
+// and grass controllers.
+void DressStart(engine::Scene& scene, const ParkLayout& park, const std::shared_ptr<engine::Material>& material,
+                engine::Renderer* renderer) {
+    SceneObject& clouds = scene.CreateObject("CloudMovement");
+    clouds.AddComponent<Scripts::Shaders::CloudMovementController>().WindDirection = 60.0f;
+    scene.CreateObject("GrassShader").AddComponent<Scripts::Shaders::GrassShaderManager>();
+    if (park.trail.size() < 60 || !renderer) return;
+
+    const float halfWidth = 2.0f;  // the trail's riding surface is about 4 m wide
+    for (int side = -1; side <= 1; side += 2) {
+        SceneObject& band = scene.CreateObject(side < 0 ? "TrailTapeLeft" : "TrailTapeRight");
+        auto& line = band.AddComponent<engine::LineRenderer>();
+        line.startWidth = line.endWidth = 0.05f;
+        line.startColor = line.endColor = Color{0.95f, 0.42f, 0.08f, 1.0f};
+        line.sag = 0.025f;
+        for (size_t i = 14; i <= 58; i += 4) {
+            const TrailPoint& p = park.trail[i];
+            const Vec3 foot = p.position + p.Right() * (static_cast<float>(side) * (halfWidth + 1.4f));
+            SceneObject& pole = scene.CreateObject("TapePole");
+            pole.SetParent(&band);
+            // Local z up; sunk 0.9 m so the fitted pole stands 1.1 m out of the ground.
+            pole.transform.SetPosition(Vec3(foot.x, park.TerrainHeight(foot.x, foot.z) - 0.9f, foot.z));
+            pole.transform.SetRotation(engine::Euler(-90.0f, 0.0f, 0.0f));
+            pole.SetLayer(engine::PhysicsLayers::kIgnoreRaycast);
+            auto& box = pole.AddComponent<engine::BoxCollider>();
+            box.SetCenter(Vec3(0.0f, 0.0f, 1.0f));
+            box.SetSize(Vec3(0.05f, 0.05f, 2.0f));
+            auto& mr = pole.AddComponent<engine::MeshRenderer>();
+            mr.mesh = std::make_shared<engine::Mesh>(ZPole(0.025f, 0.9f, 2.0f, {0.85f, 0.85f, 0.82f, 1.0f}), "tape pole");
+            mr.material = material;
+            mr.isStatic = true;  // the poles stand still: they merge into the static batch
+            pole.AddComponent<Scripts::Scenes::TrailBandPole>();
+            SceneObject& tie = scene.CreateObject("TapeTie");
+            tie.SetParent(&pole);
+            tie.transform.SetLocalPosition(Vec3(0.0f, 0.0f, 1.9f));
+        }
+        band.AddComponent<Scripts::Scenes::TrailBand>();
+    }
+
+    // Banners: a cloth on a mast either side of the start, its free edge away from the mast.
+    SceneObject* bike = scene.GetRuntime().Scenes().FindWithTag("Bike");
+    auto cloth = renderer->CreateMaterial("Cloth", Color{1, 1, 1, 1});
+    cloth->cull = engine::CullMode::Off;
+    const TrailPoint& gate = park.trail[8];
+    for (int side = -1; side <= 1; side += 2) {
+        const Vec3 at = gate.position + gate.Right() * (static_cast<float>(side) * (halfWidth + 1.0f));
+        const float ground = park.TerrainHeight(at.x, at.z);
+        SceneObject& mast = scene.CreateObject("BannerMast");
+        mast.transform.SetPosition(Vec3(at.x, ground, at.z));
+        auto& mastRenderer = mast.AddComponent<engine::MeshRenderer>();
+        mastRenderer.mesh = std::make_shared<engine::Mesh>(engine::MeshBuilder::Cylinder(0.04f, 3.2f, 6, {0.3f, 0.3f, 0.32f, 1.0f}), "mast");
+        mastRenderer.material = material;
+        mastRenderer.isStatic = true;
+        SceneObject& flag = scene.CreateObject("Banner");
+        flag.transform.SetPosition(Vec3(at.x, ground + 2.0f, at.z));
+        flag.transform.SetRotation(engine::LookRotation(gate.Right() * static_cast<float>(side), engine::kUp));
+        MeshData quad;
+        const int cols = 8, rows = 4;
+        const Color colour = side < 0 ? Color{0.85f, 0.15f, 0.10f, 1.0f} : Color{0.95f, 0.75f, 0.10f, 1.0f};
+        for (int j = 0; j <= rows; ++j) {
+            for (int i = 0; i <= cols; ++i) {
+                const float u = static_cast<float>(i) / cols, v = static_cast<float>(j) / rows;
+                // Across the trail from the mast (local z), 1.2 m high.
+                quad.positions.push_back(Vec3(0.0f, v * 1.2f, u * 0.7f));
+                quad.normals.push_back(engine::kRight);
+                quad.uvs.emplace_back(u, v);
+                quad.colors.push_back(colour);
+            }
+        }
+        for (int j = 0; j < rows; ++j) {
+            for (int i = 0; i < cols; ++i) {
+                const auto a = static_cast<uint32_t>(j * (cols + 1) + i), b = a + static_cast<uint32_t>(cols + 1);
+                quad.indices.insert(quad.indices.end(), {a, b, b + 1, a, b + 1, a + 1});
+            }
+        }
+        auto& flagRenderer = flag.AddComponent<engine::MeshRenderer>();
+        flagRenderer.mesh = std::make_shared<engine::Mesh>(std::move(quad), "banner");
+        flagRenderer.material = cloth;
+        auto& flutter = flag.AddComponent<Scripts::Shaders::WindClothController>();
+        flutter.VelocitySource = bike ? &bike->transform : nullptr;
+        flutter.VelocityLimits = Scripts::Utilities::Limit(2.0f, 30.0f);
+    }
+
+    // Tyre tracks: strips along the trail a little way down from the start, draped on the ground.
+    auto decal = renderer->CreateMaterial("Decal", Color{1, 1, 1, 1});
+    decal->queue = engine::RenderQueue::Transparent;
+    decal->blend = engine::BlendMode::Alpha;
+    decal->depthWrite = false;
+    decal->castShadows = false;
+    for (size_t i : {24u, 34u, 44u}) {
+        const TrailPoint& p = park.trail[i];
+        SceneObject& tracks = scene.CreateObject("TyreTracks");
+        const Vec3 at = p.position + p.Right() * (i == 34u ? -0.5f : 0.4f);
+        tracks.transform.SetPosition(Vec3(at.x, park.TerrainHeight(at.x, at.z) + 1.5f, at.z));
+        // Local z up (the projection casts along -z), local y along the trail.
+        tracks.transform.SetRotation(engine::LookRotation(engine::kUp, p.tangent));
+        auto& mr = tracks.AddComponent<engine::MeshRenderer>();
+        mr.mesh = std::make_shared<engine::Mesh>(DecalGrid(0.35f, 8.0f, 2, 16), "tyre tracks");
+        mr.material = decal;
+        mr.castShadows = false;
+        auto& projector = tracks.AddComponent<Scripts::MeshManipulation::DecalMeshProjector>();
+        projector.Tiling = engine::Vec2(1.0f, 8.0f);
+        projector.TracksColor = Color{40.0f / 255.0f, 28.0f / 255.0f, 20.0f / 255.0f, 0.9f};
+    }
 }
 
 }  // namespace
@@ -91,10 +355,28 @@ engine::TerrainRenderer* AttachParkVisuals(engine::Scene& scene, std::shared_ptr
     sun.AddComponent<engine::Light>();
 
     RidingGround& ground = RidingGround::Of(scene);
-    AddColliderMeshes(ground.Object(), material, look);
+    engine::Renderer* renderer = scene.GetRuntime().FindService<engine::Renderer>();
+    const SurfaceMaterials materials = MakeSurfaceMaterials(scene.GetRuntime(), material);
+    AddColliderMeshes(ground.Object(), materials, look);
 
     const std::shared_ptr<const ParkLayout>& layout = ground.Layout();
-    if (!layout) return nullptr;
+    if (!layout) {
+        // A test ground (the jump line): trees, rocks and bushes round it, clear of the run along z.
+        const Vec3 spawn = ground.Spawn().position;
+        auto clear = [spawn](float x, float z) { return std::abs(x - spawn.x) > 14.0f || z < spawn.z - 30.0f; };
+        std::vector<ParkObstacle> trees;
+        SeededRandom random(0x6a756d70ull);
+        for (int i = 0; i < 260; ++i) {
+            const float x = spawn.x + random.Range(-150.0f, 150.0f), z = spawn.z + random.Range(-100.0f, 200.0f);
+            const float h = random.Range(7.0f, 14.0f);
+            if (clear(x, z) && std::abs(x - spawn.x) > 20.0f) trees.push_back({ObstacleKind::Tree, Vec3(x, 0.0f, z), 0.3f, h});
+        }
+        AddTrees(scene, material, look, trees);
+        ScatterRocksAndShrubs(scene, material, materials.For("Rock"), 0x6a756d70ull, spawn + Vec3(0, 0, 60), 120.0f, clear,
+                              [](float, float) { return 0.0f; });
+        scene.CreateObject("CloudMovement").AddComponent<Scripts::Shaders::CloudMovementController>().WindDirection = 60.0f;
+        return nullptr;
+    }
     const ParkLayout& park = *layout;
 
     SceneObject& terrainObject = scene.CreateObject("TerrainVisual");
@@ -103,33 +385,30 @@ engine::TerrainRenderer* AttachParkVisuals(engine::Scene& scene, std::shared_ptr
     terrain.SetData(TerrainData(park));
     terrain.SetDetailObjectDensity(look.grassDensity);
 
-    // Trees and posts: one instanced draw each, whatever their number.
-    constexpr float kTreeModelHeight = 10.0f;
-    SceneObject& forest = scene.CreateObject("ForestVisual");
-    auto& trees = forest.AddComponent<engine::InstancedRenderer>();
-    trees.mesh = std::make_shared<engine::Mesh>(
-        engine::MeshBuilder::Conifer(kTreeModelHeight, 2.4f, look.trunk, look.foliage), "Conifer");
-    trees.material = material;
-    SceneObject& posts = scene.CreateObject("PostsVisual");
-    auto& poles = posts.AddComponent<engine::InstancedRenderer>();
-    poles.mesh = std::make_shared<engine::Mesh>(engine::MeshBuilder::Cylinder(1.0f, 1.0f, 10, look.post), "Post");
-    poles.material = material;
-    std::vector<Mat4> treeMatrices, postMatrices;
-    std::vector<Color> treeColours;
+    std::vector<ParkObstacle> trees;
+    std::vector<Mat4> postMatrices;
     for (const ParkObstacle& o : park.obstacles) {
-        const Mat4 at = glm::translate(Mat4(1.0f), o.position);
         if (o.kind == ObstacleKind::Tree) {
-            const float s = o.height / kTreeModelHeight;
-            // A touch of colour variation per tree, from its position so it is the same every run.
-            const float v = 0.85f + 0.3f * engine::Repeat(o.position.x * 0.37f + o.position.z * 0.61f, 1.0f);
-            treeMatrices.push_back(at * glm::scale(Mat4(1.0f), Vec3(s * (0.8f + 0.4f * (v - 0.85f) / 0.3f), s, s)));
-            treeColours.push_back(Color{v, v, v, 1.0f});
+            trees.push_back(o);
         } else {
-            postMatrices.push_back(at * glm::scale(Mat4(1.0f), Vec3(o.radius, o.height, o.radius)));
+            postMatrices.push_back(glm::translate(Mat4(1.0f), o.position) * glm::scale(Mat4(1.0f), Vec3(o.radius, o.height, o.radius)));
         }
     }
-    trees.SetInstances(std::move(treeMatrices), std::move(treeColours));
-    poles.SetInstances(std::move(postMatrices));
+    AddTrees(scene, material, look, trees);
+    AddInstanced(scene, "PostsVisual", engine::MeshBuilder::Cylinder(1.0f, 1.0f, 10, look.post), {}, material,
+                 std::move(postMatrices), {});
+    // Off the trail (no dirt paint), inside the rim.
+    const float margin = 20.0f;
+    auto offTrail = [&park, margin](float x, float z) {
+        if (x < park.origin.x + margin || z < park.origin.z + margin || x > park.origin.x + park.size.x - margin ||
+            z > park.origin.z + park.size.z - margin) {
+            return false;
+        }
+        return park.SplatAt(x, z)[static_cast<int>(ParkPaint::Dirt)] < 0.02f;
+    };
+    ScatterRocksAndShrubs(scene, material, materials.For("Rock"), park.seed, park.origin + park.size * 0.5f,
+                          park.size.x * 0.5f, offTrail, [&park](float x, float z) { return park.TerrainHeight(x, z); });
+    DressStart(scene, park, material, renderer);
     return &terrain;
 }
 

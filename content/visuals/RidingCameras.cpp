@@ -3,6 +3,7 @@
 #include "content/visuals/BikeVisuals.h"
 #include "content/visuals/BrainLens.h"
 #include "game/input/GameActions.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/FollowBody.h"
 #include "engine/camera/FreeLookCamera.h"
@@ -68,7 +69,8 @@ RidingCameraRig BuildRidingCameras(engine::Scene& scene, SceneObject& bike, cons
     rig.camera->nearClipPlane = s.nearClip;
     rig.camera->farClipPlane = 1500.0f;
     rig.brain = &main.AddComponent<engine::CameraBrain>();
-    main.AddComponent<BrainLens>();
+    auto& lens = main.AddComponent<BrainLens>();
+    lens.SpeedBody = bike.GetComponent<engine::RigidBody>();
 
     // --- follow: an orbit behind the bike ---------------------------------------------------------
     SceneObject& lookPoint = Child(bike, "CameraTarget", Vec3(0.0f, 1.0f, 0.0f));
@@ -114,6 +116,7 @@ RidingCameraRig BuildRidingCameras(engine::Scene& scene, SceneObject& bike, cons
     }
     followObject.AddComponent<Scripts::Camera::OrbitCameraController>();
     rig.follow = &follow;
+    lens.SpeedCamera = &follow;
 
     // --- head: the rider's eyes -------------------------------------------------------------------
     SceneObject& headObject = Child(visuals.head ? *visuals.head : *riderObject, "HeadCamera", visuals.eyes,

@@ -75,6 +75,11 @@ struct PhysicsWorld::Impl {
     // Instance ids of colliders that left the world while events were being delivered.
     std::unordered_set<int> removedDuringDelivery;
     bool delivering = false;
+    // Static colliders by their object's layer, for casts that look at a few layers only (the
+    // wheels' casts at the ground should not pay for every tree and post in the park). Leaves hold
+    // the collision objects, with the bounds the broadphase has for them.
+    btDbvt staticsByLayer[LayerMask::kLayerCount];
+    mutable btAlignedObjectArray<const btDbvtNode*> rayStack;
     // Velocities of the bodies at the start of the step, for the relative velocity of contacts.
     std::unordered_map<const btRigidBody*, std::pair<btVector3, btVector3>> preStepVelocity;
 };

@@ -76,7 +76,9 @@ protected:
     // Terrains keep their axes and size whatever the object's rotation and scale.
     virtual bool AxisAligned() const { return false; }
     // True when data the shape was built from changed behind the collider's back (a terrain's
-    // heights edited in place); the world rebuilds such shapes before the next step.
+    // heights edited in place); the world rebuilds such shapes before the next step. Only colliders
+    // that say they can go stale are asked.
+    virtual bool CanGoStale() const { return false; }
     virtual bool ShapeIsStale() const { return false; }
     // Call after a change of the shape's parameters: rebuilds it if the collider is in the world.
     void ShapeChanged();
@@ -104,7 +106,9 @@ private:
     int _childIndex = -1;  // index in the body's compound shape
     // Static collider: the world pose last given to the world. On a body: the pose relative to
     // the body's object (metres, no scale).
-    uint64_t _poseVersion = ~uint64_t{0};  // transform version last pushed to the world (none yet)
+    bool _poseDirty = false;  // static: its transform chain was written since the last step
+    void* _layerLeaf = nullptr;  // static: its leaf in the world's tree of its layer
+    int _leafLayer = -1;         // the layer that tree is for
     Vec3 _lastPosition{0.0f};
     Quat _lastRotation{1, 0, 0, 0};
 };

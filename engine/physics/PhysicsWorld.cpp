@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/TerrainCollider.h"
+#include "engine/physics/TerrainShape.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -33,9 +35,16 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
     // A contact on a mesh or terrain triangle takes the normal of the surface, not of an inner edge.
     // Bullet's edge correction works on the point's B side; when the triangle is on the A side
     // (the static collider entered the world first), the point is turned round for it and back.
+    // A terrain works out a triangle's edge information when something first touches it.
+    auto prepare = [](const btCollisionObjectWrapper* w, int index) {
+        btCollisionShape* whole = const_cast<btCollisionShape*>(w->getCollisionObject()->getCollisionShape());
+        if (whole->getUserIndex() == kTerrainShapeTag) static_cast<TerrainShape*>(whole)->PrepareEdgeInfo(index);
+    };
     if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
+        prepare(w1, index1);
         btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
     } else if (w0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
+        prepare(w0, index0);
         auto turn = [&cp] {
             std::swap(cp.m_positionWorldOnA, cp.m_positionWorldOnB);
             std::swap(cp.m_localPointA, cp.m_localPointB);
@@ -93,6 +102,120 @@ private:
     const PhysicsWorld& _world;
 };
 
+// Bullet's per-step loops over every collision object, narrowed to the bodies. Static colliders
+// are asleep and never woken (Bullet wakes only what is neither static nor kinematic), so their
+// bounds are left alone and no kinematic state is saved for them; their island records are set
+// once when they enter the world to what every step would write into them (no island, no solver
+// body, a full step's hit fraction), and nothing else writes them. Visiting only the bodies, in
+// the order Bullet keeps all objects, does exactly what the full loops did.
+class BodiesOnlyWorld : public btDiscreteDynamicsWorld {
+public:
+    BodiesOnlyWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                    btCollisionConfiguration* configuration);
+
+    void updateAabbs() override {
+        if (m_forceUpdateAllAabbs) {
+            btDiscreteDynamicsWorld::updateAabbs();
+            return;
+        }
+        for (btCollisionObject* object : BodiesInWorldOrder()) {
+            if (object->isActive()) updateSingleAabb(object);
+        }
+    }
+
+    // The bodies in the order they stand in the world's list of every object (which changes only
+    // when something enters or leaves the world: a removal moves the last object into its place).
+    const std::vector<btCollisionObject*>& BodiesInWorldOrder() {
+        if (!_orderStale) return _ordered;
+        _ordered.clear();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) _ordered.push_back(m_nonStaticRigidBodies[i]);
+        std::sort(_ordered.begin(), _ordered.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+            return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+        });
+        _orderStale = false;
+        return _ordered;
+    }
+
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override {
+        _orderStale = true;
+        btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    }
+    void removeCollisionObject(btCollisionObject* object) override {
+        _orderStale = true;
+        btDiscreteDynamicsWorld::removeCollisionObject(object);
+    }
+    void addRigidBody(btRigidBody* body) override {
+        _orderStale = true;
+        btDiscreteDynamicsWorld::addRigidBody(body);
+    }
+    void addRigidBody(btRigidBody* body, int group, int mask) override {
+        _orderStale = true;
+        btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    }
+    void removeRigidBody(btRigidBody* body) override {
+        _orderStale = true;
+        btDiscreteDynamicsWorld::removeRigidBody(body);
+    }
+
+    static void SetIslandRecordsOfStatic(btCollisionObject& object) {
+        object.setIslandTag(-1);
+        object.setCompanionId(-2);
+        object.setHitFraction(1.0f);
+    }
+
+protected:
+    void saveKinematicState(btScalar timeStep) override {
+        for (btCollisionObject* object : BodiesInWorldOrder()) {
+            auto* body = btRigidBody::upcast(object);
+            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) {
+                body->saveKinematicState(timeStep);
+            }
+        }
+    }
+
+private:
+    std::vector<btCollisionObject*> _ordered;
+    bool _orderStale = true;
+};
+
+// The island bookkeeping of Bullet's own manager, over the bodies only (see BodiesOnlyWorld).
+class BodiesOnlyIslands : public btSimulationIslandManager {
+public:
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+        int index = 0;
+        for (btCollisionObject* object : static_cast<BodiesOnlyWorld*>(world)->BodiesInWorldOrder()) {
+            if (!object->isStaticOrKinematicObject()) object->setIslandTag(index++);
+            object->setCompanionId(-1);
+            object->setHitFraction(1.0f);
+        }
+        initUnionFind(index);
+        findUnions(dispatcher, world);
+    }
+
+    void storeIslandActivationState(btCollisionWorld* world) override {
+        int index = 0;
+        for (btCollisionObject* object : static_cast<BodiesOnlyWorld*>(world)->BodiesInWorldOrder()) {
+            if (!object->isStaticOrKinematicObject()) {
+                object->setIslandTag(getUnionFind().find(index));
+                getUnionFind().getElement(index).m_sz = object->getWorldArrayIndex();
+                object->setCompanionId(-1);
+                ++index;
+            } else {
+                object->setIslandTag(-1);
+                object->setCompanionId(-2);
+            }
+        }
+    }
+};
+
+BodiesOnlyWorld::BodiesOnlyWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                                 btConstraintSolver* solver, btCollisionConfiguration* configuration)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = new (btAlignedAlloc(sizeof(BodiesOnlyIslands), 16)) BodiesOnlyIslands();
+}
+
 }  // namespace
 
 Collider* ColliderOf(const btCollisionObject* object, int childIndex) {
@@ -128,7 +251,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& world, const PhysicsSettings& s) : owner(
     dispatcher = std::make_unique<LayerDispatcher>(&configuration, world);
     filter = std::make_unique<PairFilter>();
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
-    this->world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), &broadphase, &solver, &configuration);
+    this->world = std::make_unique<BodiesOnlyWorld>(dispatcher.get(), &broadphase, &solver, &configuration);
     this->world->setGravity(ToBt(s.gravity));
     btContactSolverInfo& info = this->world->getSolverInfo();
     info.m_numIterations = s.solverIterations;
@@ -161,6 +284,8 @@ PhysicsWorld::~PhysicsWorld() {
     }
     for (Collider* collider : std::vector<Collider*>(_colliders)) {
         if (collider->_staticObject) {
+            TakeOutOfLayerTree(*collider);
+            collider->GetTransform().Unwatch();
             auto* object = static_cast<btCollisionObject*>(collider->_staticObject);
             _impl->world->removeCollisionObject(object);
             delete object;
@@ -232,6 +357,7 @@ LayerMask PhysicsWorld::CollisionMask(int layer) const {
 
 void PhysicsWorld::AddCollider(Collider& collider) {
     _colliders.push_back(&collider);
+    if (collider.CanGoStale()) _staleable.push_back(&collider);
     collider._shape->setUserPointer(&collider);
     collider._shapeOffset = collider.ShapeOffset(collider._shapeScale);
     RigidBody* body = collider.Object().GetComponentInParent<RigidBody>();
@@ -254,15 +380,49 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     // sync updates them when scene code moves it), and pairs with moving bodies still collide.
     object->setActivationState(ISLAND_SLEEPING);
     collider._staticObject = object;
+    collider._poseDirty = false;
+    collider.GetTransform().Watch(*this);
+    BodiesOnlyWorld::SetIslandRecordsOfStatic(*object);
     _impl->world->addCollisionObject(object, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
+    PlaceInLayerTree(collider);
+}
+
+void PhysicsWorld::PlaceInLayerTree(Collider& collider) {
+    auto* object = static_cast<btCollisionObject*>(collider._staticObject);
+    const btBroadphaseProxy* proxy = object ? object->getBroadphaseHandle() : nullptr;
+    if (!proxy) return;
+    btDbvtVolume bounds = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+    const int layer = collider.Layer();
+    if (collider._layerLeaf && collider._leafLayer == layer) {
+        _impl->staticsByLayer[layer].update(static_cast<btDbvtNode*>(collider._layerLeaf), bounds);
+        return;
+    }
+    TakeOutOfLayerTree(collider);
+    if (layer < 0 || layer >= LayerMask::kLayerCount) return;
+    collider._layerLeaf = _impl->staticsByLayer[layer].insert(bounds, object);
+    collider._leafLayer = layer;
+}
+
+void PhysicsWorld::TakeOutOfLayerTree(Collider& collider) {
+    if (!collider._layerLeaf) return;
+    _impl->staticsByLayer[collider._leafLayer].remove(static_cast<btDbvtNode*>(collider._layerLeaf));
+    collider._layerLeaf = nullptr;
+    collider._leafLayer = -1;
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
     std::erase(_colliders, &collider);
+    if (collider.CanGoStale()) std::erase(_staleable, &collider);
+    if (collider._poseDirty) {
+        std::erase(_movedStatics, &collider);
+        collider._poseDirty = false;
+    }
     if (_impl->delivering) _impl->removedDuringDelivery.insert(collider.InstanceId());
     if (collider._body) {
         collider._body->DetachCollider(collider);
     } else if (collider._staticObject) {
+        TakeOutOfLayerTree(collider);
+        collider.GetTransform().Unwatch();
         auto* object = static_cast<btCollisionObject*>(collider._staticObject);
         _impl->world->removeCollisionObject(object);
         delete object;
@@ -317,22 +477,35 @@ void PhysicsWorld::Step(float seconds) {
     DeliverContacts();
 }
 
+void PhysicsWorld::TransformMoved(Transform& transform) {
+    for (const auto& component : transform.Object().Components()) {
+        auto* collider = dynamic_cast<Collider*>(component.get());
+        if (!collider || !collider->_staticObject || collider->_world != this) continue;
+        // A new layer moves it to that layer's tree at once, for the casts before the next step.
+        if (collider->_leafLayer != collider->Layer()) PlaceInLayerTree(*collider);
+        if (collider->_poseDirty) continue;
+        collider->_poseDirty = true;
+        _movedStatics.push_back(collider);
+    }
+}
+
 void PhysicsWorld::SyncBeforeStep() {
     // Rebuilding a shape re-enters the collider into the world, so collect those first.
     std::vector<Collider*> stale;
-    for (Collider* collider : _colliders) {
+    for (Collider* collider : _staleable) {
         if (collider->ShapeIsStale()) stale.push_back(collider);
     }
     for (Collider* collider : stale) collider->ShapeChanged();
-    for (Collider* collider : _colliders) {
-        if (!collider->_staticObject || collider->AxisAligned()) continue;
+    // Static colliders whose transforms scene code wrote since the last step; the rest stand.
+    std::vector<Collider*> moved;
+    moved.swap(_movedStatics);
+    for (Collider* collider : moved) {
+        collider->_poseDirty = false;
+        if (!collider->_staticObject) continue;
         const Transform& t = collider->GetTransform();
-        // Most static colliders never move: skip the world-pose walk unless the chain was written.
-        uint64_t version = t.HierarchyVersion();
-        if (version == collider->_poseVersion) continue;
-        collider->_poseVersion = version;
         Vec3 position = t.Position();
-        Quat rotation = t.Rotation();
+        // Terrains keep their axes: only their corner moves.
+        Quat rotation = collider->AxisAligned() ? Identity() : t.Rotation();
         if (position == collider->_lastPosition && rotation == collider->_lastRotation) continue;
         collider->_lastPosition = position;
         collider->_lastRotation = rotation;
@@ -340,6 +513,7 @@ void PhysicsWorld::SyncBeforeStep() {
         object->setWorldTransform(ToBt(position, rotation) *
                                   btTransform(btQuaternion::getIdentity(), ToBt(collider->_shapeOffset)));
         _impl->world->updateSingleAabb(object);
+        PlaceInLayerTree(*collider);
     }
     for (RigidBody* body : _bodies) body->PushPose();
     for (ConfigurableJoint* joint : _joints) {

@@ -37,7 +37,8 @@ struct PhysicsSettings {
 // "PhysicsWorld" stage and steps exactly once per fixed step, with the fixed step length, after the
 // components' OnPhysicsStep. Every step:
 //   1. bodies, colliders and joints that changed are brought into the world;
-//   2. transforms that scene code moved are pushed to their bodies and static colliders;
+//   2. transforms that scene code moved are pushed to their bodies and static colliders (the
+//      world watches its static colliders' transforms, so only those written are visited);
 //   3. drag; one Bullet step of the fixed length (no substeps, no interpolation);
 //   4. body poses are written to their transforms;
 //   5. new touches are delivered to contact listeners.
@@ -45,7 +46,7 @@ struct PhysicsSettings {
 //
 // Determinism: the same scene built in the same order, with the same inputs, gives bit-identical
 // results on the same build (fixed solver order and seed, deterministic pair ordering, no sleep).
-class PhysicsWorld : public Service {
+class PhysicsWorld : public Service, private TransformWatcher {
 public:
     explicit PhysicsWorld(Runtime& runtime, const PhysicsSettings& settings = {});
     ~PhysicsWorld() override;
@@ -118,6 +119,11 @@ private:
     void RemoveJoint(ConfigurableJoint& joint);
     void MarkBodyDirty(RigidBody& body);
     void SyncBeforeStep();
+    // A static collider's transform chain was written: its pose is pushed before the next step.
+    void TransformMoved(Transform& transform) override;
+    // Puts a static collider in the tree of its object's layer with its broadphase bounds.
+    void PlaceInLayerTree(Collider& collider);
+    void TakeOutOfLayerTree(Collider& collider);
     void SyncAfterStep();
     void CollectContacts();
     void DeliverContacts();
@@ -131,6 +137,8 @@ private:
     int64_t _stepCount = 0;
     uint32_t _collisionMatrix[LayerMask::kLayerCount];
     std::vector<Collider*> _colliders;
+    std::vector<Collider*> _movedStatics;  // static colliders whose transforms were written
+    std::vector<Collider*> _staleable;     // colliders whose shape data can change behind their back
     std::vector<RigidBody*> _bodies;
     std::vector<ConfigurableJoint*> _joints;
 };

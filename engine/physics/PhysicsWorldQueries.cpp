@@ -96,7 +96,30 @@ bool PhysicsWorld::RaycastInternal(const Vec3& origin, const Vec3& unitDirection
     float length = std::isfinite(maxDistance) ? maxDistance : ReachOfWorld(_impl->broadphase, origin);
     ExactRayCallback callback(origin, unitDirection, length, filter, nearest, all);
     btVector3 from = ToBt(origin), to = ToBt(origin + unitDirection * length);
-    _impl->broadphase.rayTest(from, to, callback);
+    // Bodies (a few) by their bounds, then the static colliders of the asked layers by their trees.
+    const btVector3 zero(0, 0, 0);
+    for (RigidBody* body : _bodies) {
+        const btBroadphaseProxy* proxy = body->_body ? body->_body->getBroadphaseHandle() : nullptr;
+        if (!proxy) continue;
+        btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+        btScalar tmin = 1.0f;
+        if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, tmin, 0.0f, callback.m_lambda_max)) {
+            callback.process(proxy);
+        }
+    }
+    struct LeafTester : btDbvt::ICollide {
+        explicit LeafTester(ExactRayCallback& c) : callback(c) {}
+        void Process(const btDbvtNode* leaf) override {
+            callback.Test(*static_cast<Collider*>(static_cast<btCollisionObject*>(leaf->data)->getUserPointer()));
+        }
+        ExactRayCallback& callback;
+    } tester(callback);
+    for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) {
+        const btDbvt& tree = _impl->staticsByLayer[layer];
+        if (!tree.m_root || !filter.mask.Contains(layer)) continue;
+        tree.rayTestInternal(tree.m_root, from, to, callback.m_rayDirectionInverse, callback.m_signs,
+                             callback.m_lambda_max, zero, zero, _impl->rayStack, tester);
+    }
     return callback.found;
 }
 

@@ -16,6 +16,23 @@ constexpr float kMinimumMass = 1e-7f;
 constexpr float kMinimumInertia = 1e-9f;
 }  // namespace
 
+const RigidBody::BodyPose& RigidBody::PoseInBody(const SceneObject& object) const {
+    for (const BodyPose& pose : _poses) {
+        if (pose.object == &object) return pose;
+    }
+    const Transform& t = object.transform;
+    BodyPose pose{&object, Vec3(0.0f), Identity(), GetTransform().LossyScale()};
+    if (&object != &Object()) {
+        // The operations of Transform's own getters, starting from the body's frame.
+        const BodyPose up = PoseInBody(*object.Parent());
+        pose.position = up.position + up.rotation * (up.scale * t.LocalPosition());
+        pose.rotation = up.rotation * t.LocalRotation();
+        pose.scale = up.scale * t.LocalScale();
+    }
+    _poses.push_back(pose);
+    return _poses.back();
+}
+
 RigidBody::RigidBody() = default;
 
 RigidBody::RigidBody(const RigidBody& other)
@@ -52,24 +69,19 @@ btTransform RigidBody::BodyTransform(const Vec3& position, const Quat& rotation)
 }
 
 void RigidBody::RelativePose(const Collider& collider, Vec3& position, Quat& rotation) const {
-    if (&collider.Object() == &Object()) {
-        position = Vec3(0.0f);
-        rotation = Identity();
-        return;
-    }
-    const Transform& mine = GetTransform();
-    const Transform& theirs = collider.GetTransform();
-    Quat inverse = Inverse(mine.Rotation());
-    position = inverse * (theirs.Position() - mine.Position());
-    rotation = inverse * theirs.Rotation();
+    _poses.clear();
+    const BodyPose& pose = PoseInBody(collider.Object());
+    position = pose.position;
+    rotation = pose.rotation;
 }
 
 btTransform RigidBody::ChildTransform(const Collider& collider) const {
     // Object frame -> centre-of-mass frame is a shift by -com; the shape's origin sits at the
-    // collider's offset in its own frame.
-    return btTransform(btQuaternion::getIdentity(), ToBt(-_centerOfMass)) *
+    // collider's offset in its own frame. (The identity basis is the very matrix the identity
+    // rotation turns into, without working it out.)
+    return btTransform(btMatrix3x3::getIdentity(), ToBt(-_centerOfMass)) *
            ToBt(collider._lastPosition, collider._lastRotation) *
-           btTransform(btQuaternion::getIdentity(), ToBt(collider._shapeOffset));
+           btTransform(btMatrix3x3::getIdentity(), ToBt(collider._shapeOffset));
 }
 
 void RigidBody::AddToWorld() {
@@ -83,7 +95,9 @@ void RigidBody::AddToWorld() {
         collider->RemoveFromWorld();
         collider->AddToWorld();
     }
-    _compound = std::make_unique<btCompoundShape>(true, static_cast<int>(_colliders.size()));
+    // No tree over the children: a body has a couple of dozen at most, which a plain loop visits
+    // faster than Bullet keeps a tree up to date as the centre of mass and the children move.
+    _compound = std::make_unique<btCompoundShape>(false, static_cast<int>(_colliders.size()));
     btRigidBody::btRigidBodyConstructionInfo info(_mass, nullptr, _compound.get(), btVector3(1, 1, 1));
     info.m_linearDamping = 0.0f;   // drag is applied by the world, see the class comment
     info.m_angularDamping = 0.0f;
@@ -229,14 +243,16 @@ void RigidBody::ApplyCenterOfMass(const Vec3& previous) {
 void RigidBody::PushPose() {
     if (!_body) return;
     _movedThisStep = false;
-    // Colliders on child objects that scene code moved relative to the body.
+    // Colliders on child objects that scene code moved relative to the body, each object's pose
+    // in the body's frame worked out once.
     bool childMoved = false;
+    _poses.clear();
     for (size_t i = 0; i < _colliders.size(); ++i) {
         Collider* c = _colliders[i];
         if (&c->Object() == &Object()) continue;
-        Vec3 p;
-        Quat q;
-        RelativePose(*c, p, q);
+        const BodyPose pose = PoseInBody(c->Object());
+        const Vec3& p = pose.position;
+        const Quat& q = pose.rotation;
         if (p == c->_lastPosition && q == c->_lastRotation) continue;
         c->_lastPosition = p;
         c->_lastRotation = q;

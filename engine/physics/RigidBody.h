@@ -16,6 +16,7 @@ namespace engine {
 class Collider;
 class ConfigurableJoint;
 class PhysicsWorld;
+class SceneObject;
 
 btTransform ColliderFrame(const Collider& collider);
 
@@ -171,6 +172,16 @@ private:
     btTransform BodyTransform(const Vec3& position, const Quat& rotation) const;
     void RelativePose(const Collider& collider, Vec3& position, Quat& rotation) const;
     btTransform ChildTransform(const Collider& collider) const;
+    // Pose of an object at or below this body's object in the body's frame, composed from the
+    // local transforms between them (so a collider whose own chain did not change gets the very
+    // same pose however the body moved), remembered in _poses.
+    struct BodyPose {
+        const SceneObject* object;
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    const BodyPose& PoseInBody(const SceneObject& object) const;
 
     float _mass = 1.0f;
     float _drag = 0.0f;
@@ -198,6 +209,7 @@ private:
     Vec3 _movePosition{0.0f};
     Quat _moveRotation{1, 0, 0, 0};
     bool _movedThisStep = false;
+    mutable std::vector<BodyPose> _poses;  // the objects' poses in the body's frame during one push
     // Velocity and spin set before the body entered the world.
     Vec3 _pendingVelocity{0.0f};
     Vec3 _pendingAngularVelocity{0.0f};

@@ -1,16 +1,28 @@
 #include "engine/physics/TerrainCollider.h"
 
-#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
-#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "engine/physics/BulletBridge.h"
 #include "engine/physics/RayMath.h"
+#include "engine/physics/TerrainShape.h"
 
 namespace engine {
+
+namespace {
+std::filesystem::path s_cacheFolder;
+}  // namespace
+
+struct TerrainCollider::Collision {
+    std::unique_ptr<btTriangleIndexVertexArray> mesh;
+    bool fromCache = false;
+};
+
+bool TerrainCollider::ShapeFromCache() const { return _collision && _collision->fromCache; }
+
+void TerrainCollider::SetCacheFolder(std::filesystem::path folder) { s_cacheFolder = std::move(folder); }
+const std::filesystem::path& TerrainCollider::CacheFolder() { return s_cacheFolder; }
 
 TerrainCollider::TerrainCollider() = default;
 TerrainCollider::TerrainCollider(const TerrainCollider& other)
@@ -34,7 +46,7 @@ Vec3 TerrainCollider::LocalCenter() const {
 Vec3 TerrainCollider::ShapeOffset(const Vec3&) const { return Vec3(0.0f); }
 
 std::unique_ptr<btCollisionShape> TerrainCollider::CreateShape(const Vec3&) {
-    _array.reset();
+    _collision.reset();
     if (!_data) {
         _metres.clear();
         _indices.clear();
@@ -67,13 +79,23 @@ std::unique_ptr<btCollisionShape> TerrainCollider::CreateShape(const Vec3&) {
             for (int i : {a, b, c, a, c, d}) _indices[k++] = i;
         }
     }
-    _array = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(_indices.size() / 3), _indices.data(),
-                                                          static_cast<int>(3 * sizeof(int)), n * n, _metres.data(),
-                                                          static_cast<int>(3 * sizeof(float)));
-    auto shape = std::make_unique<btBvhTriangleMeshShape>(_array.get(), true, true);
-    _edgeInfo = std::make_unique<btTriangleInfoMap>();
-    btGenerateInternalEdgeInfo(shape.get(), _edgeInfo.get());
+    _collision = std::make_unique<Collision>();
+    _collision->mesh = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(_indices.size() / 3), _indices.data(), static_cast<int>(3 * sizeof(int)), n * n,
+        _metres.data(), static_cast<int>(3 * sizeof(float)));
+    TerrainGrid grid;
+    grid.n = n;
+    grid.metres = _metres.data();
+    grid.indices = _indices.data();
+    grid.spacingX = spacing.x;
+    grid.spacingZ = spacing.z;
+    // The corner samples bound x and z; the heights bound y.
+    const btVector3 lo(0.0f, _minHeight, 0.0f);
+    const btVector3 hi(_metres[3 * (static_cast<size_t>(n) - 1)], _maxHeight,
+                       _metres[3 * (static_cast<size_t>(n) * (n - 1)) + 2]);
     _builtRevision = _data->Revision();
+    auto shape = TerrainShape::Create(_collision->mesh.get(), grid, lo, hi, s_cacheFolder);
+    _collision->fromCache = shape->TreeFromCache();
     return shape;
 }
 

@@ -1,12 +1,10 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/TerrainData.h"
-
-struct btTriangleInfoMap;
-class btTriangleIndexVertexArray;
 
 namespace engine {
 
@@ -17,6 +15,12 @@ namespace engine {
 // The collision shape is a triangle tree of the height field's own triangles rather than Bullet's
 // height-field shape: contacts across the inner edges of a height field came out tilted, kicking a
 // ball that lands on flat ground sideways, while a triangle tree's edges can be smoothed.
+//
+// Building it is cheap: the tree's bounding-volume hierarchy is kept in a cache folder (when one is
+// set), in a file named after a hash of the heights and checked against it when read, so a stale or
+// damaged file is rebuilt, never used; the smoothing of each triangle's edges is worked out the first
+// time something touches that triangle. Triangle queries look at the grid cells under the box first
+// and skip the tree when no triangle there reaches into it.
 class TerrainCollider : public CopyableComponent<TerrainCollider, Collider> {
 public:
     TerrainCollider();
@@ -28,6 +32,12 @@ public:
     // Call after changing the heights of the data in place: rebuilds the shape.
     void RefreshHeights();
 
+    // Where terrain colliders keep their built trees between runs; empty (the default) keeps none.
+    static void SetCacheFolder(std::filesystem::path folder);
+    static const std::filesystem::path& CacheFolder();
+    // Whether the shape in the world was built from a cached tree.
+    bool ShapeFromCache() const;
+
     float Volume() const override;
     Vec3 LocalCenter() const override;
 
@@ -37,19 +47,20 @@ protected:
                       RaycastHit& hit) const override;
     Vec3 ShapeOffset(const Vec3& scale) const override;
     bool AxisAligned() const override { return true; }
+    bool CanGoStale() const override { return true; }
     bool ShapeIsStale() const override { return _data && _data->Revision() != _builtRevision; }
 
 private:
     friend class PhysicsWorld;
+    struct Collision;  // Bullet's side: the mesh view, the tree and the edge information
 
     std::shared_ptr<TerrainData> _data;
     std::vector<float> _metres;  // vertex positions (x, y, z per sample, m), the array the shape reads
     std::vector<int> _indices;   // three per triangle, in TerrainData's triangle order
-    std::unique_ptr<btTriangleIndexVertexArray> _array;
+    std::unique_ptr<Collision> _collision;
     int _builtRevision = -1;
     float _minHeight = 0.0f;  // lowest and highest sample of the built shape (m)
     float _maxHeight = 0.0f;
-    std::unique_ptr<btTriangleInfoMap> _edgeInfo;  // smooths contacts across the triangles' inner edges
 };
 
 }  // namespace engine

@@ -36,6 +36,14 @@ std::vector<fs::path> DataFolder::Candidates(const fs::path& overridePath) {
     return out;
 }
 
+fs::path DataFolder::UserCacheFolder() {
+    char* path = SDL_GetPrefPath("Loamline", "Loamline");
+    if (!path) return {};
+    fs::path folder = fs::path(path) / "cache";
+    SDL_free(path);
+    return folder;
+}
+
 fs::path DataFolder::Resolve(const fs::path& overridePath) {
     std::vector<fs::path> candidates = Candidates(overridePath);
     std::error_code ec;

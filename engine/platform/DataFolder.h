@@ -26,6 +26,9 @@ public:
 
     // The folder the executable is in; empty when the system cannot say.
     static std::filesystem::path ExecutableFolder();
+    // Where the game keeps what it can rebuild (built collision trees): "cache" in the per-user
+    // folder the platform gives the game; empty when there is none.
+    static std::filesystem::path UserCacheFolder();
 
     explicit DataFolder(std::filesystem::path root) : _root(std::move(root)) {}
     const std::filesystem::path& Root() const { return _root; }

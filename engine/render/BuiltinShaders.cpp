@@ -18,27 +18,48 @@ layout(std140) uniform FrameData {
     vec4 _FogColor;       // rgb; w: fog density (1/m)
     vec4 _CloudParams;    // xy: cloud drift (uv); z: uv per metre; w: cloud shadow strength
     vec4 _CloudShape;     // x: coverage threshold; y: softness; z: layer height (m); w: unused
-    vec4 _ShadowParams;   // x: map texel (uv); y: 1 with shadows; z: normal offset (m); w: unused
+    vec4 _ShadowParams;   // x: map texel (uv, across); y: 1 with shadows; z: normal offset (m); w: exposure
     vec4 _CloudShadowDrift; // xy: drift of the clouds' shadows (uv); zw: unused
+    vec4 _ShadowCascades; // x: cascades (1 or 2); y: map texel (uv, up); z: 1 for a single filtered tap; w: unused
+    mat4 _ShadowMatrix1;  // the far cascade (the near one is _ShadowMatrix)
 };
+
+// Colours are authored as they look (sRGB); light adds up in linear space.
+vec3 ToLinear(vec3 c) {
+    return pow(max(c, vec3(0.0)), vec3(2.2));
+}
+
 )";
 
 const char* kLighting = R"(
 uniform highp sampler2DShadow _ShadowMap;
 uniform sampler2D _CloudTex;
 
+float ShadowTaps(vec3 p, vec2 t) {
+    // One bilinear compare (a 2x2 texel filter) on the cheapest setting.
+    if (_ShadowCascades.z > 0.5) return texture(_ShadowMap, p);
+    // Four bilinear compares at half-texel offsets: a 3x3 texel tent, smooth without banding.
+    return 0.25 * (texture(_ShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z))
+                 + texture(_ShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, p.z))
+                 + texture(_ShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * t, p.z))
+                 + texture(_ShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z)));
+}
+
+// The near cascade where it covers the point (its half of the map), the far one elsewhere.
 float SunShadow(vec3 wp, vec3 n) {
     if (_ShadowParams.y < 0.5) return 1.0;
-    vec4 sp = _ShadowMatrix * vec4(wp + n * _ShadowParams.z, 1.0);
-    vec3 p = sp.xyz / sp.w;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float t = _ShadowParams.x;
-    // Four bilinear compares at half-texel offsets: a 3x3 texel tent, smooth without banding.
-    float s = texture(_ShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z))
-            + texture(_ShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, p.z))
-            + texture(_ShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * t, p.z))
-            + texture(_ShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z));
-    return mix(1.0, s * 0.25, _SunDirection.w);
+    vec2 t = vec2(_ShadowParams.x, _ShadowCascades.y);
+    vec4 q = vec4(wp + n * _ShadowParams.z, 1.0);
+    vec3 p = (_ShadowMatrix * q).xyz;
+    float half_ = _ShadowCascades.x > 1.5 ? 0.5 : 1.0;
+    float margin = 2.0 * t.x;
+    if (p.x > margin && p.x < half_ - margin && p.y > margin && p.y < 1.0 - margin && p.z < 1.0) {
+        return mix(1.0, ShadowTaps(p, t), _SunDirection.w);
+    }
+    if (_ShadowCascades.x < 1.5) return 1.0;
+    p = (_ShadowMatrix1 * q).xyz;
+    if (p.x <= 0.5 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    return mix(1.0, ShadowTaps(p, t), _SunDirection.w);
 }
 
 float CloudDensity(vec2 uv) {
@@ -54,16 +75,26 @@ float CloudShadow(vec3 wp) {
     return 1.0 - _CloudParams.w * CloudDensity(at * _CloudParams.z + _CloudShadowDrift.xy);
 }
 
+// Aerial perspective: distance fades towards the haze colour (linear light).
 vec3 ApplyFog(vec3 c, vec3 wp) {
     float d = length(wp - _CameraPos.xyz);
-    return mix(c, _FogColor.rgb, 1.0 - exp(-d * _FogColor.w));
+    return mix(c, ToLinear(_FogColor.rgb), 1.0 - exp(-d * _FogColor.w));
 }
 
+// Filmic curve (a fit of the usual film response): soft shoulder for the sunlit highlights, a
+// gentle toe, saturation kept in the mid-tones. In and out in linear light.
+vec3 ToneMap(vec3 c) {
+    c *= _ShadowParams.w;
+    return clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
+}
+
+// Sun, sky and ground light on an albedo given as it looks; the result is tone mapped, linear.
 vec3 Shade(vec3 albedo, vec3 n, vec3 wp) {
+    vec3 a = ToLinear(albedo);
     float ndl = max(dot(n, _SunDirection.xyz), 0.0);
     float lit = ndl > 0.0 ? SunShadow(wp, n) * CloudShadow(wp) : 0.0;
     vec3 ambient = mix(_AmbientGround.rgb, _AmbientSky.rgb, n.y * 0.5 + 0.5);
-    return ApplyFog(albedo * (ambient + _SunColor.rgb * (ndl * lit)), wp);
+    return ToneMap(ApplyFog(a * (ambient + _SunColor.rgb * (ndl * lit)), wp));
 }
 )";
 
@@ -137,12 +168,31 @@ void main() {
 }
 )";
 
+// A texture projected along the three world axes and blended by the normal, so a model without
+// uvs (a ramp, a deck, a boulder) is textured at a steady scale on every face.
+const char* kTriplanarFragment = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform float _TriplanarScale;   // texture tiles per metre
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 w = pow(abs(n), vec3(4.0));
+    w /= w.x + w.y + w.z;
+    vec3 p = vWorldPos * _TriplanarScale;
+    vec3 t = texture(_MainTex, p.zy).rgb * w.x + texture(_MainTex, p.xz).rgb * w.y + texture(_MainTex, p.xy).rgb * w.z;
+    vec4 albedo = _Color * vColor * vec4(t, 1.0);
+    oColor = vec4(Shade(albedo.rgb, n, vWorldPos), albedo.a);
+}
+)";
+
 const char* kUnlitFragment = R"(
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
 layout(location = 0) out vec4 oColor;
 void main() {
-    oColor = _Color * vColor * texture(_MainTex, vUv);
+    vec4 c = _Color * vColor * texture(_MainTex, vUv);
+    oColor = vec4(ToLinear(c.rgb), c.a);
 }
 )";
 
@@ -158,47 +208,50 @@ void main() {
     vec4 w = texture(_Splat, vUv);
     w /= max(w.x + w.y + w.z + w.w, 0.0001);
     vec2 p = vWorldPos.xz;
-    vec3 albedo = texture(_Layer0, p / _LayerTiling.x).rgb * w.x
-                + texture(_Layer1, p / _LayerTiling.y).rgb * w.y
-                + texture(_Layer2, p / _LayerTiling.z).rgb * w.z
-                + texture(_Layer3, p / _LayerTiling.w).rgb * w.w;
+    // Most of the ground is one or two layers: only those with weight are read. The gradients come
+    // from outside the branches, so each read picks its mip level as if all four were read.
+    vec2 dx = dFdx(p), dy = dFdy(p);
+    vec3 albedo = vec3(0.0);
+    if (w.x > 0.003) albedo += textureGrad(_Layer0, p / _LayerTiling.x, dx / _LayerTiling.x, dy / _LayerTiling.x).rgb * w.x;
+    if (w.y > 0.003) albedo += textureGrad(_Layer1, p / _LayerTiling.y, dx / _LayerTiling.y, dy / _LayerTiling.y).rgb * w.y;
+    if (w.z > 0.003) albedo += textureGrad(_Layer2, p / _LayerTiling.z, dx / _LayerTiling.z, dy / _LayerTiling.z).rgb * w.z;
+    if (w.w > 0.003) albedo += textureGrad(_Layer3, p / _LayerTiling.w, dx / _LayerTiling.w, dy / _LayerTiling.w).rgb * w.w;
     oColor = vec4(Shade(albedo, normalize(vNormal), vWorldPos), 1.0);
 }
 )";
 
 const char* kGrassVertex = R"(
 layout(location = 4) in vec4 iPosScale;   // world position of the tuft; w: scale
-layout(location = 5) in vec4 iParams;     // x: yaw (rad); y: tint 0..1; z: wind phase (rad)
+layout(location = 5) in vec4 iParams;     // x: yaw (rad); y: brightness (its tint and macro variation); z: wind phase (rad)
 uniform vec4 _GrassBase;
 uniform vec4 _GrassTip;
 uniform vec4 _Wind;             // xy: direction (world xz); z: sway (m per m of height); w: rate (rad/s)
-uniform float _GrassDistance;   // tufts shrink away towards this distance (m)
-uniform sampler2D _GrassMacroVariation;
-uniform float _GrassMacroPower;
-uniform float _GrassMacroSmall;
-uniform float _GrassMacroMedium;
-uniform float _GrassMacroLarge;
+uniform float _GrassDistance;   // tufts fade out over the last quarter before this distance (m)
+uniform vec4 _GrassPusher;      // xyz: a body that bends the grass away from it (the bike); w: its reach (m)
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec4 vColor;
+out float vFade;
 void main() {
     float c = cos(iParams.x);
     float s = sin(iParams.x);
     float d = length(iPosScale.xyz - _CameraPos.xyz);
-    float keep = 1.0 - smoothstep(_GrassDistance * 0.7, _GrassDistance, d);
+    vFade = 1.0 - smoothstep(_GrassDistance * 0.75, _GrassDistance, d);
     vec3 lp = vec3(aPosition.x * c - aPosition.z * s, aPosition.y, aPosition.x * s + aPosition.z * c);
-    lp *= iPosScale.w * keep;
+    lp *= iPosScale.w;
     // Bend grows with the square of the height along the blade, so roots stay planted.
     float bend = aUv.y * aUv.y;
     float gust = sin(_CameraPos.w * _Wind.w + iParams.z + dot(iPosScale.xz, vec2(0.21, 0.17)));
-    lp.xz += _Wind.xy * (gust * 0.5 + 0.5) * _Wind.z * bend * iPosScale.w * keep;
+    lp.xz += _Wind.xy * (gust * 0.5 + 0.5) * _Wind.z * bend * iPosScale.w;
+    // Pressed down and outwards near the pusher.
+    vec3 away = iPosScale.xyz - _GrassPusher.xyz;
+    float near = _GrassPusher.w > 0.0 ? 1.0 - smoothstep(0.0, _GrassPusher.w, length(away.xz)) : 0.0;
+    near *= 1.0 - smoothstep(0.5, 1.5, abs(away.y));
+    vec2 outwards = length(away.xz) > 1e-3 ? normalize(away.xz) : vec2(0.0);
+    lp.xz += outwards * near * bend * iPosScale.w * 0.35;
+    lp.y *= 1.0 - 0.6 * near * aUv.y;
     vec3 wp = iPosScale.xyz + lp;
-    vec2 q = iPosScale.xz;
-    float macro = (texture(_GrassMacroVariation, q * _GrassMacroSmall).r
-                 + texture(_GrassMacroVariation, q * _GrassMacroMedium).r
-                 + texture(_GrassMacroVariation, q * _GrassMacroLarge).r) / 3.0;
-    float variation = mix(1.0, macro * 2.0, _GrassMacroPower) * mix(0.85, 1.15, iParams.y);
-    vColor = mix(_GrassBase, _GrassTip, aUv.y) * aColor * variation;
+    vColor = mix(_GrassBase, _GrassTip, aUv.y) * aColor * iParams.y;
     vWorldPos = wp;
     vNormal = aNormal;
     gl_Position = _ViewProj * vec4(wp, 1.0);
@@ -209,9 +262,20 @@ const char* kGrassFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec4 vColor;
+in float vFade;
+uniform float _GrassDither;   // 1: the fade is an ordered dither; 0: it goes to coverage (MSAA)
 layout(location = 0) out vec4 oColor;
 void main() {
-    oColor = vec4(Shade(vColor.rgb, normalize(vNormal), vWorldPos), 1.0);
+    if (_GrassDither > 0.5) {
+        // 4x4 ordered dither on the screen: the fade thins the blades' pixels evenly.
+        ivec2 q = ivec2(mod(gl_FragCoord.xy, 4.0));
+        int i = q.x + q.y * 4;
+        float m[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+        if (vFade * 16.0 <= m[i] + 0.5) discard;
+    } else if (vFade <= 0.0) {
+        discard;
+    }
+    oColor = vec4(Shade(vColor.rgb, normalize(vNormal), vWorldPos), vFade);
 }
 )";
 
@@ -237,8 +301,8 @@ void main() {
     vec4 farPoint = _InvViewProj * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
     vec3 dir = normalize(farPoint.xyz / farPoint.w - _CameraPos.xyz);
     float up = dir.y;
-    vec3 sky = mix(_SkyHorizon.rgb, _SkyTop.rgb, pow(clamp(up, 0.0, 1.0), 0.5));
-    if (up < 0.0) sky = mix(_SkyHorizon.rgb, _SkyGround.rgb, clamp(-up * 6.0, 0.0, 1.0));
+    vec3 sky = mix(ToLinear(_SkyHorizon.rgb), ToLinear(_SkyTop.rgb), pow(clamp(up, 0.0, 1.0), 0.5));
+    if (up < 0.0) sky = mix(ToLinear(_SkyHorizon.rgb), ToLinear(_SkyGround.rgb), clamp(-up * 6.0, 0.0, 1.0));
     float sd = max(dot(dir, _SunDirection.xyz), 0.0);
     sky += _SunColor.rgb * (pow(sd, 1500.0) * 3.0 + pow(sd, 16.0) * 0.12);
     if (up > 0.0) {
@@ -247,10 +311,12 @@ void main() {
         vec2 at = _CameraPos.xz + dir.xz * t;
         float c = CloudDensity(at * _CloudParams.z + _CloudParams.xy);
         float thick = CloudDensity(at * _CloudParams.z + _CloudParams.xy + _SunDirection.xz * 0.01);
-        vec3 cloud = mix(_CloudColor.rgb, _CloudShadeColor.rgb, thick * 0.6);
-        sky = mix(sky, cloud, c * smoothstep(0.0, 0.25, up));
+        vec3 cloud = mix(ToLinear(_CloudColor.rgb), ToLinear(_CloudShadeColor.rgb), thick * 0.6);
+        // Blended in linear light a thin cloud would read as thick: squared, its edges keep the
+        // softness they were tuned with.
+        sky = mix(sky, cloud, c * c * smoothstep(0.0, 0.25, up));
     }
-    oColor = vec4(sky, 1.0);
+    oColor = vec4(ToneMap(sky), 1.0);
 }
 )";
 
@@ -265,6 +331,49 @@ uniform sampler2D _MainTex;
 layout(location = 0) out vec4 oColor;
 void main() {
     oColor = texture(_MainTex, vUv);
+}
+)";
+
+// The camera target (sRGB, sampled as linear light) onto the output, encoded for the display;
+// with FXAA, edges found by the luminance contrast are smoothed along their direction first.
+const char* kPresentFragment = R"(
+in vec2 vUv;
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;   // xy: 1 / size of the source
+layout(location = 0) out vec4 oColor;
+vec3 Encode(vec3 c) {
+    return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
+}
+vec3 At(vec2 uv) {
+    return Encode(texture(_MainTex, uv).rgb);
+}
+float Luma(vec3 c) {
+    return dot(c, vec3(0.299, 0.587, 0.114));
+}
+void main() {
+#ifdef FXAA
+    vec2 px = _MainTex_TexelSize.xy;
+    vec3 m = At(vUv);
+    vec3 nw = At(vUv + vec2(-1.0, -1.0) * px), ne = At(vUv + vec2(1.0, -1.0) * px);
+    vec3 sw = At(vUv + vec2(-1.0, 1.0) * px), se = At(vUv + vec2(1.0, 1.0) * px);
+    float lm = Luma(m), lnw = Luma(nw), lne = Luma(ne), lsw = Luma(sw), lse = Luma(se);
+    float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
+    float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
+    if (hi - lo < max(0.0312, hi * 0.125)) {
+        oColor = vec4(m, 1.0);
+        return;
+    }
+    vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
+    float reduce = max((lnw + lne + lsw + lse) * (0.25 * 0.125), 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * px;
+    vec3 a = 0.5 * (At(vUv + dir * (1.0 / 3.0 - 0.5)) + At(vUv + dir * (2.0 / 3.0 - 0.5)));
+    vec3 b = a * 0.5 + 0.25 * (At(vUv + dir * -0.5) + At(vUv + dir * 0.5));
+    float lb = Luma(b);
+    oColor = vec4((lb < lo || lb > hi) ? a : b, 1.0);
+#else
+    oColor = vec4(At(vUv), 1.0);
+#endif
 }
 )";
 
@@ -343,11 +452,13 @@ std::vector<BuiltinShader> Build() {
     return {
         {"Lit", meshInput + kMeshVertex, meshLit + kLitFragment},
         {"Unlit", meshInput + kMeshVertex, block + kMeshVaryings + kUnlitFragment},
+        {"Triplanar", meshInput + kMeshVertex, meshLit + kTriplanarFragment},
         {"Terrain", meshInput + kMeshVertex, meshLit + kTerrainFragment},
         {"Grass", meshInput + kGrassVertex, lit + kGrassFragment},
         {"Sky", block + kFullscreenVertex, lit + kSkyFragment},
         {"ShadowCaster", meshInput + kMeshVertex, kShadowFragment},
         {"Blit", kFullscreenVertex, kBlitFragment},
+        {"Present", kFullscreenVertex, kPresentFragment},
         {"Blur", kFullscreenVertex, kBlurFragment},
         {"Cloth", meshInput + kClothVertex, meshLit + kLitFragment},
         {"Decal", meshInput + kMeshVertex, meshLit + kDecalFragment},

@@ -77,16 +77,9 @@ void GrassField::Build(const TerrainRenderData& terrain, const GrassSettings& se
 
 void GrassField::Gather(const Vec3& centre, float radius, float density,
                         std::vector<const GrassTuft*>& out) const {
-    density = std::clamp(density, 0.0f, 1.0f);
-    // A cell is in when any of it can be within the radius: its centre within radius + half its
-    // diagonal.
-    float reach = radius + _cellSize * 0.7071f;
-    for (const Cell& cell : _cells) {
-        Vec2 d = cell.centre - Vec2(centre.x, centre.z);
-        if (glm::dot(d, d) > reach * reach) continue;
-        auto take = static_cast<size_t>(std::lround(static_cast<double>(cell.tufts.size()) * density));
-        for (size_t i = 0; i < take; ++i) out.push_back(&cell.tufts[i]);
-    }
+    ForEachCell(centre, radius, density, [&](Vec2, float, const GrassTuft* tufts, size_t count) {
+        for (size_t i = 0; i < count; ++i) out.push_back(tufts + i);
+    });
 }
 
 std::vector<GrassTuft> GrassField::All() const {

@@ -15,8 +15,8 @@ struct GrassSettings {
     float maxScale = 1.3f;
     float drawDistance = 45.0f;  // tufts shrink away towards this distance and end there (m)
     float tuftHeight = 0.35f;    // tuft mesh height at scale 1 (m)
-    Color baseColor{0.20f, 0.34f, 0.09f, 1.0f};
-    Color tipColor{0.40f, 0.54f, 0.17f, 1.0f};
+    Color baseColor{0.22f, 0.31f, 0.12f, 1.0f};
+    Color tipColor{0.46f, 0.53f, 0.25f, 1.0f};
     Vec2 windDirection{0.8f, 0.6f};  // world xz
     float windSway = 0.25f;          // tip displacement per metre of height at a full gust (m/m)
     float windRate = 1.6f;           // gust phase rate (rad/s)
@@ -44,6 +44,18 @@ public:
     // Appends the tufts within `radius` of `centre` (terrain space, horizontal distance, whole
     // cells), `density` (0..1) of each cell.
     void Gather(const Vec3& centre, float radius, float density, std::vector<const GrassTuft*>& out) const;
+    // Like Gather, one callback per cell in reach with its tufts (the density's share of them).
+    template <class F>
+    void ForEachCell(const Vec3& centre, float radius, float density, F&& f) const {
+        density = density < 0.0f ? 0.0f : density > 1.0f ? 1.0f : density;
+        float reach = radius + _cellSize * 0.7071f;
+        for (const Cell& cell : _cells) {
+            Vec2 d = cell.centre - Vec2(centre.x, centre.z);
+            if (glm::dot(d, d) > reach * reach) continue;
+            auto take = static_cast<size_t>(static_cast<double>(cell.tufts.size()) * density + 0.5);
+            if (take > 0) f(cell.centre, _cellSize, cell.tufts.data(), take);
+        }
+    }
     // Every tuft, cell by cell.
     std::vector<GrassTuft> All() const;
 

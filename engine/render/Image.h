@@ -13,6 +13,8 @@ struct Image {
     int height = 0;
     std::vector<uint8_t> rgba;
     Color Pixel(int x, int y) const;
+    // Bilinear sample with the uv wrapped into 0..1 (a repeating texture as the GPU reads it).
+    Color SampleRepeat(Vec2 uv) const;
 };
 
 }  // namespace engine

@@ -19,6 +19,10 @@ public:
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<Material> material;
     bool castShadows = true;
+    // A cheaper model for instances beyond the renderer's instance level-of-detail distance; null
+    // draws `mesh` at every distance. Each instance is culled against the view on its own.
+    std::shared_ptr<Mesh> farMesh;
+    float drawDistance = 0.0f;  // instances further than this are not drawn (m); 0: the renderer's limit
 
     void SetInstances(std::vector<Mat4> matrices, std::vector<Color> colors = {});
     void AddInstance(const Mat4& matrix, const Color& color = {});

@@ -33,6 +33,24 @@ std::vector<Vec3> LineRenderer::WorldPositions() const {
     return out;
 }
 
+std::vector<Vec3> LineRenderer::DrawnPositions() const {
+    std::vector<Vec3> points = WorldPositions();
+    if (sag <= 0.0f || sagSegments < 2 || points.size() < 2) return points;
+    std::vector<Vec3> out;
+    out.reserve((points.size() - 1) * static_cast<size_t>(sagSegments) + 1);
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const Vec3 a = points[i], b = points[i + 1];
+        // A parabola through both ends, as a light tape hangs (close to its catenary at this slack).
+        const float depth = sag * glm::length(b - a);
+        for (int k = 0; k < sagSegments; ++k) {
+            const float u = static_cast<float>(k) / static_cast<float>(sagSegments);
+            out.push_back(a + (b - a) * u - kUp * (4.0f * depth * u * (1.0f - u)));
+        }
+    }
+    out.push_back(points.back());
+    return out;
+}
+
 void LineRenderer::OnEnable() {
     if (auto* r = GetRuntime().FindService<Renderer>()) r->Add(this);
 }

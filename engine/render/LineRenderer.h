@@ -21,6 +21,10 @@ public:
     Color endColor{};
     bool useWorldSpace = true;           // false: points are in the object's local space
     std::shared_ptr<Material> material;  // null: the renderer's unlit line material
+    // A slack line (a tape between poles) hangs between its points: at mid-span it is this far
+    // below the straight span per metre of span (0: straight). Drawn with sagSegments pieces a span.
+    float sag = 0.0f;
+    int sagSegments = 8;
 
     int PositionCount() const { return static_cast<int>(_positions.size()); }
     void SetPositionCount(int count) {
@@ -32,6 +36,8 @@ public:
     const std::vector<Vec3>& Positions() const { return _positions; }
     // The points in world space.
     std::vector<Vec3> WorldPositions() const;
+    // The world points the ribbon is drawn through: the positions, with the sag's points between.
+    std::vector<Vec3> DrawnPositions() const;
 
 protected:
     void OnEnable() override;

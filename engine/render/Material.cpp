@@ -14,6 +14,9 @@ Material::Material(std::shared_ptr<Shader> shader, std::string name)
     if (!_shader) throw NullReferenceError("Material \"" + _name + "\" has no shader");
 }
 
+Material::Material(ValuesOnly, std::string name) : _name(std::move(name)) {
+}
+
 float Material::GetFloat(const std::string& name, float fallback) const {
     auto it = _floats.find(name);
     return it == _floats.end() ? fallback : it->second;
@@ -59,6 +62,7 @@ void ApplyRenderState(CullMode cull, BlendMode blend, bool depthTest, bool depth
 }
 
 void Material::Apply(const ShaderGlobals& globals, int firstTextureUnit, Shader* program) const {
+    if (!program && !_shader) throw NullReferenceError("Material \"" + _name + "\" has no shader");
     Shader& s = program ? *program : *_shader;
     s.Use();
     // Globals first, so this material's values of the same name overwrite them. Because a

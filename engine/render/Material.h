@@ -23,6 +23,10 @@ enum class RenderQueue : int { Opaque = 2000, AlphaTest = 2450, Transparent = 30
 class Material {
 public:
     explicit Material(std::shared_ptr<Shader> shader, std::string name = "material");
+    // A material that only carries values, without a program (a light cookie's parameters, or
+    // values checked where there is no GL context); drawing with it throws NullReferenceError.
+    struct ValuesOnly {};
+    Material(ValuesOnly, std::string name);
 
     const std::string& Name() const { return _name; }
     const std::shared_ptr<Shader>& GetShader() const { return _shader; }

@@ -202,10 +202,10 @@ MeshData MeshBuilder::GrassTuft(int blades, float height, float width, uint32_t 
     return m;
 }
 
-MeshData MeshBuilder::Conifer(float height, float radius, const Color& trunk, const Color& foliage) {
+MeshData MeshBuilder::Conifer(float height, float radius, const Color& trunk, const Color& foliage, int segments) {
     MeshData m;
     float trunkHeight = height * 0.3f;
-    m.Append(Cylinder(radius * 0.15f, trunkHeight, 6, trunk));
+    m.Append(Cylinder(radius * 0.15f, trunkHeight, segments > 6 ? 6 : 4, trunk));
     // Three tiers, each narrower and a little darker at the top, overlapping the one below.
     for (int tier = 0; tier < 3; ++tier) {
         float t = static_cast<float>(tier);
@@ -213,7 +213,85 @@ MeshData MeshBuilder::Conifer(float height, float radius, const Color& trunk, co
         float tierRadius = radius * (1.0f - 0.25f * t);
         float tierHeight = height - base - (2.0f - t) * height * 0.12f;
         Color c{foliage.r * (1.0f - 0.08f * t), foliage.g * (1.0f + 0.05f * t), foliage.b, foliage.a};
-        m.Append(Cone(tierRadius, tierHeight, 9, c), glm::translate(Mat4(1.0f), Vec3(0.0f, base, 0.0f)));
+        m.Append(Cone(tierRadius, tierHeight, segments, c), glm::translate(Mat4(1.0f), Vec3(0.0f, base, 0.0f)));
+    }
+    return m;
+}
+
+namespace {
+
+// A sphere whose vertices are pushed along their normals by `amount` of seeded noise, scaled.
+MeshData Lumpy(float radius, int segments, int rings, const Vec3& scale, float amount, uint32_t seed,
+               const Color& color) {
+    MeshData m = MeshBuilder::Sphere(radius, segments, rings, color);
+    for (size_t i = 0; i < m.positions.size(); ++i) {
+        const Vec3 n = m.normals[i];
+        // Keyed by direction, so the seam's duplicated vertices move together.
+        auto q = [](float v) { return static_cast<uint32_t>(static_cast<int>(std::lround(v * 64.0f)) + 1024); };
+        uint32_t key = seed * 2654435761u ^ (q(n.x) * 73856093u) ^ (q(n.y) * 19349663u) ^ (q(n.z) * 83492791u);
+        m.positions[i] = (m.positions[i] * (1.0f + amount * (Hash01(key) - 0.5f))) * scale;
+    }
+    m.normals.clear();
+    m.RecalculateNormals();
+    return m;
+}
+
+}  // namespace
+
+MeshData MeshBuilder::Broadleaf(float height, float radius, const Color& trunk, const Color& foliage, bool far) {
+    MeshData m;
+    float trunkHeight = height * 0.45f;
+    m.Append(Cylinder(radius * 0.12f, trunkHeight + radius * 0.3f, far ? 4 : 6, trunk));
+    const float crown = height - trunkHeight;
+    if (far) {
+        m.Append(Lumpy(1.0f, 6, 4, Vec3(radius, crown * 0.55f, radius), 0.1f, 3, foliage),
+                 glm::translate(Mat4(1.0f), Vec3(0.0f, trunkHeight + crown * 0.45f, 0.0f)));
+        return m;
+    }
+    const Vec3 blobs[3] = {{0.0f, 0.55f, 0.0f}, {0.35f, 0.35f, 0.2f}, {-0.3f, 0.4f, -0.25f}};
+    for (int b = 0; b < 3; ++b) {
+        const float shade = 0.9f + 0.1f * static_cast<float>(b);
+        Color c{foliage.r * shade, foliage.g * shade, foliage.b * shade, foliage.a};
+        const Vec3 at(blobs[b].x * radius, trunkHeight + blobs[b].y * crown, blobs[b].z * radius);
+        const float r = b == 0 ? 0.75f : 0.6f;
+        m.Append(Lumpy(1.0f, 7, 5, Vec3(radius * r, crown * 0.45f * r / 0.75f, radius * r), 0.18f,
+                       static_cast<uint32_t>(b) + 11u, c),
+                 glm::translate(Mat4(1.0f), at));
+    }
+    return m;
+}
+
+MeshData MeshBuilder::Slender(float height, float radius, const Color& trunk, const Color& foliage, bool far) {
+    MeshData m;
+    float trunkHeight = height * 0.35f;
+    m.Append(Cylinder(radius * 0.1f, height * 0.8f, far ? 4 : 6, trunk));
+    const float crown = height - trunkHeight;
+    m.Append(Lumpy(1.0f, far ? 5 : 7, far ? 4 : 6, Vec3(radius * 0.55f, crown * 0.5f, radius * 0.55f), 0.12f, 5,
+                   foliage),
+             glm::translate(Mat4(1.0f), Vec3(0.0f, trunkHeight + crown * 0.5f, 0.0f)));
+    return m;
+}
+
+MeshData MeshBuilder::Boulder(float radius, const Color& color, uint32_t seed) {
+    MeshData m = Lumpy(radius, 7, 5, Vec3(1.0f, 0.65f, 0.85f), 0.45f, seed, color);
+    for (size_t i = 0; i < m.positions.size(); ++i) {
+        Vec3& p = m.positions[i];
+        p.y = std::max(p.y, -0.15f * radius) + 0.15f * radius;  // sunk a little, flat below
+        float shade = 0.7f + 0.3f * std::clamp(p.y / (0.8f * radius), 0.0f, 1.0f);
+        m.colors[i] = Color{color.r * shade, color.g * shade, color.b * shade, color.a};
+    }
+    m.normals.clear();
+    m.RecalculateNormals();
+    return m;
+}
+
+MeshData MeshBuilder::Shrub(float radius, const Color& color, uint32_t seed) {
+    MeshData m = Lumpy(radius, 6, 4, Vec3(1.0f, 0.6f, 1.0f), 0.35f, seed, color);
+    for (size_t i = 0; i < m.positions.size(); ++i) {
+        Vec3& p = m.positions[i];
+        p.y += 0.35f * radius;
+        float shade = 0.65f + 0.35f * std::clamp(p.y / radius, 0.0f, 1.0f);
+        m.colors[i] = Color{color.r * shade, color.g * shade, color.b * shade, color.a};
     }
     return m;
 }

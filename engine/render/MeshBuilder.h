@@ -27,7 +27,17 @@ public:
     // to 1 at the tip (the wind shader bends by it); the colour darkens towards the root.
     static MeshData GrassTuft(int blades, float height, float width, uint32_t seed = 1);
     // A conifer: a trunk and stacked cones, coloured by vertex, its base at the origin.
-    static MeshData Conifer(float height, float radius, const Color& trunk, const Color& foliage);
+    // `segments` around each tier (fewer for a far model of the same outline).
+    static MeshData Conifer(float height, float radius, const Color& trunk, const Color& foliage, int segments = 9);
+    // A broadleaf tree: a trunk under a crown of three overlapping blobs (one blob for `far`).
+    static MeshData Broadleaf(float height, float radius, const Color& trunk, const Color& foliage, bool far = false);
+    // A slender tree (birch, poplar): a pale trunk and a tall narrow crown.
+    static MeshData Slender(float height, float radius, const Color& trunk, const Color& foliage, bool far = false);
+    // A boulder about `radius` across, its base at the origin: a sphere pushed in and out by a
+    // seeded noise, flattened below, darker at the foot.
+    static MeshData Boulder(float radius, const Color& color, uint32_t seed);
+    // A low bush: a squashed lumpy blob on the ground.
+    static MeshData Shrub(float radius, const Color& color, uint32_t seed);
 
     // Adds the triangle (a, b, c) so that it faces `outward`.
     static void AddTriangleFacing(MeshData& m, uint32_t a, uint32_t b, uint32_t c, const Vec3& outward);

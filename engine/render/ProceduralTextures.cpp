@@ -84,7 +84,7 @@ Image ProceduralTextures::Ground(GroundLayer layer, int size, uint32_t seed) {
         case GroundLayer::Grass: {
             auto broad = TileableNoise(size, 4, 4, seed);
             auto fine = TileableNoise(size, 64, 2, seed + 17);
-            return Tint(size, broad, fine, {0.16f, 0.30f, 0.08f, 1}, {0.36f, 0.52f, 0.16f, 1}, 0.55f);
+            return Tint(size, broad, fine, {0.17f, 0.27f, 0.10f, 1}, {0.37f, 0.46f, 0.20f, 1}, 0.55f);
         }
         case GroundLayer::Dirt: {
             auto broad = TileableNoise(size, 8, 4, seed + 3);
@@ -96,7 +96,7 @@ Image ProceduralTextures::Ground(GroundLayer layer, int size, uint32_t seed) {
             auto fine = TileableNoise(size, 32, 3, seed + 29);
             // Ridged: 1 - |2n - 1| turns the noise's mid-values into crack-like seams.
             for (float& v : fine) v = 1.0f - std::abs(2.0f * v - 1.0f);
-            return Tint(size, broad, fine, {0.30f, 0.30f, 0.29f, 1}, {0.60f, 0.58f, 0.55f, 1}, 0.5f);
+            return Tint(size, broad, fine, {0.18f, 0.17f, 0.16f, 1}, {0.45f, 0.43f, 0.40f, 1}, 0.65f);
         }
         case GroundLayer::Forest: {
             auto broad = TileableNoise(size, 8, 4, seed + 7);
@@ -105,6 +105,24 @@ Image ProceduralTextures::Ground(GroundLayer layer, int size, uint32_t seed) {
         }
     }
     return {};
+}
+
+Image ProceduralTextures::Planks(int size, uint32_t seed) {
+    // Grain: noise stretched along the boards (v), dark seams between boards across u.
+    auto grain = TileableNoise(size, 4, 4, seed);
+    auto fine = TileableNoise(size, 48, 2, seed + 41);
+    const int boards = 4;
+    std::vector<float> v(static_cast<size_t>(size * size));
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            // The broad noise read along a stretched row makes streaks running with the board.
+            float g = grain[static_cast<size_t>((y / 8) * size + x)];
+            float seam = std::fmod(static_cast<float>(x * boards) / static_cast<float>(size), 1.0f);
+            float edge = std::min(seam, 1.0f - seam) < 0.04f ? 0.35f : 1.0f;
+            v[static_cast<size_t>(y * size + x)] = (0.55f * g + 0.45f * fine[static_cast<size_t>(y * size + x)]) * edge;
+        }
+    }
+    return Tint(size, v, fine, {0.30f, 0.20f, 0.12f, 1}, {0.62f, 0.46f, 0.30f, 1}, 0.15f);
 }
 
 Image ProceduralTextures::Clouds(int size, uint32_t seed) {
@@ -116,8 +134,10 @@ Image ProceduralTextures::MacroVariation(int size, uint32_t seed) {
 }
 
 std::shared_ptr<Texture> ProceduralTextures::Upload(const char* name, const Image& image) {
-    return Texture::FromPixels(name, image.width, image.height, image.rgba.data(), TextureFilter::Trilinear,
-                               TextureWrap::Repeat);
+    auto t = Texture::FromPixels(name, image.width, image.height, image.rgba.data(), TextureFilter::Trilinear,
+                                 TextureWrap::Repeat);
+    t->KeepCpuCopy(image);
+    return t;
 }
 
 }  // namespace engine

@@ -22,6 +22,8 @@ public:
     static std::vector<float> TileableNoise(int size, int cells, int octaves, uint32_t seed);
 
     static Image Ground(GroundLayer layer, int size = 256, uint32_t seed = 1);
+    // Wooden boards running along v, four across u, for ramps and decks.
+    static Image Planks(int size = 256, uint32_t seed = 13);
     // Cloud density in the red channel (also copied to green and blue), alpha 255.
     static Image Clouds(int size = 256, uint32_t seed = 7);
     // Broad brightness patches around mid-grey, for the grass's macro variation.

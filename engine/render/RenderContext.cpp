@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
@@ -10,6 +11,34 @@
 #include "engine/render/Texture.h"
 
 namespace engine {
+
+const char* FramePassName(FramePass pass) {
+    switch (pass) {
+        case FramePass::Shadow: return "shadow";
+        case FramePass::Terrain: return "terrain";
+        case FramePass::Opaque: return "opaque";
+        case FramePass::Instanced: return "instanced";
+        case FramePass::Grass: return "grass";
+        case FramePass::Sky: return "sky";
+        case FramePass::Transparent: return "transparent";
+        case FramePass::Post: return "post";
+        case FramePass::Count: break;
+    }
+    return "?";
+}
+
+std::string FormatPassTable(const FrameStats& stats) {
+    std::string out = "  pass          draws  triangles\n";
+    char line[96];
+    for (int i = 0; i < kFramePassCount; ++i) {
+        const PassStats& p = stats.passes[static_cast<size_t>(i)];
+        std::snprintf(line, sizeof line, "  %-12s %6d %10d\n", FramePassName(static_cast<FramePass>(i)), p.drawCalls,
+                      p.triangles);
+        out += line;
+    }
+    std::snprintf(line, sizeof line, "  %-12s %6d %10d\n", "total", stats.drawCalls, stats.triangles);
+    return out + line;
+}
 
 ShaderGlobals& RenderContext::Globals() const {
     return _renderer.Globals();

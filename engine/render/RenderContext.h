@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,17 @@ class Renderer;
 class ShaderGlobals;
 class Texture;
 
+// The parts of a frame the renderer counts separately.
+enum class FramePass { Shadow, Terrain, Opaque, Instanced, Grass, Sky, Transparent, Post, Count };
+inline constexpr int kFramePassCount = static_cast<int>(FramePass::Count);
+// "shadow", "terrain", "opaque", "instanced", "grass", "sky", "transparent", "post".
+const char* FramePassName(FramePass pass);
+
+struct PassStats {
+    int drawCalls = 0;
+    int triangles = 0;
+};
+
 // What the renderer counts per frame; the app prints it.
 struct FrameStats {
     int drawCalls = 0;        // every glDraw* of the frame, shadow and post passes included
@@ -22,7 +34,11 @@ struct FrameStats {
     int triangles = 0;        // triangles submitted (instances counted in full)
     int instances = 0;        // instanced copies drawn (grass tufts, trees)
     int passesExecuted = 0;   // render passes whose Execute ran
+    std::array<PassStats, kFramePassCount> passes{};  // the same draws and triangles by pass
+    const PassStats& Pass(FramePass p) const { return passes[static_cast<size_t>(p)]; }
 };
+// The frame's draws and triangles by pass, one line each and a total, as --bench prints them.
+std::string FormatPassTable(const FrameStats& stats);
 
 // One camera's frame as a render pass sees it: its colour target, temporary targets, full-screen
 // copies through a material, and the global shader values.

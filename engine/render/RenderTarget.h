@@ -15,6 +15,8 @@ struct TargetDescriptor {
     bool depth = false;      // a depth buffer (a sampleable depth texture when depthOnly)
     bool depthOnly = false;  // no colour: a shadow map, compared in the shader
     TextureFilter filter = TextureFilter::Linear;
+    bool srgb = false;  // an sRGB colour buffer (linear light in, encoded in memory)
+    int samples = 0;    // > 1: multisampled colour and depth buffers (no textures; resolve with ResolveInto)
     bool operator==(const TargetDescriptor&) const = default;
 };
 
@@ -37,6 +39,8 @@ public:
     void Bind() const;
     unsigned Framebuffer() const { return _fbo; }
 
+    // Copies the colour into `destination` (of the same size), resolving the samples.
+    void ResolveInto(const RenderTarget& destination) const;
     // The window's own framebuffer, with the given size.
     static void BindDefault(int width, int height);
 
@@ -45,6 +49,7 @@ private:
     TargetDescriptor _descriptor;
     unsigned _fbo = 0;
     unsigned _depthBuffer = 0;
+    unsigned _colorBuffer = 0;
     std::shared_ptr<Texture> _color;
     std::shared_ptr<Texture> _depthTexture;
 };

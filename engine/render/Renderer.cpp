@@ -42,8 +42,10 @@ struct FrameUniforms {
     Vec4 cloudShape;
     Vec4 shadowParams;
     Vec4 cloudShadowDrift;
+    Vec4 shadowCascades;
+    Mat4 shadowMatrix1;
 };
-static_assert(sizeof(FrameUniforms) == 3 * 64 + 10 * 16);
+static_assert(sizeof(FrameUniforms) == 4 * 64 + 11 * 16);
 
 Vec4 ToVec4(const Color& c) {
     return Vec4(c.r, c.g, c.b, c.a);
@@ -72,6 +74,8 @@ Renderer::Renderer(RendererSettings settings) : _settings(settings), _context(*t
     // The context decides the shading language: ES contexts report "OpenGL ES 3.x ...".
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     bool es = version && std::string(version).rfind("OpenGL ES", 0) == 0;
+    _es = es;
+    _software = IsSoftwareRenderer();
     Shader::SetVersionLine(es ? "#version 300 es" : "#version 330 core");
     Texture::SetGlobalAnisotropy(IsSoftwareRenderer() ? 1.0f : _settings.anisotropy);
     glGenBuffers(1, &_frameUbo);
@@ -96,8 +100,8 @@ Renderer::Renderer(RendererSettings settings) : _settings(settings), _context(*t
     }
 
     _skyMaterial = CreateMaterial("Sky");
-    _skyMaterial->SetColor("_SkyTop", {0.22f, 0.42f, 0.78f, 1.0f});
-    _skyMaterial->SetColor("_SkyHorizon", {0.66f, 0.78f, 0.90f, 1.0f});
+    _skyMaterial->SetColor("_SkyTop", {0.16f, 0.36f, 0.76f, 1.0f});
+    _skyMaterial->SetColor("_SkyHorizon", {0.58f, 0.72f, 0.90f, 1.0f});
     _skyMaterial->SetColor("_SkyGround", {0.42f, 0.44f, 0.42f, 1.0f});
     _skyMaterial->SetColor("_CloudColor", {0.97f, 0.97f, 0.98f, 1.0f});
     _skyMaterial->SetColor("_CloudShadeColor", {0.62f, 0.66f, 0.72f, 1.0f});
@@ -109,6 +113,15 @@ Renderer::Renderer(RendererSettings settings) : _settings(settings), _context(*t
     _blitMaterial->depthTest = false;
     _blitMaterial->depthWrite = false;
     _blitMaterial->cull = CullMode::Off;
+    for (bool fxaa : {false, true}) {
+        auto& m = fxaa ? _presentFxaa : _present;
+        m = std::make_shared<Material>(GetShader("Present", fxaa ? std::vector<std::string>{"FXAA"}
+                                                                  : std::vector<std::string>{}),
+                                       "Present");
+        m->depthTest = false;
+        m->depthWrite = false;
+        m->cull = CullMode::Off;
+    }
 
     _lineMaterial = CreateMaterial("Unlit");
     _lineMaterial->cull = CullMode::Off;
@@ -117,16 +130,21 @@ Renderer::Renderer(RendererSettings settings) : _settings(settings), _context(*t
     _lineMesh = std::make_unique<Mesh>(MeshData{}, "lines");
 
     // The shadow map always exists, so programs that declare it always have a depth texture bound.
+    // Two cascades share one map side by side.
+    _settings.shadowCascades = std::clamp(_settings.shadowCascades, 1, 2);
     int size = _settings.shadows ? std::max(_settings.shadowMapSize, 16) : 16;
+    int width = _settings.shadows ? size * _settings.shadowCascades : 16;
     _shadowTarget =
-        std::make_unique<RenderTarget>("shadow map", TargetDescriptor{size, size, false, true, true});
+        std::make_unique<RenderTarget>("shadow map", TargetDescriptor{width, size, false, true, true});
     _globals.SetTexture("_ShadowMap", _shadowTarget->DepthTexture());
 }
 
 Renderer::~Renderer() {
     for (auto& [r, gpu] : _instanceGpu) {
-        glDeleteVertexArrays(1, &gpu.vao);
-        glDeleteBuffers(1, &gpu.vbo);
+        for (InstanceGpu::Set* set : {&gpu.near, &gpu.far}) {
+            glDeleteVertexArrays(1, &set->vao);
+            glDeleteBuffers(1, &set->vbo);
+        }
     }
     if (_emptyVao) glDeleteVertexArrays(1, &_emptyVao);
     if (_frameUbo) glDeleteBuffers(1, &_frameUbo);
@@ -262,8 +280,10 @@ void Renderer::Remove(InstancedRenderer* r) {
     Erase(_instanced, r);
     auto it = _instanceGpu.find(r);
     if (it != _instanceGpu.end()) {
-        glDeleteVertexArrays(1, &it->second.vao);
-        glDeleteBuffers(1, &it->second.vbo);
+        for (InstanceGpu::Set* set : {&it->second.near, &it->second.far}) {
+            glDeleteVertexArrays(1, &set->vao);
+            glDeleteBuffers(1, &set->vbo);
+        }
         _instanceGpu.erase(it);
     }
 }
@@ -292,7 +312,25 @@ void Renderer::EnsureCameraTarget() {
     int h = std::max(
         1, static_cast<int>(std::lround(static_cast<float>(OutputHeight()) * _settings.renderScale)));
     if (!_cameraTarget || _cameraTarget->Width() != w || _cameraTarget->Height() != h) {
-        _cameraTarget = std::make_unique<RenderTarget>("camera", TargetDescriptor{w, h, true, true, false});
+        int samples = 0;
+        // Software rasterisers shade every sample (4x MSAA cost several times a frame on one);
+        // there FXAA stands in, as on any context without multisampling.
+        if (_settings.msaaSamples > 1 && !_software) {
+            int most = 0;
+            glGetIntegerv(GL_MAX_SAMPLES, &most);
+            samples = std::min(_settings.msaaSamples, most);
+            if (samples < 2) samples = 0;
+        }
+        _msaaSamples = samples;
+        TargetDescriptor camera{w, h, true, true, false};
+        camera.srgb = true;
+        _cameraTarget = std::make_unique<RenderTarget>("camera", camera);
+        _msaaTarget.reset();
+        if (samples > 1) {
+            TargetDescriptor msaa = camera;
+            msaa.samples = samples;
+            _msaaTarget = std::make_unique<RenderTarget>("camera samples", msaa);
+        }
     }
 }
 
@@ -318,8 +356,11 @@ void Renderer::UploadFrameUniforms(const Mat4& viewProj, const Mat4& invViewProj
     u.cloudShape =
         Vec4(_settings.cloudCoverage, std::max(_settings.cloudSoftness, 1e-3f), _settings.cloudHeight, 0.0f);
     float texel = 1.0f / static_cast<float>(_shadowTarget->Width());
-    u.shadowParams = Vec4(texel, _shadowsThisFrame ? 1.0f : 0.0f, _settings.shadowNormalOffset, 0.0f);
+    u.shadowParams = Vec4(texel, _shadowsThisFrame ? 1.0f : 0.0f, _settings.shadowNormalOffset, _settings.exposure);
     u.cloudShadowDrift = Vec4(_cloudShadowOffset, 0.0f, 0.0f);
+    u.shadowCascades = Vec4(static_cast<float>(_settings.shadowCascades), 1.0f / static_cast<float>(_shadowTarget->Height()),
+                            _settings.softShadows ? 0.0f : 1.0f, 0.0f);
+    u.shadowMatrix1 = _shadowMatrix1;
     glBindBuffer(GL_UNIFORM_BUFFER, _frameUbo);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameUniforms), &u);
     glBindBufferBase(GL_UNIFORM_BUFFER, Shader::kFrameBlockBinding, _frameUbo);
@@ -357,10 +398,21 @@ void Renderer::PrepareFrame(Camera& camera, double time) {
     Light* sun = FirstLight();
     _shadowsThisFrame = _settings.shadows && sun && sun->shadows && _shadowTarget->Width() > 16;
     if (_shadowsThisFrame) {
-        Vec3 focus = _cameraPosition + t.Forward() * (_settings.shadowDistance * 0.5f);
-        _shadowViewProj = CameraMath::ShadowViewProjection(focus, _settings.shadowDistance, sun->Direction(),
-                                                           _shadowTarget->Width());
-        _shadowMatrix = CameraMath::ClipToTexture() * _shadowViewProj;
+        // Each cascade is a square ahead of the camera: the near one a share of the distance, in
+        // the map's left half when there are two.
+        int cascades = _settings.shadowCascades;
+        for (int c = 0; c < cascades; ++c) {
+            float radius = _settings.shadowDistance * (c == 0 && cascades > 1 ? _settings.shadowSplit : 1.0f);
+            Vec3 focus = _cameraPosition + t.Forward() * (radius * 0.5f);
+            Mat4 vp = CameraMath::ShadowViewProjection(focus, radius, sun->Direction(), _shadowTarget->Height());
+            // Into this cascade's part of the map: x from 0..1 to its half.
+            Mat4 atlas(1.0f);
+            atlas[0][0] = 1.0f / static_cast<float>(cascades);
+            atlas[3][0] = static_cast<float>(c) / static_cast<float>(cascades);
+            _cascadeViewProj[static_cast<size_t>(c)] = vp;
+            (c == 0 ? _shadowMatrix : _shadowMatrix1) = atlas * CameraMath::ClipToTexture() * vp;
+        }
+        _shadowViewProj = _cascadeViewProj[0];
         FrustumPlanes(_shadowViewProj, _shadowFrustum);
     }
 }
@@ -375,6 +427,24 @@ void Renderer::FrustumPlanes(const Mat4& viewProj, Vec4 (&planes)[6]) {
     planes[4] = m[3] + m[2];
     planes[5] = m[3] - m[2];
     for (Vec4& p : planes) p /= glm::length(Vec3(p));
+}
+
+bool Renderer::SphereVisible(const Vec4& sphere, const Vec4 (&planes)[6]) {
+    for (const Vec4& p : planes) {
+        if (glm::dot(Vec3(p), Vec3(sphere)) + p.w < -sphere.w) return false;
+    }
+    return true;
+}
+
+bool Renderer::BoxVisible(const Bounds& box, const Vec4 (&planes)[6]) {
+    if (box.empty) return false;
+    for (const Vec4& p : planes) {
+        // The box's corner furthest along the plane's normal.
+        Vec3 corner(p.x >= 0.0f ? box.max.x : box.min.x, p.y >= 0.0f ? box.max.y : box.min.y,
+                    p.z >= 0.0f ? box.max.z : box.min.z);
+        if (glm::dot(Vec3(p), corner) + p.w < 0.0f) return false;
+    }
+    return true;
 }
 
 bool Renderer::Visible(const Mesh& mesh, const Mat4& model, const Vec4 (&planes)[6]) {
@@ -392,15 +462,23 @@ bool Renderer::Visible(const Mesh& mesh, const Mat4& model, const Vec4 (&planes)
 
 void Renderer::RunPassesUpTo(int event) {
     bool ran = false;
+    if (_nextPass < _queued.size() && _queued[_nextPass]->renderPassEvent <= event && _msaaTarget && !_resolved) {
+        _msaaTarget->ResolveInto(*_cameraTarget);
+    }
+    FramePass drawing = _pass;
+    _pass = FramePass::Post;
     while (_nextPass < _queued.size() && _queued[_nextPass]->renderPassEvent <= event) {
         _queued[_nextPass]->Execute(_context);
         ++_stats.passesExecuted;
         ++_nextPass;
         ran = true;
     }
+    _pass = drawing;
     if (ran) {
-        // A pass may leave any target bound; the frame goes on in the camera target.
-        _cameraTarget->Bind();
+        // A pass may leave any target bound; the frame goes on where it was drawing. (With MSAA,
+        // what a pass before the end writes into the camera target is drawn over by the
+        // samples' resolve.)
+        DrawTarget().Bind();
         glBindBufferBase(GL_UNIFORM_BUFFER, Shader::kFrameBlockBinding, _frameUbo);
     }
 }
@@ -431,7 +509,10 @@ void Renderer::Render(double time) {
     RunPassesUpTo(static_cast<int>(RenderPassEvent::BeforeRenderingShadows));
     if (_shadowsThisFrame) DrawShadows();
     UploadFrameUniforms(_viewProj, glm::inverse(_viewProj));
-    _cameraTarget->Bind();
+    _resolved = false;
+    DrawTarget().Bind();
+    // Desktop GL encodes into sRGB buffers only when asked; ES always does.
+    if (!_es) glEnable(GL_FRAMEBUFFER_SRGB);
     glClearColor(camera->backgroundColor.r, camera->backgroundColor.g, camera->backgroundColor.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -443,13 +524,22 @@ void Renderer::Render(double time) {
     DrawSky();
     RunPassesUpTo(static_cast<int>(RenderPassEvent::BeforeRenderingTransparents));
     DrawTransparent();
+    Resolve();
     RunPassesUpTo(std::numeric_limits<int>::max());
 
-    // Scale the camera target to the output (bilinear when the render scale is below 1).
+    // Scale the camera target to the output (bilinear when the render scale is below 1), encoded
+    // for the display, through FXAA when there is no MSAA.
+    _pass = FramePass::Post;
+    if (!_es) glDisable(GL_FRAMEBUFFER_SRGB);
     BindOutput();
     glDisable(GL_DEPTH_TEST);
-    _blitMaterial->SetTexture("_MainTex", _cameraTarget->ColorTexture());
-    _blitMaterial->Apply(_globals, kFirstMaterialTextureUnit);
+    const Texture& color = *_cameraTarget->ColorTexture();
+    Material& present = (_msaaSamples == 0 && _settings.fxaa) ? *_presentFxaa : *_present;
+    present.SetTexture("_MainTex", _cameraTarget->ColorTexture());
+    present.SetVector("_MainTex_TexelSize", Vec4(1.0f / static_cast<float>(color.Width()),
+                                                 1.0f / static_cast<float>(color.Height()),
+                                                 static_cast<float>(color.Width()), static_cast<float>(color.Height())));
+    present.Apply(_globals, kFirstMaterialTextureUnit);
     DrawFullscreenTriangle();
 
     for (RenderPass* p : _queued) p->OnCameraCleanup(_context);
@@ -465,12 +555,29 @@ void Renderer::Render(double time) {
     }
 }
 
+RenderTarget& Renderer::DrawTarget() const {
+    return (_msaaTarget && !_resolved) ? *_msaaTarget : *_cameraTarget;
+}
+
+void Renderer::Resolve() {
+    if (_msaaTarget && !_resolved) _msaaTarget->ResolveInto(*_cameraTarget);
+    _resolved = true;
+    _cameraTarget->Bind();
+}
+
 void Renderer::DrawFullscreenTriangle() {
     glBindVertexArray(_emptyVao);
     _white->Bind(0);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    CountDraw(1);
+}
+
+void Renderer::CountDraw(int triangles) {
     ++_stats.drawCalls;
-    ++_stats.triangles;
+    _stats.triangles += triangles;
+    PassStats& p = _stats.passes[static_cast<size_t>(_pass)];
+    ++p.drawCalls;
+    p.triangles += triangles;
 }
 
 Image Renderer::ReadOutputPixels() const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/MeshData.h"
 #include "engine/render/ProceduralTextures.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/RenderPass.h"
@@ -29,16 +30,17 @@ class SkinnedMeshRenderer;
 class Shader;
 class TerrainRenderer;
 
+// Defaults are the medium quality preset (RenderQuality.h).
 struct RendererSettings {
     float renderScale = 1.0f;  // the 3D scene's resolution as a fraction of the output's
     bool shadows = true;  // with false at construction no full-size shadow map is ever allocated
-    int shadowMapSize = 2048;          // texels per side
+    int shadowMapSize = 1024;          // texels per side of each cascade
     float shadowDistance = 60.0f;      // radius (m) of the shadowed region, centred ahead of the camera
     float shadowNormalOffset = 0.06f;  // receivers look up the map this far out along their normal (m)
     Color ambientSky{0.46f, 0.54f, 0.66f, 1.0f};     // ambient light from above
     Color ambientGround{0.24f, 0.22f, 0.18f, 1.0f};  // ambient light from below
-    Color fogColor{0.72f, 0.80f, 0.88f, 1.0f};
-    float fogDensity = 0.0012f;         // exponential fog (1/m)
+    Color fogColor{0.64f, 0.74f, 0.88f, 1.0f};
+    float fogDensity = 0.0009f;         // exponential fog (1/m)
     float cloudTileSize = 2400.0f;      // metres of cloud layer per repeat of the cloud texture
     float cloudHeight = 600.0f;         // cloud layer height above the world origin (m)
     float cloudCoverage = 0.48f;        // noise value where clouds begin: lower is cloudier
@@ -49,6 +51,26 @@ struct RendererSettings {
     // at many times the cost of a whole frame (a 1280 x 720 frame went from 0.08 s to 2.8 s on
     // one), so there it stays off whatever this says.
     float anisotropy = 8.0f;
+
+    // Level of detail and culling (see RenderQuality.h for the presets).
+    int terrainChunkQuads = 32;  // height-field cells per terrain chunk side
+    int terrainLevels = 4;       // levels of detail per chunk, each half the resolution of the last
+    std::array<float, 3> terrainLodDistances{40.0f, 90.0f, 180.0f};  // far edge of levels 0, 1, 2 (m)
+    // Off: the terrain is left out of the shadow map (its gentle slopes are shaded by their normals);
+    // on: it casts at its coarsest level.
+    bool terrainCastsShadows = false;
+    float grassDistance = 30.0f;  // grass is drawn to this distance, dithered out over its last quarter (m)
+    float grassDensity = 0.75f;   // share of the terrain's tufts drawn (times its own density)
+    float instanceLodDistance = 60.0f;   // instanced models switch to their far mesh beyond this (m)
+    float instanceDrawDistance = 900.0f; // and are not drawn beyond this (m)
+    int shadowCascades = 2;              // 1 or 2: the near cascade covers shadowSplit of the distance
+    bool softShadows = true;             // four filtered taps per lookup (else one)
+    float shadowSplit = 0.3f;
+    // Anti-aliasing: MSAA with this many samples where the context offers it (0 or 1: none; never
+    // on a software rasteriser), else FXAA when fxaa is set.
+    int msaaSamples = 4;
+    bool fxaa = true;
+    float exposure = 0.8f;  // scene light to the tone map's input
 };
 
 // Draws the scene's cameras, lights and renderers with OpenGL 3.3 core / ES 3.0. A runtime
@@ -130,18 +152,30 @@ public:
     // Draws the full-screen triangle with whatever program is bound (for blits and passes).
     void DrawFullscreenTriangle();
     FrameStats& MutableStats() { return _stats; }
+    // Counts one draw of `triangles` into the frame's totals and the pass being drawn.
+    void CountDraw(int triangles);
+    // MSAA samples the camera target uses (0 without), after the first frame.
+    int MsaaSamples() const { return _msaaSamples; }
 
     static constexpr int kFirstMaterialTextureUnit = 1;  // unit 0 holds a white texture
     const Material& BlitMaterial() const { return *_blitMaterial; }
 
 private:
+    // The instances an instanced renderer draws this pass, near and far, and where they are.
     struct InstanceGpu {
-        unsigned vao = 0, vbo = 0;
+        struct Set {
+            unsigned vao = 0, vbo = 0;
+            Mesh* mesh = nullptr;
+            size_t capacity = 0;
+        };
+        Set near, far;
         uint64_t revision = 0;
-        Mesh* mesh = nullptr;
         Mat4 objectMatrix{0.0f};
-        size_t capacity = 0;
+        std::vector<float> data;     // 20 floats per instance: world matrix by columns, colour
+        std::vector<Vec4> spheres;   // world bounding sphere per instance (xyz centre, w radius)
+        std::vector<float> nearData, farData;
     };
+    void DrawInstanceSet(InstanceGpu::Set& set, Mesh& mesh, const std::vector<float>& data);
     struct StaticBatch {
         std::shared_ptr<Material> material;
         std::unique_ptr<Mesh> mesh;
@@ -160,14 +194,20 @@ private:
     void DrawInstanced(InstancedRenderer& r, bool shadowPass);
     void DrawTerrain(TerrainRenderer& t, bool shadowPass);
     void DrawGrass(TerrainRenderer& t);
+    void GatherGrass(TerrainRenderer& t);
     void DrawLines();
     void DrawSkinned(bool shadowPass);
     void PrepareTerrain(TerrainRenderer& t);
     void RebuildStaticBatches();
     void BindOutput() const;
+    // Where the scene is drawn: the multisampled target until it is resolved into the camera target.
+    RenderTarget& DrawTarget() const;
+    void Resolve();
     static void FrustumPlanes(const Mat4& viewProj, Vec4 (&planes)[6]);
     // Whether the mesh's bounding sphere reaches into the frustum.
     static bool Visible(const Mesh& mesh, const Mat4& model, const Vec4 (&planes)[6]);
+    static bool SphereVisible(const Vec4& sphere, const Vec4 (&planes)[6]);
+    static bool BoxVisible(const Bounds& box, const Vec4 (&planes)[6]);
     Light* FirstLight() const;
 
     RendererSettings _settings;
@@ -177,7 +217,11 @@ private:
     std::shared_ptr<Material> _skyMaterial, _blitMaterial, _lineMaterial;
     std::shared_ptr<Texture> _white, _cloudTexture;
     std::array<std::shared_ptr<Texture>, 4> _groundLayers;
-    std::unique_ptr<RenderTarget> _cameraTarget, _shadowTarget;
+    std::unique_ptr<RenderTarget> _cameraTarget, _msaaTarget, _shadowTarget;
+    std::shared_ptr<Material> _present, _presentFxaa;
+    bool _resolved = false, _es = false, _software = false;
+    std::array<Mat4, 2> _cascadeViewProj{Mat4(1.0f), Mat4(1.0f)};
+    Mat4 _shadowMatrix1{1.0f};
     RenderTarget* _outputTarget = nullptr;
     int _windowWidth = 1, _windowHeight = 1;
     unsigned _frameUbo = 0, _emptyVao = 0;
@@ -199,6 +243,8 @@ private:
     size_t _nextPass = 0;
 
     FrameStats _stats;
+    FramePass _pass = FramePass::Opaque;
+    int _msaaSamples = 0;
     Mat4 _viewProj{1.0f}, _shadowViewProj{1.0f}, _shadowMatrix{1.0f};
     Vec4 _frustum[6];
     Vec4 _shadowFrustum[6];

@@ -50,8 +50,7 @@ void Renderer::DrawMesh(Mesh& mesh, int instances) {
         glDrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount(), GL_UNSIGNED_INT, nullptr, instances);
         _stats.instances += instances;
     }
-    ++_stats.drawCalls;
-    _stats.triangles += mesh.IndexCount() / 3 * instances;
+    CountDraw(mesh.IndexCount() / 3 * instances);
 }
 
 void Renderer::RebuildStaticBatches() {
@@ -74,43 +73,52 @@ void Renderer::RebuildStaticBatches() {
 }
 
 void Renderer::DrawShadows() {
+    _pass = FramePass::Shadow;
     _shadowTarget->Bind();
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    UploadFrameUniforms(_shadowViewProj, glm::inverse(_shadowViewProj));
     // Both faces cast, so open meshes (a single-sided prop) still throw a shadow; the slope-scaled
     // offset keeps lit surfaces from shadowing themselves.
     ApplyRenderState(CullMode::Off, BlendMode::Opaque, true, true);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     int before = _stats.drawCalls;
-
-    auto caster = GetShader("ShadowCaster");
-    caster->Use();
-    for (StaticBatch& b : _staticBatches) {
-        if (!b.castShadows || !b.material->castShadows) continue;
-        caster->SetMat4("_Model", Mat4(1.0f));
-        DrawMesh(*b.mesh);
+    const int size = _shadowTarget->Height();
+    for (int c = 0; c < _settings.shadowCascades; ++c) {
+        glViewport(c * size, 0, size, size);
+        _shadowViewProj = _cascadeViewProj[static_cast<size_t>(c)];
+        FrustumPlanes(_shadowViewProj, _shadowFrustum);
+        UploadFrameUniforms(_shadowViewProj, glm::inverse(_shadowViewProj));
+        auto caster = GetShader("ShadowCaster");
+        caster->Use();
+        for (StaticBatch& b : _staticBatches) {
+            if (!b.castShadows || !b.material->castShadows) continue;
+            if (!BoxVisible(b.mesh->LocalBounds(), _shadowFrustum)) continue;
+            caster->SetMat4("_Model", Mat4(1.0f));
+            DrawMesh(*b.mesh);
+        }
+        for (MeshRenderer* r : _meshRenderers) {
+            if (r->isStatic || !r->mesh || !r->material || !r->castShadows || !r->material->castShadows) continue;
+            Mat4 model = r->GetTransform().LocalToWorldMatrix();
+            if (!Visible(*r->mesh, model, _shadowFrustum)) continue;
+            caster->SetMat4("_Model", model);
+            DrawMesh(*r->mesh);
+        }
+        for (TerrainRenderer* t : _terrains) DrawTerrain(*t, true);
+        for (InstancedRenderer* r : _instanced) {
+            if (r->castShadows) DrawInstanced(*r, true);
+        }
+        DrawSkinned(true);
     }
-    for (MeshRenderer* r : _meshRenderers) {
-        if (r->isStatic || !r->mesh || !r->material || !r->castShadows || !r->material->castShadows) continue;
-        Mat4 model = r->GetTransform().LocalToWorldMatrix();
-        if (!Visible(*r->mesh, model, _shadowFrustum)) continue;
-        caster->SetMat4("_Model", model);
-        DrawMesh(*r->mesh);
-    }
-    for (TerrainRenderer* t : _terrains) DrawTerrain(*t, true);
-    for (InstancedRenderer* r : _instanced) {
-        if (r->castShadows) DrawInstanced(*r, true);
-    }
-    DrawSkinned(true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     _stats.shadowDrawCalls = _stats.drawCalls - before;
 }
 
 void Renderer::DrawOpaque() {
     _white->Bind(0);
+    _pass = FramePass::Terrain;
     for (TerrainRenderer* t : _terrains) DrawTerrain(*t, false);
+    _pass = FramePass::Opaque;
     for (StaticBatch& b : _staticBatches) {
         if (b.material->queue >= RenderQueue::Transparent) continue;
         b.material->Apply(_globals, kFirstMaterialTextureUnit);
@@ -139,21 +147,26 @@ void Renderer::DrawOpaque() {
         r->material->GetShader()->SetMat4("_Model", r->GetTransform().LocalToWorldMatrix());
         DrawMesh(*r->mesh);
     }
+    _pass = FramePass::Instanced;
     for (InstancedRenderer* r : _instanced) {
         if (r->material && r->material->queue < RenderQueue::Transparent) DrawInstanced(*r, false);
     }
+    _pass = FramePass::Opaque;
     DrawSkinned(false);
+    _pass = FramePass::Grass;
     for (TerrainRenderer* t : _terrains) {
         if (t->drawGrass) DrawGrass(*t);
     }
 }
 
 void Renderer::DrawSky() {
+    _pass = FramePass::Sky;
     _skyMaterial->Apply(_globals, kFirstMaterialTextureUnit);
     DrawFullscreenTriangle();
 }
 
 void Renderer::DrawTransparent() {
+    _pass = FramePass::Transparent;
     std::vector<std::pair<float, MeshRenderer*>> sorted;
     for (MeshRenderer* r : _meshRenderers) {
         if (!r->mesh || !r->material || r->material->queue < RenderQueue::Transparent) continue;
@@ -177,37 +190,74 @@ void Renderer::DrawTransparent() {
     DrawLines();
 }
 
+void Renderer::DrawInstanceSet(InstanceGpu::Set& set, Mesh& mesh, const std::vector<float>& data) {
+    if (data.empty()) return;
+    if (!set.vao) {
+        glGenVertexArrays(1, &set.vao);
+        glGenBuffers(1, &set.vbo);
+    }
+    unsigned meshVbo = mesh.VertexBuffer();  // uploads the mesh first if needed
+    unsigned meshIbo = mesh.IndexBuffer();
+    glBindVertexArray(set.vao);
+    if (set.mesh != &mesh) {
+        glBindBuffer(GL_ARRAY_BUFFER, meshVbo);
+        BindMeshVertexLayout();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIbo);
+        set.mesh = &mesh;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, set.vbo);
+    size_t count = data.size() / 20;
+    if (count > set.capacity) {
+        set.capacity = count + count / 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(set.capacity * 20 * sizeof(float)), nullptr,
+                     GL_DYNAMIC_DRAW);
+        BindInstanceAttributes(5, 20);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data());
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount(), GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    _stats.instances += static_cast<int>(count);
+    CountDraw(mesh.IndexCount() / 3 * static_cast<int>(count));
+}
+
 void Renderer::DrawInstanced(InstancedRenderer& r, bool shadowPass) {
     if (!r.mesh || !r.material || r.InstanceCount() == 0) return;
     InstanceGpu& gpu = _instanceGpu[&r];
     Mat4 object = r.GetTransform().LocalToWorldMatrix();
-    if (!gpu.vao) {
-        glGenVertexArrays(1, &gpu.vao);
-        glGenBuffers(1, &gpu.vbo);
-    }
-    if (gpu.revision != r.Revision() || gpu.mesh != r.mesh.get() || gpu.objectMatrix != object) {
-        // 20 floats per instance: the world matrix by columns, then the colour.
-        std::vector<float> data;
-        data.reserve(r.InstanceCount() * 20);
+    if (gpu.revision != r.Revision() || gpu.objectMatrix != object || gpu.spheres.size() != r.InstanceCount()) {
+        // World matrices, colours and bounding spheres once per change of the instances.
+        gpu.data.clear();
+        gpu.spheres.clear();
+        gpu.data.reserve(r.InstanceCount() * 20);
+        const Bounds& b = r.mesh->LocalBounds();
         for (size_t i = 0; i < r.InstanceCount(); ++i) {
             Mat4 m = object * r.Matrices()[i];
-            for (int c = 0; c < 4; ++c) data.insert(data.end(), {m[c].x, m[c].y, m[c].z, m[c].w});
+            for (int c = 0; c < 4; ++c) gpu.data.insert(gpu.data.end(), {m[c].x, m[c].y, m[c].z, m[c].w});
             const Color& col = r.Colors()[i];
-            data.insert(data.end(), {col.r, col.g, col.b, col.a});
+            gpu.data.insert(gpu.data.end(), {col.r, col.g, col.b, col.a});
+            float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+            gpu.spheres.emplace_back(Vec3(m * Vec4(b.Center(), 1.0f)), glm::length(b.Extents()) * scale);
         }
-        unsigned meshVbo = r.mesh->VertexBuffer();  // uploads the mesh first if needed
-        unsigned meshIbo = r.mesh->IndexBuffer();
-        glBindVertexArray(gpu.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, meshVbo);
-        BindMeshVertexLayout();
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIbo);
-        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-                     GL_DYNAMIC_DRAW);
-        BindInstanceAttributes(5, 20);
         gpu.revision = r.Revision();
-        gpu.mesh = r.mesh.get();
         gpu.objectMatrix = object;
+    }
+    // Each instance against this pass's volume; the near ones on the full model, the rest on the
+    // far one. The shadow pass splits at the same distance from the camera as the view, so a
+    // tree's shadow changes model when the tree does.
+    const Vec4(&planes)[6] = shadowPass ? _shadowFrustum : _frustum;
+    Mesh* far = r.farMesh ? r.farMesh.get() : r.mesh.get();
+    gpu.nearData.clear();
+    gpu.farData.clear();
+    const float lod = _settings.instanceLodDistance;
+    const float drawDistance = r.drawDistance > 0.0f ? std::min(r.drawDistance, _settings.instanceDrawDistance)
+                                                     : _settings.instanceDrawDistance;
+    for (size_t i = 0; i < gpu.spheres.size(); ++i) {
+        const Vec4& sphere = gpu.spheres[i];
+        if (!SphereVisible(sphere, planes)) continue;
+        float d = glm::length(Vec3(sphere) - _cameraPosition) - sphere.w;
+        if (d > drawDistance) continue;
+        std::vector<float>& out = (far != r.mesh.get() && d > lod) ? gpu.farData : gpu.nearData;
+        out.insert(out.end(), gpu.data.begin() + static_cast<std::ptrdiff_t>(i * 20),
+                   gpu.data.begin() + static_cast<std::ptrdiff_t>(i * 20 + 20));
     }
     if (shadowPass) {
         GetShader("ShadowCaster", {"INSTANCED"})->Use();
@@ -216,20 +266,15 @@ void Renderer::DrawInstanced(InstancedRenderer& r, bool shadowPass) {
         r.material->Apply(_globals, kFirstMaterialTextureUnit,
                           GetShader(r.material->GetShader()->Name(), {"INSTANCED"}).get());
     }
-    r.mesh->VertexBuffer();  // re-uploads an edited mesh; the vertex array keeps pointing at it
-    glBindVertexArray(gpu.vao);
-    int count = static_cast<int>(r.InstanceCount());
-    glDrawElementsInstanced(GL_TRIANGLES, r.mesh->IndexCount(), GL_UNSIGNED_INT, nullptr, count);
-    ++_stats.drawCalls;
-    _stats.instances += count;
-    _stats.triangles += r.mesh->IndexCount() / 3 * count;
+    DrawInstanceSet(gpu.near, *r.mesh, gpu.nearData);
+    DrawInstanceSet(gpu.far, *far, gpu.farData);
 }
 
 void Renderer::PrepareTerrain(TerrainRenderer& t) {
     TerrainRenderer::Gpu& gpu = t.GpuState();
     const TerrainRenderData& data = t.Data();
-    gpu.mesh = std::make_shared<Mesh>(
-        MeshBuilder::Heightfield(data.heightResolution, data.size, data.heights), "terrain");
+    gpu.chunks.Build(data, _settings.terrainChunkQuads, _settings.terrainLevels);
+    gpu.mesh = std::make_shared<Mesh>(gpu.chunks.TakeMesh(), "terrain");
     if (data.alphaResolution > 0 &&
         data.alphaMap.size() >= static_cast<size_t>(data.alphaResolution * data.alphaResolution * 4)) {
         gpu.splat = Texture::FromPixels("splat map", data.alphaResolution, data.alphaResolution,
@@ -251,6 +296,8 @@ void Renderer::PrepareTerrain(TerrainRenderer& t) {
     gpu.grassCentre = Vec3(1e30f);
     gpu.grassDensity = -1.0f;
     gpu.grassDrawn = 0;
+    gpu.grassCells.clear();
+    gpu.grassVisible.clear();
     if (!gpu.grassVao) {
         glGenVertexArrays(1, &gpu.grassVao);
         glGenBuffers(1, &gpu.grassInstances);
@@ -273,9 +320,13 @@ void Renderer::PrepareTerrain(TerrainRenderer& t) {
 
 void Renderer::DrawTerrain(TerrainRenderer& t, bool shadowPass) {
     if (!t.IsActiveAndEnabled()) return;
+    if (shadowPass && !_settings.terrainCastsShadows) return;
     if (t.GpuDirty() || !t.GpuState().built) PrepareTerrain(t);
     TerrainRenderer::Gpu& gpu = t.GpuState();
+    const TerrainChunks& chunks = gpu.chunks;
+    if (chunks.Chunks().empty() || gpu.mesh->IndexCount() == 0) return;
     Mat4 model = TerrainMatrix(t);
+    Vec3 origin(model[3]);
     if (shadowPass) {
         auto caster = GetShader("ShadowCaster");
         caster->Use();
@@ -284,40 +335,133 @@ void Renderer::DrawTerrain(TerrainRenderer& t, bool shadowPass) {
         gpu.material->Apply(_globals, kFirstMaterialTextureUnit);
         gpu.material->GetShader()->SetMat4("_Model", model);
     }
-    DrawMesh(*gpu.mesh);
+    // Each chunk's level from its distance to the camera (the shadow map takes the coarsest),
+    // culled against this pass's volume; runs of neighbouring chunks at one level draw together.
+    const Vec4(&planes)[6] = shadowPass ? _shadowFrustum : _frustum;
+    const Vec3 eye = _cameraPosition - origin;
+    const int levels = chunks.Levels();
+    std::vector<int> level(chunks.Chunks().size(), -1);
+    for (size_t i = 0; i < level.size(); ++i) {
+        Bounds world = chunks.Chunks()[i].bounds;
+        world.min += origin;
+        world.max += origin;
+        if (!BoxVisible(world, planes)) continue;
+        level[i] = shadowPass ? levels - 1
+                              : TerrainChunks::LevelFor(chunks.Chunks()[i].bounds, eye, _settings.terrainLodDistances,
+                                                        levels);
+    }
+    gpu.mesh->Bind();
+    for (int l = 0; l < levels; ++l) {
+        int first = 0, count = 0;
+        auto flush = [&] {
+            if (count == 0) return;
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
+            CountDraw(count / 3);
+            count = 0;
+        };
+        for (size_t i = 0; i < level.size(); ++i) {
+            if (level[i] != l) continue;
+            const TerrainChunks::Range& r = chunks.Chunks()[i].levels[static_cast<size_t>(l)];
+            if (count > 0 && first + count == r.first) {
+                count += r.count;
+            } else {
+                flush();
+                first = r.first;
+                count = r.count;
+            }
+        }
+        flush();
+    }
+}
+
+void Renderer::GatherGrass(TerrainRenderer& t) {
+    TerrainRenderer::Gpu& gpu = t.GpuState();
+    Vec3 origin = t.GetTransform().Position();
+    Vec3 local = _cameraPosition - origin;
+    float distance = std::min(t.grass.drawDistance, _settings.grassDistance);
+    float density = std::clamp(t.DetailObjectDensity() * _settings.grassDensity, 0.0f, 1.0f);
+    // Regather when the camera has moved a quarter of the draw distance: the cells gathered reach
+    // the draw distance plus that, so the edge of the drawn grass is never short.
+    float moveLimit = distance * 0.25f;
+    Vec2 moved(local.x - gpu.grassCentre.x, local.z - gpu.grassCentre.z);
+    // The macro variation (broad light and dark patches at three scales) once per tuft, from the
+    // same texture and strengths the shader globals hold; a change of them regathers.
+    std::shared_ptr<Texture> macro = _globals.GetTexture("_GrassMacroVariation");
+    const Image* macroImage = macro && macro->CpuCopy() ? macro->CpuCopy().get() : nullptr;
+    const float power = _globals.GetFloat("_GrassMacroPower", 0.0f);
+    const float scales[3] = {_globals.GetFloat("_GrassMacroSmall", 0.11f), _globals.GetFloat("_GrassMacroMedium", 0.037f),
+                             _globals.GetFloat("_GrassMacroLarge", 0.009f)};
+    const std::array<float, 4> variation{power, scales[0], scales[1], scales[2]};
+    if (glm::dot(moved, moved) <= moveLimit * moveLimit && gpu.grassDensity == density &&
+        gpu.grassRadius == distance && gpu.grassVariation == variation && gpu.grassMacro == macroImage) {
+        return;
+    }
+    const float top = t.grass.tuftHeight * t.grass.maxScale;
+    gpu.grassData.clear();
+    gpu.grassCells.clear();
+    t.Grass().ForEachCell(local, distance + moveLimit, density,
+                          [&](Vec2 centre, float size, const GrassTuft* tufts, size_t count) {
+                              TerrainRenderer::Gpu::GrassCell cell;
+                              cell.first = gpu.grassData.size() / 8;
+                              cell.count = count;
+                              for (size_t i = 0; i < count; ++i) {
+                                  const GrassTuft& g = tufts[i];
+                                  Vec3 p = origin + g.position;
+                                  float m = 0.5f;
+                                  if (macroImage) {
+                                      m = 0.0f;
+                                      for (float k : scales) m += macroImage->SampleRepeat(Vec2(p.x, p.z) * k).r;
+                                      m /= 3.0f;
+                                  }
+                                  float variation = (1.0f + (m * 2.0f - 1.0f) * power) * (0.85f + 0.3f * g.tint);
+                                  gpu.grassData.insert(gpu.grassData.end(),
+                                                       {p.x, p.y, p.z, g.scale, g.yaw, variation, g.phase, 0.0f});
+                                  cell.bounds.Encapsulate(p);
+                                  cell.bounds.Encapsulate(p + Vec3(0.0f, top, 0.0f));
+                              }
+                              // Blades lean and sway out of their cell by up to their height.
+                              Vec3 pad(top, 0.0f, top);
+                              cell.bounds.Encapsulate(origin + Vec3(centre.x - size * 0.5f, cell.bounds.min.y - origin.y, centre.y - size * 0.5f) - pad);
+                              cell.bounds.Encapsulate(origin + Vec3(centre.x + size * 0.5f, cell.bounds.max.y - origin.y, centre.y + size * 0.5f) + pad);
+                              gpu.grassCells.push_back(cell);
+                          });
+    gpu.grassCentre = local;
+    gpu.grassDensity = density;
+    gpu.grassRadius = distance;
+    gpu.grassVariation = variation;
+    gpu.grassMacro = macroImage;
+    gpu.grassVisible.assign(1, static_cast<size_t>(-1));  // forces the next upload
 }
 
 void Renderer::DrawGrass(TerrainRenderer& t) {
     if (!t.IsActiveAndEnabled() || !t.GpuState().built) return;
     TerrainRenderer::Gpu& gpu = t.GpuState();
-    Vec3 origin = t.GetTransform().Position();
-    Vec3 local = _cameraPosition - origin;
-    // Regather when the camera has moved a quarter of the draw distance: the cells gathered reach
-    // the draw distance plus a cell, so the edge of the drawn grass is never short.
-    float moveLimit = t.grass.drawDistance * 0.25f;
-    Vec2 moved(local.x - gpu.grassCentre.x, local.z - gpu.grassCentre.z);
-    if (glm::dot(moved, moved) > moveLimit * moveLimit || gpu.grassDensity != t.DetailObjectDensity()) {
-        std::vector<const GrassTuft*> near;
-        t.Grass().Gather(local, t.grass.drawDistance + moveLimit, t.DetailObjectDensity(), near);
+    GatherGrass(t);
+    // Only the cells in view go into the instance buffer; it is refilled when that set changes.
+    std::vector<size_t> visible;
+    for (size_t c = 0; c < gpu.grassCells.size(); ++c) {
+        if (BoxVisible(gpu.grassCells[c].bounds, _frustum)) visible.push_back(c);
+    }
+    if (visible != gpu.grassVisible) {
         std::vector<float> inst;
-        inst.reserve(near.size() * 8);
-        for (const GrassTuft* g : near) {
-            Vec3 p = origin + g->position;
-            inst.insert(inst.end(), {p.x, p.y, p.z, g->scale, g->yaw, g->tint, g->phase, 0.0f});
+        for (size_t c : visible) {
+            const auto& cell = gpu.grassCells[c];
+            inst.insert(inst.end(), gpu.grassData.begin() + static_cast<std::ptrdiff_t>(cell.first * 8),
+                        gpu.grassData.begin() + static_cast<std::ptrdiff_t>((cell.first + cell.count) * 8));
         }
+        size_t n = inst.size() / 8;
         glBindBuffer(GL_ARRAY_BUFFER, gpu.grassInstances);
-        if (near.size() > gpu.grassCapacity) {
-            gpu.grassCapacity = near.size() + near.size() / 4;
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.grassCapacity * 8 * sizeof(float)),
-                         nullptr, GL_DYNAMIC_DRAW);
+        if (n > gpu.grassCapacity) {
+            gpu.grassCapacity = n + n / 4;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.grassCapacity * 8 * sizeof(float)), nullptr,
+                         GL_DYNAMIC_DRAW);
         }
         if (!inst.empty()) {
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(inst.size() * sizeof(float)),
-                            inst.data());
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(inst.size() * sizeof(float)), inst.data());
         }
-        gpu.grassDrawn = static_cast<int>(near.size());
-        gpu.grassCentre = local;
-        gpu.grassDensity = t.DetailObjectDensity();
+        gpu.grassDrawn = static_cast<int>(n);
+        gpu.grassVisible = std::move(visible);
     }
     int count = gpu.grassDrawn;
     if (count <= 0) return;
@@ -336,21 +480,25 @@ void Renderer::DrawGrass(TerrainRenderer& t) {
     shader->SetVec4("_GrassTip", Vec4(g.tipColor.r, g.tipColor.g, g.tipColor.b, 1.0f));
     Vec2 wind = glm::length(g.windDirection) > 1e-6f ? glm::normalize(g.windDirection) : Vec2(0.0f);
     shader->SetVec4("_Wind", Vec4(wind, g.windSway, g.windRate));
-    shader->SetFloat("_GrassDistance", g.drawDistance);
+    shader->SetFloat("_GrassDistance", gpu.grassRadius);
+    shader->SetVec4("_GrassPusher", _globals.GetVector("_GrassPusher", Vec4(0.0f, -1e4f, 0.0f, 0.0f)));
     ApplyRenderState(CullMode::Off, BlendMode::Opaque, true, true);
-    glBindVertexArray(t.GpuState().grassVao);
-    int indices = t.GpuState().tuftMesh->IndexCount();
+    // With MSAA the distance fade turns into coverage; without, the shader dithers it.
+    shader->SetFloat("_GrassDither", _msaaSamples > 1 ? 0.0f : 1.0f);
+    if (_msaaSamples > 1) glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    glBindVertexArray(gpu.grassVao);
+    int indices = gpu.tuftMesh->IndexCount();
     glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, count);
-    ++_stats.drawCalls;
+    if (_msaaSamples > 1) glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     _stats.instances += count;
-    _stats.triangles += indices / 3 * count;
+    CountDraw(indices / 3 * count);
 }
 
 void Renderer::DrawLines() {
     // Every line on the shared material goes into one ribbon mesh and one draw; a line with a
     // material of its own is drawn on its own.
     auto build = [&](MeshData& out, const LineRenderer& line) {
-        std::vector<Vec3> pts = line.WorldPositions();
+        std::vector<Vec3> pts = line.DrawnPositions();
         size_t n = pts.size();
         if (n < 2) return;
         auto base = static_cast<uint32_t>(out.positions.size());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/GrassField.h"
+#include "engine/render/TerrainChunks.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -35,15 +36,28 @@ public:
 
     // GPU resources; built on first draw.
     struct Gpu {
-        std::shared_ptr<Mesh> mesh;
+        std::shared_ptr<Mesh> mesh;  // every chunk at every level (chunks' ranges below)
+        TerrainChunks chunks;
         std::shared_ptr<Material> material;
         std::shared_ptr<Texture> splat;
         std::shared_ptr<Mesh> tuftMesh;
         unsigned grassVao = 0, grassInstances = 0;
         size_t grassCapacity = 0;    // tufts the instance buffer holds
         int grassDrawn = 0;          // tufts in it now
-        Vec3 grassCentre{1e30f};     // terrain-space point the buffer was gathered around
-        float grassDensity = -1.0f;  // density it was gathered with
+        Vec3 grassCentre{1e30f};     // terrain-space point the tufts were gathered around
+        float grassDensity = -1.0f;  // density they were gathered with
+        float grassRadius = -1.0f;   // radius they were gathered within
+        std::array<float, 4> grassVariation{};  // the macro-variation strengths they were computed with
+        const void* grassMacro = nullptr;       // and the macro texture's pixels
+        // The gathered tufts' instance data (8 floats each), cell by cell, and each cell's range
+        // and box (world space) for culling against the view.
+        std::vector<float> grassData;
+        struct GrassCell {
+            size_t first = 0, count = 0;
+            Bounds bounds;
+        };
+        std::vector<GrassCell> grassCells;
+        std::vector<size_t> grassVisible;  // the cells in the instance buffer now
         bool built = false;
     };
     Gpu& GpuState() { return _gpu; }

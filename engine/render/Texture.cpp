@@ -66,8 +66,11 @@ std::shared_ptr<Texture> Texture::Empty(std::string name, int width, int height,
                                         TextureFilter filter, TextureWrap wrap) {
     std::shared_ptr<Texture> t(new Texture(std::move(name), width, height, format));
     glBindTexture(GL_TEXTURE_2D, t->_id);
-    if (format == TextureFormat::Rgba8) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (format == TextureFormat::Rgba8 || format == TextureFormat::Srgb8Alpha8) {
+        // sRGB: the hardware encodes what is drawn and decodes what is sampled, so blending and
+        // filtering work on linear light.
+        glTexImage2D(GL_TEXTURE_2D, 0, format == TextureFormat::Rgba8 ? GL_RGBA8 : GL_SRGB8_ALPHA8, width, height,
+                     0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
                      GL_UNSIGNED_INT, nullptr);

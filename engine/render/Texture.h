@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Image.h"
+
 namespace engine {
 
 enum class TextureFilter { Nearest, Linear, Trilinear };
 enum class TextureWrap { Repeat, Clamp };
-enum class TextureFormat { Rgba8, Depth24, Depth24Compare };
+enum class TextureFormat { Rgba8, Srgb8Alpha8, Depth24, Depth24Compare };
 
 // A 2D texture on the GPU.
 //
@@ -41,6 +43,10 @@ public:
     int MipLevels() const { return _levels; }
     TextureFormat Format() const { return _format; }
     void Bind(int unit) const;
+    // A copy of the pixels for the CPU side of effects that read a texture once per object
+    // instead of once per vertex (the grass's macro variation); null unless kept.
+    const std::shared_ptr<const Image>& CpuCopy() const { return _cpuCopy; }
+    void KeepCpuCopy(Image image) { _cpuCopy = std::make_shared<const Image>(std::move(image)); }
 
     // The texture-quality setting: how many of the largest mip levels every texture skips.
     static void SetGlobalMipLimit(int limit);
@@ -62,6 +68,7 @@ private:
     unsigned _id = 0;
     int _width = 0, _height = 0, _levels = 1;
     TextureFormat _format;
+    std::shared_ptr<const Image> _cpuCopy;
 
     // Live mip-mapped textures, so a new limit reaches each of them. Main thread only.
     static std::vector<Texture*>& Registry();

@@ -74,13 +74,17 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     Quat rotation = transform.Rotation();
     Vec3 scale = transform.LossyScale();
 
+    // Watched transforms below move their count from the old parent chain to the new one.
+    const int64_t watched = transform._watchedBelow;
     if (_parent) {
+        if (watched) _parent->transform.CountWatches(-watched);
         auto& siblings = _parent->_children;
         siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     } else {
         _scene->RemoveRoot(*this);
     }
     _parent = parent;
+    if (parent && watched) parent->transform.CountWatches(watched);
     if (parent) {
         if (&parent->GetScene() != _scene) {
             Scene& from = *_scene;

@@ -30,7 +30,11 @@ public:
     void SetTag(std::string tag) { _tag = std::move(tag); }
     bool CompareTag(const std::string& tag) const { return _tag == tag; }
     int Layer() const { return _layer; }
-    void SetLayer(int layer) { _layer = layer; }
+    void SetLayer(int layer) {
+        if (_layer == layer) return;
+        _layer = layer;
+        transform.NotifyOwnWatcher();
+    }
     uint64_t Id() const { return _id; }
 
     bool ActiveSelf() const { return _activeSelf; }

@@ -31,13 +31,13 @@ Vec3 Transform::LossyScale() const {
 void Transform::SetPosition(const Vec3& world) {
     const Transform* p = Parent();
     _localPosition = p ? p->InverseTransformPoint(world) : world;
-    _version = NextStamp();
+    Written();
 }
 
 void Transform::SetRotation(const Quat& world) {
     const Transform* p = Parent();
     _localRotation = p ? Normalize(Inverse(p->Rotation()) * world) : world;
-    _version = NextStamp();
+    Written();
 }
 
 void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotation) {
@@ -74,7 +74,7 @@ void Transform::Rotate(const Vec3& axis, float degrees, bool worldSpace) {
         SetRotation(Normalize(turn * Rotation()));
     } else {
         _localRotation = Normalize(_localRotation * turn);
-        _version = NextStamp();
+        Written();
     }
 }
 
@@ -83,6 +83,33 @@ uint64_t Transform::NextStamp() {
     // enough and keeps runs deterministic.
     static uint64_t s_stamp = 0;
     return ++s_stamp;
+}
+
+void Transform::Watch(TransformWatcher& watcher) {
+    _watcher = &watcher;
+    ++_watches;
+    CountWatches(1);
+}
+
+void Transform::Unwatch() {
+    if (_watches == 0) return;
+    --_watches;
+    CountWatches(-1);
+    if (_watches == 0) _watcher = nullptr;
+}
+
+void Transform::CountWatches(int64_t count) {
+    for (Transform* t = this; t; t = t->Parent()) t->_watchedBelow = static_cast<uint32_t>(t->_watchedBelow + count);
+}
+
+void Transform::NotifyWatchers() {
+    if (_watches) _watcher->TransformMoved(*this);
+    // Index loop: a watcher may not reparent, but it may read the children.
+    const std::vector<SceneObject*>& children = _owner->Children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        Transform& child = children[i]->transform;
+        if (child._watchedBelow) child.NotifyWatchers();
+    }
 }
 
 uint64_t Transform::HierarchyVersion() const {

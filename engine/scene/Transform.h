@@ -7,6 +7,19 @@
 namespace engine {
 
 class SceneObject;
+class Transform;
+
+// Told when a watched transform's world pose may have changed (the transform itself or one of its
+// ancestors was written or reparented) or its object's layer changed. Whatever keeps its own copy
+// of them (the physics world, for its static colliders) watches the transforms it copied instead of
+// polling them.
+class TransformWatcher {
+public:
+    virtual void TransformMoved(Transform& transform) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
 
 // Position, rotation and scale of a scene object relative to its parent (or the world for a root).
 // World values are derived from the parent chain on every read.
@@ -24,18 +37,21 @@ public:
     const Vec3& LocalScale() const { return _localScale; }
     void SetLocalPosition(const Vec3& p) {
         _localPosition = p;
-        _version = NextStamp();
+        Written();
     }
     void SetLocalRotation(const Quat& q) {
         _localRotation = q;
-        _version = NextStamp();
+        Written();
     }
     void SetLocalScale(const Vec3& s) {
         _localScale = s;
-        _version = NextStamp();
+        Written();
     }
     Vec3 LocalEulerAngles() const { return engine::EulerAngles(_localRotation); }
-    void SetLocalEulerAngles(const Vec3& degrees) { _localRotation = Euler(degrees); }
+    void SetLocalEulerAngles(const Vec3& degrees) {
+        _localRotation = Euler(degrees);
+        Written();
+    }
 
     Vec3 Position() const;
     Quat Rotation() const;
@@ -71,16 +87,38 @@ public:
     // cache of a world pose can tell cheaply whether it is stale. Each transform's own count only
     // grows, so the sum along the parent chain changes exactly when one of them does.
     uint64_t HierarchyVersion() const;
-    void MarkChanged() { _version = NextStamp(); }
+    void MarkChanged() { Written(); }
+
+    // Asks `watcher` to be told whenever this transform's world pose may have changed (see
+    // TransformWatcher); one watcher per transform, registered once per Watch call.
+    void Watch(TransformWatcher& watcher);
+    void Unwatch();
+    bool Watched() const { return _watches > 0; }
 
 private:
+    friend class SceneObject;
+
     static uint64_t NextStamp();
+    void Written() {
+        _version = NextStamp();
+        if (_watchedBelow) NotifyWatchers();
+    }
+    void NotifyWatchers();
+    void NotifyOwnWatcher() {
+        if (_watches) _watcher->TransformMoved(*this);
+    }
+    // Adds `count` to the watched counts of this transform and its ancestors (reparenting moves a
+    // subtree's count from the old chain to the new one).
+    void CountWatches(int64_t count);
 
     SceneObject* _owner;
     Vec3 _localPosition{0.0f};
     Quat _localRotation{1, 0, 0, 0};
     Vec3 _localScale{1.0f};
     uint64_t _version = 0;
+    TransformWatcher* _watcher = nullptr;
+    uint32_t _watches = 0;       // Watch calls on this transform
+    uint32_t _watchedBelow = 0;  // Watch calls on this transform and its descendants
 };
 
 }  // namespace engine

@@ -16,8 +16,10 @@ namespace engine {
 namespace {
 
 constexpr float kRpmPerRadPerSecond = 60.0f / (2.0f * kPi);
-// Below this cosine between the suspension axis and the ground normal the wheel is lying on its
-// side against the ground; the compression rate would blow up as 1/cos.
+// Below this cosine between the suspension axis and the ground normal (78° and more) the wheel is
+// lying on its side: its cast runs almost along the ground, where a millimetre of height is
+// centimetres of strut and the end stop would kick the body sideways. It stands on nothing then;
+// the colliders of the tyre and the frame carry whatever lies on the ground.
 constexpr float kMinAxisCosine = 0.2f;
 
 }  // namespace
@@ -219,7 +221,7 @@ void SimWheel::CastSuspension(const ContactBody& start, float dt, int64_t step) 
     RaycastHit hit;
     const bool hitSomething = _world->Raycast(t.Position(), -up, hit, travel + _settings.radius, filter);
     const float axisCosine = hitSomething ? Dot(up, hit.normal) : 0.0f;
-    if (!hitSomething || axisCosine <= 0.0f) {
+    if (!hitSomething || axisCosine < kMinAxisCosine) {
         Airborne();
         return;
     }
@@ -240,7 +242,7 @@ void SimWheel::CastSuspension(const ContactBody& start, float dt, int64_t step) 
     Vec3 velocity = start.PointVelocity(p);
     if (_groundBody) velocity -= _groundBody->GetPointVelocity(p);
     const float approach = -Dot(velocity, n);
-    const float compressionRate = approach / std::max(axisCosine, kMinAxisCosine);
+    const float compressionRate = approach / axisCosine;
     const float sprung = SprungMass();
     _springForce = _settings.SpringRate(sprung) * _compression;
     _damperForce = _settings.DamperRate(sprung) * compressionRate;

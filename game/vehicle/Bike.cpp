@@ -163,7 +163,7 @@ void Bike::FixedStep() {
     wheelsStatus->update();
 
     // 4.
-    if (wheelsStatus->isBothAir()) landing->calculate(Settings.Aerodynamic.calcForce(Main->Velocity()));
+    if (wheelsStatus->isBothAir()) PredictLanding();
 
     // 5-6.
     _steer->UpdateSteer();
@@ -200,6 +200,33 @@ void Bike::FixedStep() {
         const Vec3 along = engine::ProjectOnPlane(State.airTargetVectors.Forward(), t.Up());
         State._isFlyingBackwards = engine::Dot(t.Forward(), along) < 0.0f;
     }
+}
+
+// The bike turns about its centre of mass in the air, from the take-off's attitude to the landing's,
+// and its origin (a metre below the centre) swings with it: on a kicker from nose up to nose down,
+// most of a metre back along the flight. Walked from the origin, the path would meet a landing
+// slope that much further down it. So the walk follows the point that meets the ground: the tyres'
+// lowest points at full extension in the attitude the air control lands the bike in, upright on
+// the landing surface and facing along the flight. At take-off the surface is not known yet; the
+// walk is made against level attitude first and again for the surface it found.
+void Bike::PredictLanding() {
+    const Vec3 drag = Settings.Aerodynamic.calcForce(Main->Velocity());
+    const bool takeOff = IsGrounded(wheelsStatus->prevStatus);
+    landing->SetContactOffset(LandingContactOffset(takeOff ? engine::kUp : landing->normal()));
+    landing->calculate(drag);
+    if (takeOff) {
+        landing->SetContactOffset(LandingContactOffset(landing->normal()));
+        landing->calculate(drag);
+    }
+}
+
+Vec3 Bike::LandingContactOffset(const Vec3& landingNormal) const {
+    Vec3 up = engine::Normalized(landingNormal);
+    if (engine::SqrMagnitude(up) == 0.0f) up = engine::kUp;
+    Vec3 forward = engine::Normalized(engine::ProjectOnPlane(Main->Velocity(), up));
+    if (engine::SqrMagnitude(forward) == 0.0f) forward = engine::Normalized(engine::ProjectOnPlane(GetTransform().Forward(), up));
+    const engine::Quat attitude = engine::LookRotation(forward, up);
+    return attitude * (Vec3(0.0f, -_heightFromGround, 0.0f) - Main->CenterOfMass());
 }
 
 Vec3 Bike::HitForward(const engine::SimWheel& wheel) {

@@ -177,6 +177,8 @@ protected:
 private:
     void SetUpParts();
     void LeanBlock();
+    void PredictLanding();
+    engine::Vec3 LandingContactOffset(const engine::Vec3& landingNormal) const;
     void CalculateWheelsNormalForLean();
     void UpdateLeanAxis();
     void ApplyRotations();

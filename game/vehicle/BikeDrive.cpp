@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Errors.h"
+#include "engine/core/Format.h"
 #include "engine/vehicle/SimWheel.h"
 #include "game/input/BikeInputProvider.h"
 #include "game/vehicle/Bike.h"
@@ -20,19 +22,28 @@ constexpr float kTorqueCurveMaxRpm = 80.0f;
 // Rear brake torque while the wheel-lock action is held: locks the wheel on any ground (N·m).
 constexpr float kWheelLockTorque = 10000.0f;
 
+// The sprocket of `gear`; an index outside the table is an error of the step that uses it.
+float Sprocket(const std::vector<int>& gears, int gear) {
+    if (gear < 0 || static_cast<size_t>(gear) >= gears.size()) {
+        throw engine::IndexOutOfRangeError(engine::Format("Gear {0} is outside the gear table of {1} gears", gear,
+                                                          gears.size()));
+    }
+    return static_cast<float>(gears[static_cast<size_t>(gear)]);
+}
+
 float RollingTorque(const engine::SimWheel& wheel) {
     return wheel.IsGrounded() ? std::fabs(wheel.Radius() * wheel.Load() * kRollingResistance) : 0.0f;
 }
 }  // namespace
 
 float Bike::GetMaxCrankRPM(float wheelRpm, float ringTeeth, const std::vector<int>& gears, int gear) {
-    return wheelRpm / (ringTeeth / static_cast<float>(gears[static_cast<size_t>(gear)]));
+    return wheelRpm / (ringTeeth / Sprocket(gears, gear));
 }
 
 float Bike::GetMaxDriveTorque(float ringTeeth, const KeyedCurve& torque, const std::vector<int>& gears,
                               int gear, float crankRpm) {
     return torque.Evaluate(std::clamp(crankRpm, 0.0f, kTorqueCurveMaxRpm)) /
-           (ringTeeth / static_cast<float>(gears[static_cast<size_t>(gear)]));
+           (ringTeeth / Sprocket(gears, gear));
 }
 
 bool Bike::CanShiftUp() const {

@@ -15,7 +15,7 @@ TrajectoryPredictor::TrajectoryPredictor(engine::RigidBody& body, float timeStep
     : TrajectoryPredictor(body, timeStep, maxSteps, engine::LayerMask()) {}
 
 void TrajectoryPredictor::calculate(const Vec3& drag) {
-    Vec3 p = body->Position();
+    Vec3 p = _hasContactOffset ? body->WorldCenterOfMass() + _contactOffset : body->Position();
     Vec3 v = body->Velocity();
     m_distance = 0.0f;
     m_time = 0.0f;

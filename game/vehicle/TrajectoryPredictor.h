@@ -20,6 +20,17 @@ public:
     // Walks from the body's current position and velocity with `drag` (N) held constant.
     void calculate(const engine::Vec3& drag);
 
+    // The point of the body whose path is walked, as an offset from its centre of mass in world
+    // space. A body turning in flight turns its own position round its centre of mass, which the
+    // ballistic walk does not follow; a body that knows the attitude it will land in names the
+    // point that will meet the ground then, and its path is the centre's shifted by the offset.
+    // Cleared, the walk starts from the body's position.
+    void SetContactOffset(const engine::Vec3& fromCentreOfMass) {
+        _contactOffset = fromCentreOfMass;
+        _hasContactOffset = true;
+    }
+    void ClearContactOffset() { _hasContactOffset = false; }
+
     const engine::RaycastHit& hit() const { return m_hit; }
     float distance() const { return m_distance; }
     // Seconds to the landing point. Can be 0 or slightly negative when the hit lies in the first
@@ -42,6 +53,8 @@ private:
     float m_time = 0.0f;
     engine::Vec3 m_velocity{0.0f};
     int _stepsTaken = 0;
+    engine::Vec3 _contactOffset{0.0f};
+    bool _hasContactOffset = false;
 };
 
 }  // namespace Scripts::Vehicle

@@ -3,7 +3,15 @@
 #include <algorithm>
 #include <memory>
 
+#include <epoxy/gl.h>
+
+#include <cstdio>
+
 #include "app/game/GameWorld.h"
+#include "engine/input/InputRecording.h"
+#include "engine/input/InputReplay.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/MeshRenderer.h"
 #include "app/session/RidingSession.h"
 #include "engine/anim/Humanoid.h"
 #include "engine/camera/CameraBrain.h"
@@ -35,7 +43,9 @@ bool GroundLike(const Color& c) { return c.b < c.g || c.b < c.r; }
 // The game's world on a hidden window's context, drawing into an offscreen target.
 class GameFrame : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { OpenWindow(false); }
+    // A hidden window on desktop GL 3.3, or on OpenGL ES 3.0 (the phones' API).
+    static void OpenWindow(bool gles) {
         std::string reason;
         if (!engine::Window::DisplayAvailable(&reason)) {
             s_skip = reason;
@@ -47,6 +57,7 @@ protected:
             ws.width = kWidth;
             ws.height = kHeight;
             ws.vsync = false;
+            ws.glesContext = gles;
             s_window = std::make_unique<engine::Window>(ws);
         } catch (const std::exception& e) {
             s_skip = e.what();
@@ -126,7 +137,8 @@ protected:
                 most = std::max(most, std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b));
             }
         }
-        return most > 0.15f;
+        // A tenth: the filmic curve compresses the dark end, where a foot in the bike's shadow sits.
+        return most > 0.1f;
     }
 
     static std::unique_ptr<engine::Window> s_window;
@@ -137,6 +149,31 @@ protected:
 
 std::unique_ptr<engine::Window> GameFrame::s_window;
 std::string GameFrame::s_skip;
+
+class GameFrameEs : public GameFrame {
+protected:
+    static void SetUpTestSuite() { OpenWindow(true); }
+};
+
+struct ScreenBox {
+    int x0, y0, x1, y1;
+    bool Contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+// The share of pixels, outside the boxes round what moves, whose colour changed by more than
+// `step` between two frames.
+float ChangedShare(const engine::Image& a, const engine::Image& b, const std::vector<ScreenBox>& moving, float step) {
+    int changed = 0, counted = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (std::any_of(moving.begin(), moving.end(), [&](const ScreenBox& m) { return m.Contains(x, y); })) continue;
+            const Color p = a.Pixel(x, y), q = b.Pixel(x, y);
+            ++counted;
+            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > step) ++changed;
+        }
+    }
+    return counted ? static_cast<float>(changed) / static_cast<float>(counted) : 0.0f;
+}
 
 }  // namespace
 
@@ -207,6 +244,58 @@ TEST_F(GameFrame, TheFollowOrbitSwingsRoundToTheBikesSideAndStillFramesIt) {
     Color c;
     ASSERT_TRUE(PixelOf(image, rig.chest->Follow()->Position() - Vec3(0.0f, 0.15f, 0.0f), c));
     EXPECT_GT(c.r, c.g * 2.0f) << c.r << " " << c.g << " " << c.b;
+}
+
+TEST_F(GameFrame, ConsecutiveFramesOfARideChangeOnlyWhatMoves) {
+    // Riding down the first run at speed: terrain levels, trees and grass cells change as the
+    // camera moves. Between two frames 1/60 s apart only thin edges may move; a chunk or a tree
+    // that popped, or shimmering grass, would change whole patches.
+    engine::InputReplay replay(engine::InputRecording::Load(std::string(LOAMLINE_SOURCE_DIR) + "/tests/app/ParkStartRide.json"));
+    replay.Start(_world->Session().Input(), 0.0);
+    float worst = 0.0f;
+    for (double at : {4.5, 5.5}) {
+        engine::Image a = Run(at - _world->GetRuntime().GetTime().GameTime());
+        engine::Image b = Run(1.0 / 60.0);
+        if (at > 5.0) {
+            engine::Screenshot::WritePng("game_ride_a.png", a);
+            engine::Screenshot::WritePng("game_ride_b.png", b);
+        }
+        // What moves on its own: the bike and rider, the banners, the dust (a box round each).
+        std::vector<ScreenBox> moving;
+        auto box = [&](const Vec3& centre, const Vec3& half) {
+            ScreenBox r{kWidth, kHeight, -1, -1};
+            for (int corner = 0; corner < 8; ++corner) {
+                const Vec3 p = centre + Vec3(corner & 1 ? half.x : -half.x, corner & 2 ? half.y : -half.y,
+                                             corner & 4 ? half.z : -half.z);
+                const Vec3 v = _world->Cameras().camera->WorldToViewportPoint(p, static_cast<float>(kWidth) / kHeight);
+                if (v.z <= 0.0f) return;
+                r.x0 = std::min(r.x0, static_cast<int>(v.x * kWidth) - 3);
+                r.x1 = std::max(r.x1, static_cast<int>(v.x * kWidth) + 3);
+                r.y0 = std::min(r.y0, static_cast<int>(v.y * kHeight) - 3);
+                r.y1 = std::max(r.y1, static_cast<int>(v.y * kHeight) + 3);
+            }
+            moving.push_back(r);
+        };
+        box(_world->Session().BikeObject().transform.Position() + Vec3(0.0f, 0.9f, 0.0f), Vec3(1.3f, 1.3f, 1.3f));
+        for (auto* r : _world->GetRuntime().Scenes().FindComponents<engine::MeshRenderer>()) {
+            if (r->Object().Name() == "Banner") box(r->Object().transform.Position() + Vec3(0.0f, 0.6f, 0.0f), Vec3(1.0f));
+        }
+        const float share = ChangedShare(a, b, moving, 0.35f);
+        std::printf("ride at %.1f s: %.2f %% of the pixels away from the bike changed by more than 0.35\n", at,
+                    share * 100.0f);
+        worst = std::max(worst, share);
+    }
+    EXPECT_GT(glm::length(_world->Session().BikeObject().GetComponent<engine::RigidBody>()->Velocity()), 4.0f);
+    EXPECT_LT(worst, 0.02f);
+}
+
+TEST_F(GameFrameEs, TheWholeGameDrawsOnAnEsContext) {
+    ASSERT_EQ(std::string(s_window->GlslVersionLine()), "#version 300 es");
+    engine::Image image = Run(1.0);
+    engine::Screenshot::WritePng("game_gles.png", image);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ExpectSkyAboveGroundBelow(image, "gles");
+    EXPECT_GT(_world->GetRenderer().LastFrameStats().triangles, 10000);
 }
 
 namespace {

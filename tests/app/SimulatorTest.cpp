@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "SimOptionsFor.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -27,13 +28,7 @@ struct SimulatorTest : ::testing::Test {
         return p;
     }
 
-    App::SimOptions Options(const std::string& scene, double seconds) {
-        App::SimOptions o;
-        o.scene = scene;
-        o.seconds = seconds;
-        o.dataFolder = std::string(LOAMLINE_SOURCE_DIR) + "/assets";
-        return o;
-    }
+    App::SimOptions Options(const std::string& scene, double seconds) { return SimOptionsFor(scene, seconds); }
 
     static std::string Slurp(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
@@ -111,7 +106,7 @@ TEST_F(SimulatorTest, SummaryIsOneJsonLineWithEveryField) {
     std::string line = out.str();
     for (const char* key : {"steps", "sim_seconds", "wall_seconds", "realtime_factor", "distance_m", "max_speed_ms",
                             "air_time_s", "longest_air_s", "landings", "max_gear", "final_position", "final_status",
-                            "nan_detected", "tricks_seen"}) {
+                            "nan_detected", "out_of_world", "fall_throughs", "tricks_seen"}) {
         EXPECT_NE(line.find(std::string("\"") + key + "\""), std::string::npos) << key;
     }
     EXPECT_EQ(sim.Summary().steps, 50);

@@ -50,8 +50,13 @@ float Tilt(const Vec3& normal) { return engine::Angle(normal, engine::kUp); }
 TEST(RidingScenes, EveryGroundColliderIsOnTheGroundLayerAndObstaclesAreNot) {
     for (const std::string name : {"Park", "flat", "jump", "slope:20"}) {
         Riding r(name);
-        int ground = 0;
+        int ground = 0, edges = 0;
         for (engine::Collider* c : r.runtime.Scenes().FindComponents<engine::Collider>()) {
+            if (c->CompareTag(RidingTags::kWorldEdge)) {
+                EXPECT_EQ(c->Layer(), engine::PhysicsLayers::kDefault) << name << ": the fence is no ground";
+                ++edges;
+                continue;
+            }
             EXPECT_EQ(dynamic_cast<engine::BoxCollider*>(c), nullptr) << name << ": no boxes as ground";
             const bool obstacle = c->CompareTag(RidingTags::kTree) || c->CompareTag(RidingTags::kPost);
             if (obstacle) {
@@ -62,6 +67,7 @@ TEST(RidingScenes, EveryGroundColliderIsOnTheGroundLayerAndObstaclesAreNot) {
             }
         }
         EXPECT_GT(ground, 0) << name;
+        EXPECT_EQ(edges, name.rfind("slope", 0) == 0 ? 0 : 4) << name << ": a wall on each side";
     }
 }
 

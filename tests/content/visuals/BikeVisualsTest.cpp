@@ -152,12 +152,30 @@ TEST(ParkVisuals, TheTerrainTakesTheParksHeightsPaintAndGrassAndEachObstacleIsAn
 
     size_t trees = 0, posts = 0;
     for (const auto& o : park.obstacles) (o.kind == Content::ObstacleKind::Tree ? trees : posts)++;
-    size_t instanced = 0;
-    for (auto* r : ride.runtime->Scenes().FindComponents<engine::InstancedRenderer>()) instanced += r->InstanceCount();
+    // Every tree in one of three kinds, every post; rocks and bushes scattered off the trail.
+    size_t instanced = 0, kinds = 0, scattered = 0;
+    for (auto* r : ride.runtime->Scenes().FindComponents<engine::InstancedRenderer>()) {
+        const std::string& name = r->Object().Name();
+        if (name.rfind("ForestVisual", 0) == 0 || name == "PostsVisual") {
+            instanced += r->InstanceCount();
+            if (name != "PostsVisual" && r->InstanceCount() > 0) ++kinds;
+            continue;
+        }
+        for (const engine::Mat4& m : r->Matrices()) {
+            ++scattered;
+            EXPECT_LT(park.SplatAt(m[3].x, m[3].z)[static_cast<int>(Content::ParkPaint::Dirt)], 0.02f) << name;
+            EXPECT_NEAR(m[3].y, park.TerrainHeight(m[3].x, m[3].z), 1e-3f) << name;
+        }
+    }
     EXPECT_EQ(instanced, trees + posts);
+    EXPECT_EQ(kinds, 3u);
+    EXPECT_GT(scattered, 200u);
     EXPECT_GT(trees, 50u);
     // The features are drawn from their colliders, as static meshes that merge into one draw.
     size_t features = 0;
-    for (auto* r : ride.runtime->Scenes().FindComponents<engine::MeshRenderer>()) features += r->isStatic ? 1 : 0;
+    for (auto* r : ride.runtime->Scenes().FindComponents<engine::MeshRenderer>()) {
+        const std::string& name = r->Object().Name();
+        features += r->isStatic && name != "TapePole" && name != "BannerMast" ? 1 : 0;
+    }
     EXPECT_EQ(features, park.features.size());
 }

@@ -215,6 +215,69 @@ TEST(Lifecycle, DisabledAndDestroyedCollidersLeaveTheWorld) {
     EXPECT_TRUE(s.world.Colliders().empty());
 }
 
+// Static colliders moved by scene code after the world has stepped: by their own transform, by a
+// parent's, by a rotation written as angles, by a new parent; and a terrain by its corner. The
+// world has them where they now stand at the next step: a ray finds the new top, and a ball
+// dropped there comes to rest on it. A collider put on another layer is cast against as such.
+TEST(StaticColliders, FollowTheirTransformsWrittenAfterTheFirstStep) {
+    struct Case {
+        const char* name;
+        void (*move)(SceneObject& collider, SceneObject& holder);
+        float top;  // height of the moved collider's top above x = z = 0 (m)
+    };
+    const Case cases[] = {
+        {"own position", [](SceneObject& c, SceneObject&) { c.transform.SetPosition(Vec3(0.0f, 2.0f, 0.0f)); }, 2.5f},
+        {"parent's position", [](SceneObject&, SceneObject& h) { h.transform.SetPosition(Vec3(0.0f, 3.0f, 0.0f)); }, 3.5f},
+        {"angles", [](SceneObject& c, SceneObject&) { c.transform.SetLocalEulerAngles(Vec3(0.0f, 0.0f, 90.0f)); }, 1.0f},
+        {"new parent", [](SceneObject& c, SceneObject&) {
+             SceneObject& lift = c.GetScene().CreateObject("Lift");
+             lift.transform.SetPosition(Vec3(0.0f, 4.0f, 0.0f));
+             c.SetParent(&lift, false);
+         }, 4.5f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        PhysicsScene s;
+        SceneObject& holder = s.scene.CreateObject("Holder");
+        SceneObject& box = holder.CreateChild("Box");
+        box.AddComponent<BoxCollider>().SetSize(Vec3(2.0f, 1.0f, 1.0f));
+        s.Step();
+        k.move(box, holder);
+        s.Step();
+        RaycastHit hit;
+        ASSERT_TRUE(s.world.Raycast(Vec3(0.0f, 10.0f, 0.0f), -kUp, hit));
+        EXPECT_NEAR(hit.point.y, k.top, 1e-4f);
+        RigidBody& ball = s.DynamicSphere(Vec3(0.0f, k.top + 1.0f, 0.0f), 0.25f);
+        s.Step(100);
+        EXPECT_NEAR(ball.Position().y, k.top + 0.25f, 0.02f);
+    }
+
+    {
+        // A new layer counts at once for casts that look at some layers only.
+        PhysicsScene s;
+        SceneObject& box = s.StaticBox(Vec3(0.0f), Vec3(1.0f));
+        s.Step();
+        const LayerMask eight = LayerMask(1u << 8);
+        EXPECT_FALSE(s.world.Raycast(Vec3(0.0f, 5.0f, 0.0f), -kUp, 10.0f, eight));
+        box.SetLayer(8);
+        EXPECT_TRUE(s.world.Raycast(Vec3(0.0f, 5.0f, 0.0f), -kUp, 10.0f, eight));
+        EXPECT_FALSE(s.world.Raycast(Vec3(0.0f, 5.0f, 0.0f), -kUp, 10.0f, LayerMask(1u << 0)));
+    }
+
+    PhysicsScene s;
+    auto data = std::make_shared<TerrainData>(9, Vec3(8.0f, 10.0f, 8.0f));
+    TerrainCollider& terrain = s.Terrain(data, Vec3(-4.0f, 0.0f, -4.0f));
+    s.Step();
+    terrain.GetTransform().SetPosition(Vec3(-4.0f, 1.5f, -4.0f));
+    s.Step();
+    RaycastHit hit;
+    ASSERT_TRUE(s.world.Raycast(Vec3(0.0f, 10.0f, 0.0f), -kUp, hit));
+    EXPECT_NEAR(hit.point.y, 1.5f, 1e-4f);
+    RigidBody& ball = s.DynamicSphere(Vec3(0.0f, 3.0f, 0.0f), 0.25f);
+    s.Step(100);
+    EXPECT_NEAR(ball.Position().y, 1.75f, 0.02f);
+}
+
 TEST(Lifecycle, CollidersOfADestroyedBodyBecomeStatic) {
     PhysicsScene s;
     RigidBody& crate = s.DynamicBox(Vec3(0.0f, 3.0f, 0.0f), Vec3(1.0f));

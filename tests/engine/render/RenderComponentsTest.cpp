@@ -31,13 +31,22 @@ TEST(RenderComponents, LiveWithoutARenderer) {
         o.AddComponent<InstancedRenderer>().AddInstance(Mat4(1.0f));
         o.AddComponent<TerrainRenderer>().SetData(TerrainRenderData::Flat(Vec3(10)));
     }
-    for (int i = 0; i < 3; ++i) runtime.Frame(0.02);
+    for (int i = 0; i < 3; ++i) EXPECT_NO_THROW(runtime.Frame(0.02)) << "frame " << i;
+    ASSERT_EQ(scene.Roots().size(), 1u);
     SceneObject* o = scene.Roots().front();
+    EXPECT_EQ(runtime.Scenes().FindComponents<Component>().size(), 6u) << "every render component started";
+    auto* lines = o->GetComponent<LineRenderer>();
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->PositionCount(), 2);
     o->SetActive(false);
+    EXPECT_TRUE(runtime.Scenes().FindComponents<MeshRenderer>().empty()) << "inactive objects are not found";
+    EXPECT_NO_THROW(runtime.Frame(0.02));
     o->SetActive(true);
+    EXPECT_EQ(runtime.Scenes().FindComponents<MeshRenderer>().size(), 1u);
     runtime.Destroy(*o);
-    runtime.Frame(0.02);
-    SUCCEED();
+    EXPECT_NO_THROW(runtime.Frame(0.02));
+    EXPECT_TRUE(scene.Roots().empty()) << "gone with its object";
+    EXPECT_TRUE(runtime.Scenes().FindComponents<Component>().empty());
 }
 
 TEST(RenderComponents, CameraProjectsThroughItsObject) {

@@ -44,6 +44,7 @@ void RenderFixture::SetUp() {
     settings.cloudCoverage = 2.0f;  // no clouds
     settings.fogDensity = 0.0f;
     settings.shadowMapSize = 1024;
+    settings.shadowCascades = 1;  // the draw counts the cases expect are of one shadow pass
     _renderer = &_runtime->AddService(std::make_unique<Renderer>(settings));
     _output =
         std::make_unique<RenderTarget>("test output", TargetDescriptor{kWidth, kHeight, true, true, false});

@@ -118,10 +118,19 @@ TEST_F(RenderFixture, AParkSceneDrawsInAHandfulOfCalls) {
     Screenshot::WritePng("render_park.png", img);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const FrameStats& s = _renderer->LastFrameStats();
-    // Camera: terrain, static batch, trees, grass, sky, lines, upscale = 7; shadows: terrain,
-    // static batch, trees = 3.
-    EXPECT_EQ(s.drawCalls, 10);
-    EXPECT_EQ(s.shadowDrawCalls, 3);
+    // Shadows: static batch, trees (the terrain casts none). Camera: a few runs of terrain chunks,
+    // static batch, trees, grass, sky, lines, upscale.
+    EXPECT_EQ(s.shadowDrawCalls, 2);
+    EXPECT_EQ(s.Pass(FramePass::Shadow).drawCalls, 2);
+    EXPECT_GE(s.Pass(FramePass::Terrain).drawCalls, 1);
+    EXPECT_LE(s.drawCalls, 30);
+    int draws = 0, triangles = 0;
+    for (const PassStats& p : s.passes) {
+        draws += p.drawCalls;
+        triangles += p.triangles;
+    }
+    EXPECT_EQ(draws, s.drawCalls);
+    EXPECT_EQ(triangles, s.triangles);
     EXPECT_GT(terrain->GrassTuftCount(), 1000u);
     Log::Info(Format("park frame: {0} draws ({1} shadow), {2} triangles, {3} instances", s.drawCalls,
                      s.shadowDrawCalls, s.triangles, s.instances));

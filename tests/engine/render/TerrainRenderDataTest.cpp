@@ -150,6 +150,11 @@ TEST(ProceduralTextures, GroundLayersHaveTheirColours) {
     EXPECT_GT(grass.y, grass.x);
     EXPECT_GT(dirt.x, dirt.z);
     EXPECT_NEAR(rock.x, rock.z, 0.05f);
+    // Stone, not snow: in full sun a light grey read as white.
+    EXPECT_LT(rock.y, 0.4f);
+    Vec3 planks = mean(ProceduralTextures::Planks(32));
+    EXPECT_GT(planks.x, planks.y);
+    EXPECT_GT(planks.y, planks.z);
 }
 
 TEST(Shader, TheEsPreambleDeclaresPrecisionAndTheDesktopOneDoesNot) {

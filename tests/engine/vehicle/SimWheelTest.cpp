@@ -412,6 +412,31 @@ TEST(SimWheel, LargestFiniteBrakeTorqueHoldsWithoutOverflow) {
 
 namespace {
 
+// Tipped over, a wheel's cast runs along the ground: past 78° between its axis and the ground's
+// normal it stands on nothing and leaves the bike's shapes to carry what lies there.
+TEST(SimWheel, AWheelLyingOnItsSideStandsOnNothing) {
+    WheelRig rig;
+    rig.body->SetKinematic(true);
+    rig.bodyObject->transform.SetPosition(Vec3(0.0f, 0.05f - rig.options.mountHeight, 0.0f));  // mounts 5 cm up
+    struct Case {
+        float roll;
+        bool grounded;
+    };
+    for (const Case c : {Case{0.0f, true}, Case{45.0f, true}, Case{75.0f, true}, Case{80.0f, false},
+                         Case{-85.0f, false}, Case{120.0f, false}, Case{180.0f, false}}) {
+        rig.front->Object().transform.SetLocalRotation(Euler(0.0f, 0.0f, c.roll));
+        rig.Run(0.04f);
+        EXPECT_EQ(rig.front->IsGrounded(), c.grounded) << c.roll;
+        if (!c.grounded) {
+            EXPECT_EQ(rig.front->Load(), 0.0f) << c.roll;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // Positions of the body over `steps` steps.
 std::vector<Vec3> Track(WheelRig& rig, int steps) {
     std::vector<Vec3> track;

@@ -7,6 +7,7 @@
 
 #include "BikeRig.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Errors.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/tween/Tweens.h"
@@ -191,6 +192,16 @@ TEST(DriveTrain, CrankSpeedAndDriveTorqueThroughTheGear) {
     EXPECT_FLOAT_EQ(Bike::GetMaxDriveTorque(32.0f, torque, gears, 0, -50.0f), 170.0f / (32.0f / 52.0f))
         << "read at 0";
     EXPECT_FLOAT_EQ(Bike::GetMaxDriveTorque(32.0f, torque, gears, 3, 20.0f), 154.5f);
+    for (int outside : {-1, 12, 1000}) {
+        EXPECT_THROW(Bike::GetMaxCrankRPM(300.0f, 32.0f, gears, outside), engine::IndexOutOfRangeError) << outside;
+        EXPECT_THROW(Bike::GetMaxDriveTorque(32.0f, torque, gears, outside, 20.0f), engine::IndexOutOfRangeError)
+            << outside;
+    }
+    try {
+        Bike::GetMaxCrankRPM(300.0f, 32.0f, gears, 12);
+    } catch (const engine::IndexOutOfRangeError& e) {
+        EXPECT_STREQ(e.what(), "Gear 12 is outside the gear table of 12 gears");
+    }
 }
 
 // --- steering --------------------------------------------------------------------------------------
@@ -280,6 +291,13 @@ struct SettledBike : ::testing::Test {
     void SetUp() override { rig.Run(1.0f); }
 };
 
+TEST_F(SettledBike, AGearOutsideTheTableStopsTheStepWithAnError) {
+    rig.bike->State.CurrentGear = static_cast<int>(rig.bike->Settings.Drive.Gears.size());
+    EXPECT_THROW(rig.Step(), engine::IndexOutOfRangeError);
+    rig.bike->State.CurrentGear = 0;
+    EXPECT_NO_THROW(rig.Step());
+}
+
 TEST_F(SettledBike, StillnessThresholdIsStrict) {
     rig.body->SetVelocity(Vec3(0.1f, 0.0f, 0.0f));
     EXPECT_TRUE(rig.bike->IsStill());
@@ -358,12 +376,17 @@ TEST_F(SettledBike, GroundTrickWhileBrakingStoppieThenManualThenNothing) {
     EXPECT_EQ(tricks.Type, during);
 }
 
-TEST_F(SettledBike, LandingPredictionOfABodyThrownStraightUp) {
+// A 5 mm ball off the bike's path, for the landing predictor to walk.
+engine::RigidBody& AddBall(BikeRig& rig, const Vec3& at) {
     engine::SceneObject& ball = rig.scene->CreateObject("Ball");
     ball.SetLayer(engine::PhysicsLayers::kDefault);
-    ball.transform.SetPosition(Vec3(5.0f, 0.01f, 0.0f));
+    ball.transform.SetPosition(at);
     ball.AddComponent<engine::SphereCollider>().SetRadius(0.005f);
-    auto& body = ball.AddComponent<engine::RigidBody>();
+    return ball.AddComponent<engine::RigidBody>();
+}
+
+TEST_F(SettledBike, LandingPredictionOfABodyThrownStraightUp) {
+    auto& body = AddBall(rig, Vec3(5.0f, 0.01f, 0.0f));
     rig.Step();
     body.SetVelocity(Vec3(0.0f, 5.0f, 0.0f));
     Scripts::Vehicle::TrajectoryPredictor predictor(body, 0.08f, 1000.0f,
@@ -393,17 +416,32 @@ TEST_F(SettledBike, LandingPredictionOfABodyThrownStraightUp) {
     EXPECT_NEAR(predictor.time(), 0.24f, 1e-5f);
 }
 
+TEST_F(SettledBike, TheLandingIsWalkedForThePointNamedFromTheCentreOfMass) {
+    auto& body = AddBall(rig, Vec3(5.0f, 1.0f, 0.0f));
+    body.SetUseGravity(false);
+    rig.Step();
+    body.SetVelocity(Vec3(0.0f));
+    Scripts::Vehicle::TrajectoryPredictor predictor(body, 0.08f, 1000.0f, engine::LayerMask::GetMask({"Ground"}));
+    predictor.calculate(Vec3(0.0f));
+    EXPECT_NEAR(predictor.time(), std::sqrt(2.0f * 1.0f / 9.81f), 0.01f) << "from the body's position";
+    predictor.SetContactOffset(Vec3(0.0f, -0.5f, 0.0f));
+    predictor.calculate(Vec3(0.0f));
+    EXPECT_NEAR(predictor.time(), std::sqrt(2.0f * 0.5f / 9.81f), 0.01f) << "half a metre lower";
+    EXPECT_NEAR(predictor.point().y, 0.0f, 1e-3f);
+    predictor.ClearContactOffset();
+    predictor.calculate(Vec3(0.0f));
+    EXPECT_NEAR(predictor.time(), std::sqrt(2.0f * 1.0f / 9.81f), 0.01f);
+}
+
 TEST_F(SettledBike, ANegativeLandingTimeGivesFiniteCorrections) {
     // Braked hard just above the ground (a drag force larger than the weight, upwards): the body
     // turns round inside the first segment and the overshoot correction takes the time below 0.
-    engine::SceneObject& ball = rig.scene->CreateObject("Ball");
-    ball.transform.SetPosition(Vec3(5.0f, 0.05f, 0.0f));
-    ball.AddComponent<engine::SphereCollider>().SetRadius(0.005f);
-    auto& body = ball.AddComponent<engine::RigidBody>();
+    auto& body = AddBall(rig, Vec3(5.0f, 0.05f, 0.0f));
     rig.Step();
     body.SetVelocity(Vec3(0.0f, -1.0f, 0.0f));
     auto& landing = *rig.bike->landing;
     landing.body = &body;
+    landing.ClearContactOffset();
     landing.calculate(Vec3(0.0f, 30.0f * body.Mass(), 0.0f));
     ASSERT_LE(landing.time(), 0.0f);
     EXPECT_EQ(rig.bike->RemainingAirTime(), landing.timeStep);

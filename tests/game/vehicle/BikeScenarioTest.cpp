@@ -192,12 +192,38 @@ TEST(BikeScenario, KickerLaunchesAndTheLandingIsPredictedAtTakeoff) {
     rig.Pedal(0.0f);
     const Flight f = Fly(rig);
     EXPECT_GT(f.measured, 0.6f) << "a big air";
-    EXPECT_NEAR(f.predicted, f.measured, 0.15f * f.measured);
+    EXPECT_NEAR(f.predicted, f.measured, 0.05f * f.measured);
     EXPECT_EQ(f.typeAtTakeoff, TrickType::NONE);
     EXPECT_GT(f.upAtLanding, 0.95f);
     rig.Run(1.0f);
     EXPECT_EQ(rig.Status() & 3, 3);
     EXPECT_GT(rig.Up().y, 0.99f);
+}
+
+// The air time predicted at take-off is the one flown, whatever the speed at the kicker: the path
+// is walked for the tyres in the landing's attitude, not for the origin the bike turns about its
+// centre of mass on the way.
+// From the spawn 160 m before the kicker, pedal whenever slower than `speed` until 12 m before its
+// lip, then coast.
+void RunUpHolding(BikeRig& rig, float speed) {
+    rig.Run(0.5f);
+    ASSERT_TRUE(rig.RunUntil(
+        [&] {
+            rig.Pedal(rig.ForwardSpeed() < speed ? 1.0f : 0.0f);
+            return rig.body->Position().z > 28.0f;
+        },
+        40.0f));
+    rig.Pedal(0.0f);
+}
+
+TEST(BikeScenario, TheAirTimePredictedAtTakeoffIsFlownAtEverySpeed) {
+    for (float approach : {7.0f, 8.5f, 10.0f, 11.0f}) {
+        BikeRig rig("jump", -160.0f, KickerToFlat());
+        RunUpHolding(rig, approach);
+        const Flight f = Fly(rig);
+        EXPECT_GT(f.measured, 0.5f) << approach;
+        EXPECT_NEAR(f.predicted, f.measured, 0.05f * f.measured) << "approach at " << approach << " m/s";
+    }
 }
 
 // The jump scene as built, ridden from a standstill at full pedal and left alone in the air: the
@@ -232,7 +258,7 @@ TEST(BikeScenario, JumpSceneFromAStandstillFliesASecondAndLandsOnTheFace) {
     const Flight f = Fly(rig);
     EXPECT_GT(f.measured, 0.8f);
     EXPECT_LT(f.measured, 1.3f);
-    EXPECT_NEAR(f.predicted, f.measured, 0.15f * f.measured);
+    EXPECT_NEAR(f.predicted, f.measured, 0.05f * f.measured);
     EXPECT_EQ(f.typeAtTakeoff, TrickType::NONE);
     EXPECT_LT(std::fabs(f.pitchTurned), 60.0f) << "levels out, no rotation of its own";
     // Down on the face: past the knuckle, above the foot of the face.
@@ -262,14 +288,7 @@ TEST(BikeScenario, JumpSceneFromAStandstillFliesASecondAndLandsOnTheFace) {
 // spin rates are sized for that, and 190 m of full pedal would arrive near top speed instead.
 void PreloadedTakeOff(BikeRig& rig, float whip, float pitch, const std::function<void()>& crouched = {}) {
     constexpr float kApproachSpeed = 10.5f;
-    rig.Run(0.5f);
-    ASSERT_TRUE(rig.RunUntil(
-        [&] {
-            rig.Pedal(rig.ForwardSpeed() < kApproachSpeed ? 1.0f : 0.0f);
-            return rig.body->Position().z > 28.0f;
-        },
-        40.0f));
-    rig.Pedal(0.0f);
+    RunUpHolding(rig, kApproachSpeed);
     rig.JumpButton(true);
     rig.Step(3);
     rig.JumpButton(false);
@@ -385,6 +404,26 @@ TEST(BikeScenario, PreloadedSpinTurnsAroundAndLandsFacingForward) {
     EXPECT_GT(rig.Up().y, 0.98f);
 }
 
+// A light flip and spin in each direction: the precession's corrections line the bike up with the
+// flat by touch-down, and it rides away facing the way it flew.
+TEST(BikeScenario, PreloadedFlipAndSpinLinesUpForTheLanding) {
+    for (float whip : {0.3f, -0.3f}) {
+        for (float pitch : {0.3f, -0.3f}) {
+            BikeRig rig("jump", -160.0f, KickerToFlat());
+            PreloadedTakeOff(rig, whip, pitch);
+            const TrickType type = rig.bike->tricksManager->Type;
+            ASSERT_TRUE(HasAny(type, TrickType::BACKFLIP | TrickType::FRONTFLIP)) << whip << ", " << pitch;
+            ASSERT_TRUE(HasAny(type, TrickType::LEFTSPIN | TrickType::RIGHTSPIN)) << whip << ", " << pitch;
+            const Flight f = Fly(rig);
+            EXPECT_NEAR(f.measured, rig.bike->AirTimeAtTakeoff(), 0.1f) << whip << ", " << pitch;
+            EXPECT_GT(f.upAtLanding, 0.95f) << whip << ", " << pitch << ": upright at touch-down";
+            rig.Run(1.0f);
+            EXPECT_EQ(rig.Status() & 3, 3) << whip << ", " << pitch;
+            EXPECT_GT(rig.Forward().z, 0.9f) << whip << ", " << pitch << ": facing down the run-out";
+        }
+    }
+}
+
 TEST(BikeScenario, PreloadedFlipAndSpinPrecessesAboutATiltedAxis) {
     BikeRig rig("jump", -160.0f, KickerToFlat());
     PreloadedTakeOff(rig, 1.0f, -1.0f);
@@ -395,15 +434,17 @@ TEST(BikeScenario, PreloadedFlipAndSpinPrecessesAboutATiltedAxis) {
     EXPECT_NEAR(engine::Magnitude(axis), 1.0f, 1e-4f);
     EXPECT_NEAR(engine::Angle(rig.bike->State.airTargetVectorsAtTO.Up(), axis), 67.5f, 5.0f);
     EXPECT_LT(engine::Dot(axis, rig.bike->State.airTargetVectorsAtTO.Right()), 0.0f);
+    // The flight as predicted at take-off; what lands first after that is the ground's business.
+    const int flight = static_cast<int>(std::ceil(rig.bike->AirTimeAtTakeoff() / BikeRig::kStep));
     int steps = 0;
-    while (rig.Status() == 0 && steps < 200) {
+    while (rig.Status() == 0 && steps < flight) {
         rig.Step();
         ++steps;
         const engine::Vec3 w = rig.body->AngularVelocity();
         ASSERT_TRUE(std::isfinite(w.x) && std::isfinite(w.y) && std::isfinite(w.z)) << "step " << steps;
         ASSERT_LT(engine::Magnitude(w), 25.0f);
     }
-    EXPECT_LT(steps, 200) << "comes down";
+    EXPECT_GT(steps, flight - 10) << "stays in the air for the predicted flight";
 }
 
 }  // namespace

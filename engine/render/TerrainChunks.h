@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/TerrainRenderData.h"
+
+namespace engine {
+
+// A terrain cut into square chunks, each with a few levels of detail, in one mesh.
+//
+// Every chunk has its own full-resolution grid of vertices; a coarser level indexes every 2nd,
+// 4th, 8th... of them, so all levels share heights and normals at their common vertices and the
+// shading does not jump when a chunk changes level. Where neighbours differ in level their edges
+// do not match; each chunk hangs a skirt (a vertical strip from its edge down below the ground) on
+// every side, which fills the gap with the edge's own colour.
+//
+// The mesh's indices are ordered by level, then by chunk row by row, so neighbouring chunks of
+// one level are consecutive and draw together.
+class TerrainChunks {
+public:
+    static constexpr int kMaxLevels = 4;
+    struct Range {
+        int first = 0;  // first index in the mesh
+        int count = 0;  // indices
+    };
+    struct Chunk {
+        Bounds bounds;  // terrain space, skirts included
+        float skirtDepth = 0.0f;  // how far the skirts hang below the chunk's edges (m)
+        std::array<Range, kMaxLevels> levels;
+    };
+
+    // `chunkQuads` grid cells per chunk side (a power of two); `levels` 1..kMaxLevels, each
+    // halving the resolution of the one before. Each chunk's skirts hang twice as far as any of its
+    // levels strays from the full-resolution edge, plus half a metre: whatever the levels of two
+    // neighbours, the higher edge's skirt reaches below the lower.
+    void Build(const TerrainRenderData& terrain, int chunkQuads = 32, int levels = 4);
+
+    const MeshData& Mesh() const { return _mesh; }
+    MeshData TakeMesh() { return std::move(_mesh); }
+    const std::vector<Chunk>& Chunks() const { return _chunks; }
+    int ChunksPerSide() const { return _perSide; }
+    int Levels() const { return _levels; }
+    float ChunkSize() const { return _chunkSize; }
+
+    // The level for a chunk seen from `eye` (terrain space): the distance from the eye to the
+    // chunk's box against `distances` (the far edge of each level but the last).
+    static int LevelFor(const Bounds& chunk, const Vec3& eye, const std::array<float, kMaxLevels - 1>& distances,
+                        int levels);
+
+private:
+    MeshData _mesh;
+    std::vector<Chunk> _chunks;
+    int _perSide = 0;
+    int _levels = 1;
+    float _chunkSize = 0.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/render/RenderQuality.h"
+#include "engine/render/TerrainChunks.h"
+
+using namespace engine;
+
+namespace {
+
+// 64 x 64 cells of rough hills: every level leaves out real height steps.
+TerrainRenderData Hills() {
+    TerrainRenderData t;
+    t.size = Vec3(128.0f, 20.0f, 128.0f);
+    t.heightResolution = 65;
+    t.heights.resize(65 * 65);
+    for (int z = 0; z < 65; ++z) {
+        for (int x = 0; x < 65; ++x) {
+            float h = 0.5f + 0.2f * std::sin(static_cast<float>(x) * 0.9f) * std::cos(static_cast<float>(z) * 0.7f);
+            t.heights[static_cast<size_t>(z * 65 + x)] = h;
+        }
+    }
+    return t;
+}
+
+// Height along the edge x = const (or z = const) of the level with step `s`, at fine index k.
+float EdgeHeight(const TerrainRenderData& t, bool alongX, int fixed, int k, int s) {
+    auto h = [&](int i) {
+        int x = alongX ? i : fixed, z = alongX ? fixed : i;
+        return t.heights[static_cast<size_t>(z * t.heightResolution + x)] * t.size.y;
+    };
+    int a = k / s * s, b = std::min(a + s, t.heightResolution - 1);
+    float f = b == a ? 0.0f : static_cast<float>(k - a) / static_cast<float>(b - a);
+    return h(a) + (h(b) - h(a)) * f;
+}
+
+}  // namespace
+
+TEST(TerrainChunks, EachLevelQuartersTheTrianglesAndSkirtsCloseEveryGapBetweenLevels) {
+    TerrainRenderData t = Hills();
+    TerrainChunks chunks;
+    chunks.Build(t, 16, 4);
+    ASSERT_EQ(chunks.ChunksPerSide(), 4);
+    ASSERT_EQ(chunks.Chunks().size(), 16u);
+    EXPECT_EQ(chunks.Mesh().Validate(), "");
+    for (const TerrainChunks::Chunk& c : chunks.Chunks()) {
+        for (int l = 0; l < 4; ++l) {
+            int quads = 16 >> l;
+            // Surface: two triangles a quad; skirts: two per edge segment on four edges.
+            EXPECT_EQ(c.levels[static_cast<size_t>(l)].count, 3 * (2 * quads * quads + 8 * quads));
+        }
+    }
+    // Between neighbours at any two levels, the gap along the shared edge is less than the
+    // shallower of their skirts.
+    for (int cz = 0; cz < 4; ++cz) {
+        for (int cx = 0; cx + 1 < 4; ++cx) {
+            const auto& a = chunks.Chunks()[static_cast<size_t>(cz * 4 + cx)];
+            const auto& b = chunks.Chunks()[static_cast<size_t>(cz * 4 + cx + 1)];
+            float depth = std::min(a.skirtDepth, b.skirtDepth);
+            int edgeX = (cx + 1) * 16;
+            for (int la = 0; la < 4; ++la) {
+                for (int lb = 0; lb < 4; ++lb) {
+                    for (int k = cz * 16; k <= cz * 16 + 16; ++k) {
+                        float ha = EdgeHeight(t, false, edgeX, k, 1 << la);
+                        float hb = EdgeHeight(t, false, edgeX, k, 1 << lb);
+                        EXPECT_LT(std::abs(ha - hb), depth) << "levels " << la << ", " << lb << " at " << k;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(TerrainChunks, LevelsFollowTheDistanceToTheChunk) {
+    Bounds b;
+    b.Encapsulate(Vec3(0.0f));
+    b.Encapsulate(Vec3(10.0f, 2.0f, 10.0f));
+    const std::array<float, 3> d{20.0f, 50.0f, 100.0f};
+    struct Case {
+        Vec3 eye;
+        int level;
+    };
+    for (const Case& c : {Case{{5, 1, 5}, 0}, Case{{29, 1, 5}, 0}, Case{{31, 1, 5}, 1}, Case{{70, 1, 5}, 2},
+                          Case{{5, 1, 200}, 3}}) {
+        EXPECT_EQ(TerrainChunks::LevelFor(b, c.eye, d, 4), c.level) << c.eye.x << " " << c.eye.z;
+    }
+    EXPECT_EQ(TerrainChunks::LevelFor(b, Vec3(5, 1, 200), d, 2), 1);
+}
+
+TEST(RenderQuality, PresetsScaleTheCostAndMediumIsTheDefault) {
+    RendererSettings low = QualitySettings(RenderQuality::Low), medium = QualitySettings(RenderQuality::Medium),
+                     high = QualitySettings(RenderQuality::High), defaults;
+    EXPECT_EQ(medium.shadowMapSize, defaults.shadowMapSize);
+    EXPECT_EQ(medium.grassDistance, defaults.grassDistance);
+    EXPECT_EQ(medium.grassDensity, defaults.grassDensity);
+    EXPECT_EQ(medium.msaaSamples, defaults.msaaSamples);
+    EXPECT_EQ(medium.renderScale, defaults.renderScale);
+    EXPECT_LT(low.grassDistance, medium.grassDistance);
+    EXPECT_LT(medium.grassDistance, high.grassDistance);
+    EXPECT_LT(low.renderScale, medium.renderScale);
+    EXPECT_EQ(low.msaaSamples, 0);
+    EXPECT_LE(low.shadowMapSize, medium.shadowMapSize);
+    EXPECT_LT(medium.shadowMapSize, high.shadowMapSize);
+    for (const char* name : {"low", "medium", "high"}) {
+        ASSERT_TRUE(ParseRenderQuality(name));
+        EXPECT_STREQ(RenderQualityName(*ParseRenderQuality(name)), name);
+    }
+    EXPECT_FALSE(ParseRenderQuality("ultra"));
+}
