@@ -19,7 +19,15 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/UiEventSystem.h"
+#include "engine/ui/UiSystem.h"
+#include "game/ui/ControlsTutorial.h"
+#include "game/ui/Dialog.h"
+#include "game/ui/InitializationSceneController.h"
 #include "game/audio/AudioManager.h"
 #include "game/input/BikeInputProvider.h"
 #include "game/ui/MenuManager.h"
@@ -70,7 +78,7 @@ protected:
     }
 
     // A launch: the store saved and read back, a new world, its first frames.
-    void Launch() {
+    void Launch(bool startup = false) {
         _world.reset();
         engine::PreferenceStore::Instance().Flush();
         engine::PreferenceStore::OpenInstance(_prefs);
@@ -81,8 +89,27 @@ protected:
         o.audio = engine::AudioOutput::Silent;
         o.app.SetTargetFrameRate = [this](int fps) { _fps = fps; };
         o.app.TargetFrameRate = [this] { return _fps; };
+        o.startup = startup;
         _world = std::make_unique<App::GameWorld>(o);
+        _world->SetOutputSize(320, 180);
+        if (startup) {
+            Content::Ui::StartupOptions so;
+            so.dataFolder = o.dataFolder;
+            so.setTargetFrameRate = [this](int fps) { _fps = fps; };
+            _world->ShowStartup(so);
+        }
         Frames(2);
+    }
+    // A launch that shows the start-up steps first, as the game window does without --scene.
+    void LaunchWithStartup() {
+        Launch(true);
+    }
+    void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
+    void Tap(const engine::Component& c) {
+        const engine::Rect r = c.Object().GetComponent<engine::RectTransform>()->ScreenRect();
+        const engine::Vec2 at(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+        _world->Ui().Events().Dispatch(1, engine::PointerPhase::Down, at, 0.0);
+        _world->Ui().Events().Dispatch(1, engine::PointerPhase::Up, at, 0.0);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) _world->Frame(1.0 / 60.0);
@@ -231,6 +258,60 @@ TEST_F(SettingsMenu, BackFromTheSettingsGoesToTheMenuAndFromTheMenuToRidingResto
     EXPECT_EQ(time.TimeScale(), 1.0f);
     menu.OnGamepadBack();  // riding: the east button is the wheel lock's, not the menu's
     EXPECT_TRUE(menu.navigation->BackStack().empty());
+}
+
+TEST_F(SettingsMenu, AFirstLaunchGoesThroughTheStepsAndTheTutorialAndASecondStraightToRiding) {
+    LaunchWithStartup();
+    const Content::Ui::StartupScreens& st = _world->Startup();
+    engine::Time& time = _world->GetRuntime().GetTime();
+    EXPECT_EQ(time.TimeScale(), 0.0f) << "the ride waits behind the steps";
+    Seconds(0.6);
+    ASSERT_TRUE(st.terms->Object().ActiveSelf());
+    st.termsScroll->verticalNormalizedPosition(0.0f);  // read to the end
+    Frames(2);
+    Tap(*st.terms->AcceptButton);
+    Seconds(1.2);
+    ASSERT_TRUE(st.changelog->Object().ActiveSelf());
+    Frames(2);
+    Tap(*st.changelog->AcceptButton);
+    Seconds(1.2);
+    ASSERT_TRUE(st.controlTypeChooser->ActiveSelf());
+    Tap(*st.controlTypeChooser->FindChild("Tilt")->GetComponent<engine::Button>());
+    Tap(*st.controlTypeChooser->FindChild("Confirm")->GetComponent<engine::Button>());
+    Seconds(1.3);  // the ride fades in, then the tutorial opens
+    const Content::Ui::RidingMenu& menu = _world->Menu();
+    ASSERT_NE(menu.tutorial, nullptr);
+    EXPECT_TRUE(menu.tutorialScreen->IsShown());
+    EXPECT_EQ(time.TimeScale(), 0.0f) << "the tutorial stops the game";
+    EXPECT_TRUE(_world->Hud().tiltLayout->ActiveSelf()) << "the chosen type's controls are shown";
+    EXPECT_EQ(menu.tutorial->ActualControl(), 0);
+    auto& next = *menu.tutorialScreen->Object().FindChild("Next")->GetComponent<engine::Button>();
+    const size_t pages = menu.tutorial->SelectedPages().size();
+    Seconds(0.6);
+    Tap(next);
+    Tap(next);  // while the holes animate: ignored
+    EXPECT_EQ(menu.tutorial->ActualControl(), 1);
+    for (size_t i = 1; i < pages; ++i) {
+        Seconds(0.6);
+        Tap(next);
+    }
+    Seconds(0.5);
+    EXPECT_FALSE(menu.tutorialScreen->IsShown());
+    EXPECT_EQ(time.TimeScale(), 1.0f) << "riding";
+    engine::PreferenceStore& p = engine::PreferenceStore::Instance();
+    EXPECT_EQ(p.GetInt("LicenseAccepted"), 1);
+    EXPECT_EQ(p.GetString("LastSeenChangelogVersion"), LOAMLINE_VERSION);
+    EXPECT_EQ(p.GetInt("ControlsType", -1), 1);
+    EXPECT_EQ(p.GetInt("ControlsTutorialCompleted"), 1);
+
+    // The next launch only fades through the steps, and rides without the tutorial.
+    LaunchWithStartup();
+    Seconds(2.8);
+    EXPECT_FALSE(_world->Startup().canvasObject->ActiveSelf());
+    Seconds(1.2);
+    EXPECT_EQ(_world->GetRuntime().GetTime().TimeScale(), 1.0f);
+    EXPECT_FALSE(_world->Menu().tutorialScreen->IsShown());
+    EXPECT_TRUE(_world->Hud().tiltLayout->ActiveSelf());
 }
 
 }  // namespace
