@@ -36,21 +36,7 @@ std::string Percent(float v) { return std::to_string(static_cast<int>(std::lroun
 // A centred panel on a darkened screen.
 SceneObject& ScreenPanel(SceneObject& screen, Vec2 size, const std::string& title) {
     Shade(screen);
-    SceneObject& panel = UiNode(screen, "Panel");
-    RectOf(panel).sizeDelta = size;
-    auto& image = panel.AddComponent<engine::UiImage>();
-    image.color = Look::kPanel;
-    image.cornerRadius = 16.0f;
-    image.shadowSize = 12.0f;
-    SceneObject& titleBox = UiNode(panel, "Title");
-    RectOf(titleBox).Place(Vec2(0.5f, 1.0f), Vec2(0.0f, -36.0f), Vec2(size.x - 48.0f, 40.0f));
-    auto& t = titleBox.AddComponent<engine::Text>();
-    t.text = title;
-    t.fontSize = 26.0f;
-    t.bold = true;
-    t.align = engine::TextAlign::Center;
-    t.color = Look::kText;
-    return panel;
+    return TitledPanel(screen, "Panel", size, title);
 }
 
 void BuildTutorial(RidingMenu& menu, const RidingHud& hud, const RidingMenuOptions& options) {

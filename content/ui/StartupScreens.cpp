@@ -48,29 +48,11 @@ const char* const kTerms =
     "When these terms change, the game shows them again and asks you to accept the new version.\n\n"
     "By choosing Accept you agree to these terms.";
 
-SceneObject& Panel(SceneObject& parent, const std::string& name, Vec2 size, const std::string& title) {
-    SceneObject& panel = UiNode(parent, name);
-    RectOf(panel).sizeDelta = size;
-    auto& image = panel.AddComponent<engine::UiImage>();
-    image.color = Look::kPanel;
-    image.cornerRadius = 16.0f;
-    image.shadowSize = 12.0f;
-    SceneObject& titleBox = UiNode(panel, "Title");
-    RectOf(titleBox).Place(Vec2(0.5f, 1.0f), Vec2(0.0f, -36.0f), Vec2(size.x - 48.0f, 40.0f));
-    auto& t = titleBox.AddComponent<engine::Text>();
-    t.text = title;
-    t.fontSize = 26.0f;
-    t.bold = true;
-    t.align = engine::TextAlign::Center;
-    t.color = Look::kText;
-    return panel;
-}
-
 // A dialog on a panel: a scrolling body and the buttons along the bottom. The body's content
 // comes back for the caller to fill.
 SceneObject& ScrollingDialog(SceneObject& parent, const std::string& name, const std::string& title,
                              Scripts::UI::Components::Dialog*& dialog, engine::ScrollRect*& scroll, bool cancel) {
-    SceneObject& panel = Panel(parent, name, Vec2(640.0f, 560.0f), title);
+    SceneObject& panel = TitledPanel(parent, name, Vec2(640.0f, 560.0f), title);
     SceneObject& view = UiNode(panel, "Body");
     RectOf(view).Stretch(engine::Vec4(32.0f, 88.0f, 32.0f, 72.0f));
     ScrollList list = VerticalScroll(view, 12.0f, 4.0f);
@@ -201,7 +183,7 @@ StartupScreens BuildStartupScreens(engine::Scene& scene, const StartupOptions& o
     s.changelogCards = &screen;
 
     // The control type: two cards to pick from and a confirm button.
-    SceneObject& chooser = Panel(root, "ControlType", Vec2(640.0f, 470.0f), "How do you want to steer?");
+    SceneObject& chooser = TitledPanel(root, "ControlType", Vec2(640.0f, 470.0f), "How do you want to steer?");
     s.controlTypeChooser = &chooser;
     auto& controller = root.AddComponent<Scripts::UI::InitializationSceneController>();
     s.controller = &controller;

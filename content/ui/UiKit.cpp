@@ -31,6 +31,24 @@ void Fill(SceneObject& o, const engine::Color& color, float cornerRadius) {
     image.cornerRadius = cornerRadius;
 }
 
+SceneObject& TitledPanel(SceneObject& parent, const std::string& name, Vec2 size, const std::string& title) {
+    SceneObject& panel = UiNode(parent, name);
+    RectOf(panel).sizeDelta = size;
+    auto& image = panel.AddComponent<engine::UiImage>();
+    image.color = Look::kPanel;
+    image.cornerRadius = 16.0f;
+    image.shadowSize = 12.0f;
+    SceneObject& titleBox = UiNode(panel, "Title");
+    RectOf(titleBox).Place(Vec2(0.5f, 1.0f), Vec2(0.0f, -36.0f), Vec2(size.x - 48.0f, 40.0f));
+    auto& t = titleBox.AddComponent<engine::Text>();
+    t.text = title;
+    t.fontSize = 26.0f;
+    t.bold = true;
+    t.align = engine::TextAlign::Center;
+    t.color = Look::kText;
+    return panel;
+}
+
 SceneObject& Shade(SceneObject& parent) {
     SceneObject& shade = UiNode(parent, "Background");
     RectOf(shade).Stretch();

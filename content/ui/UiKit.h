@@ -37,6 +37,9 @@ engine::SceneObject& UiNode(engine::SceneObject& parent, const std::string& name
 engine::RectTransform& RectOf(engine::SceneObject& o);
 // A rounded rectangle of `color` filling `o`'s rectangle.
 void Fill(engine::SceneObject& o, const engine::Color& color, float cornerRadius = 0.0f);
+// A rounded panel of `size` centred in `parent`, with a title along its top.
+engine::SceneObject& TitledPanel(engine::SceneObject& parent, const std::string& name, engine::Vec2 size,
+                                 const std::string& title);
 // A full-screen darkening behind a screen's panel.
 engine::SceneObject& Shade(engine::SceneObject& parent);
 engine::Text& Label(engine::SceneObject& parent, const std::string& name, const std::string& text, float size,
