@@ -11,6 +11,7 @@
 #include "app/session/RidingSession.h"
 #include "app/session/Telemetry.h"
 #include "app/session/UsageError.h"
+#include "content/park/RidingScenes.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCameraBase.h"
 #include "engine/core/Errors.h"
@@ -55,6 +56,8 @@ std::filesystem::path PlatformPrefsFolder() {
 }  // namespace
 
 Game::Game(const GameOptions& options) : _options(options) {
+    // The park's layout generates on its worker while the window and the GL context open.
+    if (_options.scene == Content::RidingSceneNames::kPark) Content::DefaultParkLayoutAsync();
     if (_options.bench && _options.frames == 0) _options.frames = kDefaultBenchFrames;
     const bool offline = _options.frames > 0;
 
@@ -94,17 +97,35 @@ Game::Game(const GameOptions& options) : _options(options) {
     world.windowDpi = _app->ScreenDensity();
     world.controlsType = prefs.GetInt("ControlsType", 0) == 1 ? 1 : 0;
     world.audio = _options.audioOut.empty() ? engine::AudioOutput::Device : engine::AudioOutput::Offline;
+    world.startup = _options.startup;
     // Offline runs keep their fixed pacing; the menu then only stores the frame-rate choice.
     if (!offline) {
         world.app.SetTargetFrameRate = [this](int fps) { _app->SetTargetFrameRate(fps); };
         world.app.TargetFrameRate = [this] { return _app->TargetFrameRate(); };
     }
     world.app.Quit = [this] { _app->Quit(); };
-    world.startup = _options.startup;
     _world = std::make_unique<GameWorld>(world);
+    _recording = std::move(recording);
+    // Straight to riding the ride is there now; from the initialisation scene once the riding
+    // scene has loaded behind the loading screen.
+    if (_world->HasRide()) {
+        ConnectInput();
+    } else {
+        _world->OnRideBuilt = [this] { ConnectInput(); };
+    }
 
+    _overlay = std::make_unique<engine::DebugOverlay>(*_app);
+    _overlay->SetVisible(_options.overlay);
+    _dev = std::make_unique<DevOverlay>(*_overlay);
+
+    _app->AddEventListener([this](const SDL_Event& e) { OnEvent(&e); });
+    _app->RegisterOnPause([this](bool paused) { SetPaused(paused); });
+    _app->RegisterOnSave([] { engine::PreferenceStore::Instance().Flush(); });
+}
+
+void Game::ConnectInput() {
     if (!_options.inputFile.empty()) {
-        _replay = std::make_unique<engine::InputReplay>(std::move(recording), _options.inputFile);
+        _replay = std::make_unique<engine::InputReplay>(std::move(_recording), _options.inputFile);
         // Recorded touches go through the same UI event path as live ones.
         engine::UiEventSystem* events = &_world->Ui().Events();
         _replay->SetPointerSink([events](const engine::RecordedPointerEvent& p, double time) {
@@ -130,22 +151,6 @@ Game::Game(const GameOptions& options) : _options(options) {
         _sdlInput = std::make_unique<engine::SdlInputBackend>(_world->Session().Input());
         _world->GetRuntime().Attach(engine::stages::kPointerInput, [this] { DispatchPointers(); });
     }
-
-    if (_options.startup) {
-        Content::Ui::StartupOptions startup;
-        startup.dataFolder = world.dataFolder;
-        if (!offline) startup.setTargetFrameRate = [this](int fps) { _app->SetTargetFrameRate(fps); };
-        startup.quit = [this] { _app->Quit(); };
-        _world->ShowStartup(std::move(startup));
-    }
-
-    _overlay = std::make_unique<engine::DebugOverlay>(*_app);
-    _overlay->SetVisible(_options.overlay);
-    _dev = std::make_unique<DevOverlay>(*_overlay);
-
-    _app->AddEventListener([this](const SDL_Event& e) { OnEvent(&e); });
-    _app->RegisterOnPause([this](bool paused) { SetPaused(paused); });
-    _app->RegisterOnSave([] { engine::PreferenceStore::Instance().Flush(); });
 }
 
 Game::~Game() {
@@ -162,7 +167,7 @@ Game::~Game() {
 
 void Game::OnEvent(const void* sdlEvent) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
-    _world->Session().Audio().HandleEvent(&e);
+    if (_world->HasRide()) _world->Session().Audio().HandleEvent(&e);
     if (e.type == SDL_KEYDOWN && !e.key.repeat) {
         if (e.key.keysym.scancode == SDL_SCANCODE_F3) {
             _overlay->SetVisible(!_overlay->Visible());
@@ -170,7 +175,11 @@ void Game::OnEvent(const void* sdlEvent) {
         }
         // Escape and the phone's back button open the menu while riding and go back in it.
         if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
-            _world->Menu().OnBack();
+            if (_world->HasRide()) {
+                _world->Menu().OnBack();
+            } else {
+                _app->Quit();
+            }
             return;
         }
         if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
@@ -179,6 +188,7 @@ void Game::OnEvent(const void* sdlEvent) {
         }
         // A recorded ride owns the input devices; the viewer may still change the view, which
         // the simulation never reads.
+        if (!_world->HasRide()) return;
         if (!_sdlInput && e.key.keysym.scancode == SDL_SCANCODE_C) {
             _world->Cameras().cameras->NextCamera();
             return;
@@ -188,7 +198,9 @@ void Game::OnEvent(const void* sdlEvent) {
             return;
         }
     }
-    if (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_B) _world->Menu().OnGamepadBack();
+    if (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_B && _world->HasRide()) {
+        _world->Menu().OnGamepadBack();
+    }
     if (e.type == SDL_MOUSEWHEEL && e.wheel.which != SDL_TOUCH_MOUSEID) {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
@@ -226,7 +238,7 @@ void Game::DispatchPointers() {
 void Game::SetPaused(bool paused) {
     if (paused == _paused || _options.frames > 0) return;
     _paused = paused;
-    _world->Session().Audio().SetPaused(paused);
+    if (_world->HasRide()) _world->Session().Audio().SetPaused(paused);
     engine::Time& time = _world->GetRuntime().GetTime();
     if (paused) {
         _timeScaleBeforePause = time.TimeScale();
@@ -237,6 +249,7 @@ void Game::SetPaused(bool paused) {
 }
 
 std::string Game::ActiveCameraName() const {
+    if (!_world->HasRide()) return "none";
     engine::VirtualCameraBase* live = _world->Cameras().brain->ActiveCamera();
     return live ? live->Object().Name() : "none";
 }
@@ -261,8 +274,15 @@ int Game::Run() {
             _renderSeconds.push_back(_world->LastRenderSeconds());
         }
 
-        _dev->Record(SampleBike(_world->Session(), _world->GetRuntime().GetTime().GameTime()), cpu,
-                     _world->GetRenderer().LastFrameStats());
+        if (_world->HasRide()) {
+            _dev->Record(SampleBike(_world->Session(), _world->GetRuntime().GetTime().GameTime()), cpu,
+                         _world->GetRenderer().LastFrameStats());
+            if (!_reportedFirstRide && _options.timing) {
+                _reportedFirstRide = true;
+                std::printf("loamline: first riding frame %.2f s after launch\n",
+                            std::chrono::duration<double>(Clock::now() - _launched).count());
+            }
+        }
         ++frame;
         const bool lastFrame = offline && frame >= _options.frames;
         if (_overlay->Enabled()) {
@@ -280,7 +300,7 @@ int Game::Run() {
     }
     if (!offline && !_options.screenshot.empty() && !_world->GetRenderer().SaveScreenshot(_options.screenshot)) return 1;
     if (_options.bench) PrintBench();
-    if (!_options.audioOut.empty()) {
+    if (!_options.audioOut.empty() && _world->HasRide()) {
         try {
             _world->Session().WriteCapturedSound(_options.audioOut);
         } catch (const engine::Error& e) {

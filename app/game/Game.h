@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/game/GameOptions.h"
 #include "engine/core/Math.h"
+#include "engine/input/InputRecording.h"
 
 namespace engine {
 class Application;
@@ -19,7 +21,8 @@ namespace App {
 class DevOverlay;
 class GameWorld;
 
-// The game in its window: opens straight into the riding scene, rides on the keyboard and
+// The game in its window: opens at the initialisation scene, which loads the park through the
+// loading screen (or, given a scene or a recorded ride, straight into riding), rides on the keyboard and
 // gamepads (or a recorded ride), draws through the camera brain, and pauses and saves the
 // preferences when the window loses focus.
 class Game {
@@ -40,6 +43,8 @@ private:
     void DispatchPointers();
     engine::Vec2 ToWindowPixels(engine::Vec2 position, bool normalized) const;
     void SetPaused(bool paused);
+    // The replay or the live devices, onto the ride's input system.
+    void ConnectInput();
     void PrintBench() const;
     std::string ActiveCameraName() const;
 
@@ -51,6 +56,9 @@ private:
     std::unique_ptr<engine::DebugOverlay> _overlay;
     std::unique_ptr<DevOverlay> _dev;
     float _timeScaleBeforePause = 1.0f;
+    engine::InputRecording _recording;
+    std::chrono::steady_clock::time_point _launched = std::chrono::steady_clock::now();
+    bool _reportedFirstRide = false;
     bool _paused = false;
     double _pausedReplaySeconds = 0.0;  // real time a replayed ride spent with the game stopped
     std::vector<double> _cpuFrameSeconds;  // per frame, for --bench

@@ -7,8 +7,8 @@ namespace App {
 
 const char* const kGameUsage =
     "usage: loamline [--input FILE] [--frames N] [--screenshot FILE.png] [--bench] [--prefs FILE] [--data DIR]\n"
-    "                [--scene park|flat|jump|slope:DEG] [--size WxH] [--hidden] [--overlay]\n"
-    "                [--quality low|medium|high] [--gles] [--density D] [--audio-out FILE.wav] | --help";
+    "                [--scene park|flat|jump|slope:DEG|drop:H] [--size WxH] [--hidden] [--overlay]\n"
+    "                [--quality low|medium|high] [--gles] [--density D] [--audio-out FILE.wav] [--launch-time] | --help";
 
 GameOptions ParseGameOptions(const std::vector<std::string>& args) {
     GameOptions o;
@@ -23,12 +23,16 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
             return o;
         } else if (a == "--input") {
             o.inputFile = value();
+            o.startup = false;
         } else if (a == "--frames") {
             o.frames = static_cast<int>(ParseWholeOption(a, value(), 1, kMaxFrames));
         } else if (a == "--screenshot") {
             o.screenshot = value();
+        } else if (a == "--launch-time") {
+            o.timing = true;
         } else if (a == "--bench") {
             o.bench = true;
+            o.startup = false;
         } else if (a == "--prefs") {
             o.prefsFile = value();
         } else if (a == "--data") {

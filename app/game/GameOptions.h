@@ -9,7 +9,6 @@ namespace App {
 
 struct GameOptions {
     std::string scene = "Park";  // the riding scene's own name ("Park"; the test grounds for development)
-    bool startup = true;         // the start-up steps first; a --scene goes straight to riding
     std::string inputFile;       // a recorded ride to play instead of the live devices
     int frames = 0;              // > 0: render this many frames at a fixed 1/60 s each, then quit
     std::string screenshot;      // PNG of the last frame (with --frames, or at quit)
@@ -25,6 +24,10 @@ struct GameOptions {
     std::string quality = "medium";  // renderer quality preset: low, medium, high
     bool gles = false;           // run on an OpenGL ES 3.0 context (the phones' API)
     float density = 0.0f;        // > 0: the screen's density as a phone gives it (1 = 160 dpi)
+    // Start at the initialisation scene and load the park through the loading screen; false with
+    // --scene or --input, which go straight to riding.
+    bool startup = true;
+    bool timing = false;         // print the seconds from launch to the first riding frame
 };
 
 // The window's sides in points, and the longest offline run, that the command line accepts.

@@ -1,56 +1,156 @@
 #include "app/game/GameWorld.h"
 
+#include <chrono>
+#include <future>
+
 #include "app/session/RidingSession.h"
+#include "content/park/RidingScenes.h"
+#include "content/scenes/StartScenes.h"
+#include "engine/render/BlurPass.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "game/scenes/SceneLoader.h"
 #include "content/visuals/ParkVisuals.h"
 #include "content/visuals/SpeedEffects.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/scene/Time.h"
+#include "game/ui/InitializationSceneController.h"
+#include "game/ui/ScreenFader.h"
 
 namespace App {
 
 namespace {
-// The ride fades in as the scene loader's last fade-in would.
-constexpr float kRideFadeInSeconds = 1.0f;
+engine::Routine WaitForStartup(Scripts::UI::InitializationSceneController* controller) {
+    co_await engine::WaitUntil([controller] { return controller->Finished(); });
+}
 }  // namespace
 
-GameWorld::GameWorld(const GameWorldOptions& options) {
+GameWorld::GameWorld(const GameWorldOptions& options) : _options(options), _created(std::chrono::steady_clock::now()) {
     _runtime = std::make_unique<engine::Runtime>();
-    RidingSessionOptions session;
-    session.scene = options.scene;
-    session.dataFolder = options.dataFolder;
-    session.inputOnGameTime = options.inputOnGameTime;
-    session.audio = options.audio;
-    _session = std::make_unique<RidingSession>(*_runtime, session);
-
     _renderer = &_runtime->AddService(std::make_unique<engine::Renderer>(options.renderer));
-    // One lit material for the whole ride: every model carries its colours in its vertices, so
-    // the frame binds one program and one set of values for all of them.
-    auto material = _renderer->CreateMaterial("Lit", engine::Color{1, 1, 1, 1});
-    _terrain = Content::Visuals::AttachParkVisuals(_session->GetScene(), material);
-    _bikeModels = Content::Visuals::AttachBikeVisuals(_session->BikeObject(), material);
-    Content::Visuals::AttachSpeedEffects(_session->BikeObject(), material);
-    _cameras = Content::Visuals::BuildRidingCameras(_session->GetScene(), _session->BikeObject(), _bikeModels);
-    _session->AttachAudioListener(*_cameras.mainCamera);
+    _blur = &engine::BlurRenderFeature::Install(*_renderer);
     // Two stages of the window's own bracket the renderer's.
     _runtime->AddStageBefore(engine::stages::kRender, {"RenderClockStart", engine::StageClock::UnscaledFrame, true});
     _runtime->AddStageAfter(engine::stages::kRender, {"RenderClockEnd", engine::StageClock::UnscaledFrame, true});
     _runtime->Attach("RenderClockStart", [this] { _renderStart = std::chrono::steady_clock::now(); });
     _renderer->Attach(*_runtime);
-    // The on-screen controls, drawn over the finished picture.
+    // The on-screen controls and screens, drawn over the finished picture.
     _ui = &engine::UiSystem::Of(*_runtime);
     _ui->LoadFonts(options.dataFolder);
     _dpi = options.density > 0.0f ? options.density * 160.0f : options.windowDpi;
-    _hud = Content::Ui::BuildRidingHud(_session->GetScene(), options.controlsType);
-    _app = options.app;
-    if (!options.startup) _menu = Content::Ui::BuildRidingMenu(_hud, MenuOptions(false));
     _uiRenderer = std::make_unique<engine::UiRenderer>(*_ui);
     _uiRenderer->Attach(*_runtime, *_renderer);
     _runtime->Attach("RenderClockEnd", [this] {
         _lastRenderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _renderStart).count();
+        if (_rideReady && _firstRidingFrame < 0.0) {
+            _firstRidingFrame = std::chrono::duration<double>(std::chrono::steady_clock::now() - _created).count();
+        }
     });
+
+    if (!options.startup) {
+        BuildRide(nullptr);
+        return;
+    }
+    // The park's layout starts generating on its worker now, under the first fades.
+    if (options.scene == Content::RidingSceneNames::kPark) Content::DefaultParkLayoutAsync();
+    engine::SceneManager& scenes = _runtime->Scenes();
+    Content::RegisterStartScenes(scenes, options.scene);
+    Content::RegisterRidingScenes(scenes);
+    if (options.scene == Content::RidingSceneNames::kPark) {
+        // The ride's own pieces (bike, cameras, sound, controls) join the park as the last steps
+        // of its load, a frame each, while the loading screen covers it.
+        scenes.RegisterStaged(options.scene, [this](engine::Scene& scene) {
+            auto pending = Content::DefaultParkLayoutAsync();
+            engine::SceneLoadPlan plan = Content::ParkSteps(scene, [pending]() -> std::shared_ptr<const Content::ParkLayout> {
+                if (pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+                return pending.get();
+            });
+            plan.Then([this, &scene] {
+                BuildSession(&scene);
+                return true;
+            });
+            plan.Then([this] {
+                BuildWorldVisuals();
+                return true;
+            });
+            plan.Then([this] {
+                BuildRideViews();
+                return true;
+            });
+            return plan;
+        });
+    } else {
+        Scripts::Scenes::SceneLoader::Instance(*_runtime).OnSceneLoaded = [this] {
+            BuildRide(_runtime->Scenes().GetSceneByName(_options.scene));
+        };
+    }
+    engine::Scene& init = scenes.LoadScene(Content::StartSceneNames::kInit);
+    // The start-up steps plug into the initialisation scene's hook: the screens join its scene
+    // and the hook's routine ends when the last step is settled.
+    for (engine::SceneObject* root : init.Roots()) {
+        auto* initialisation = root->GetComponent<Scripts::Scenes::Initialisation>();
+        if (!initialisation) continue;
+        initialisation->StartupSteps = [this, &init]() -> engine::Routine {
+            Content::Ui::StartupOptions startup;
+            startup.dataFolder = _options.dataFolder;
+            startup.setTargetFrameRate = _options.app.SetTargetFrameRate;
+            startup.quit = _options.app.Quit;
+            _startup = Content::Ui::BuildStartupScreens(init, startup);
+            return WaitForStartup(_startup.controller);
+        };
+    }
+}
+
+void GameWorld::BuildRide(engine::Scene* loadedScene) {
+    BuildSession(loadedScene);
+    BuildWorldVisuals();
+    BuildRideViews();
+}
+
+void GameWorld::BuildSession(engine::Scene* loadedScene) {
+    RidingSessionOptions session;
+    session.scene = _options.scene;
+    session.loadedScene = loadedScene;
+    session.dataFolder = _options.dataFolder;
+    session.inputOnGameTime = _options.inputOnGameTime;
+    session.audio = _options.audio;
+    _session = std::make_unique<RidingSession>(*_runtime, session);
+}
+
+void GameWorld::BuildWorldVisuals() {
+    // One lit material for the whole ride: every model carries its colours in its vertices, so
+    // the frame binds one program and one set of values for all of them.
+    _material = _renderer->CreateMaterial("Lit", engine::Color{1, 1, 1, 1});
+    _terrain = Content::Visuals::AttachParkVisuals(_session->GetScene(), _material);
+}
+
+void GameWorld::BuildRideViews() {
+    _bikeModels = Content::Visuals::AttachBikeVisuals(_session->BikeObject(), _material);
+    Content::Visuals::AttachSpeedEffects(_session->BikeObject(), _material);
+    _cameras = Content::Visuals::BuildRidingCameras(_session->GetScene(), _session->BikeObject(), _bikeModels);
+    _session->AttachAudioListener(*_cameras.mainCamera);
+    _hud = Content::Ui::BuildRidingHud(_session->GetScene(), _options.controlsType);
+    _menu = Content::Ui::BuildRidingMenu(_hud, MenuOptions());
+    _rideReady = true;
+    if (_outputWidth > 0) SetOutputSize(_outputWidth, _outputHeight);
+    if (OnRideBuilt) OnRideBuilt();
+}
+
+Content::Ui::RidingMenuOptions GameWorld::MenuOptions() const {
+    Content::Ui::RidingMenuOptions o;
+    o.app = _options.app;
+    o.pauseAudio = [this](bool paused) { _session->Audio().SetPaused(paused); };
+    o.blur = [this](float strength) { _blur->Volume().SetStrenght(strength); };
+    // The first ride's tutorial opens when the scene loader's last fade-in has uncovered the ride;
+    // a ride started straight from the command line (tests, benchmarks) goes on without it.
+    if (_options.startup) {
+        o.onFadeInComplete = [this](std::function<void()> action) {
+            Scripts::UI::ScreenFader::Instance(*_runtime).OnFadeInComplete = std::move(action);
+        };
+    }
+    return o;
 }
 
 GameWorld::~GameWorld() {
@@ -59,39 +159,13 @@ GameWorld::~GameWorld() {
     _runtime.reset();
 }
 
-Content::Ui::RidingMenuOptions GameWorld::MenuOptions(bool afterStartup) {
-    Content::Ui::RidingMenuOptions o;
-    o.app = _app;
-    o.pauseAudio = [this](bool paused) { _session->Audio().SetPaused(paused); };
-    // The first ride's tutorial opens when the ride fades in after the start-up steps; a ride
-    // started straight from the command line (tests, benchmarks) goes on without it.
-    if (afterStartup) o.onFadeInComplete = [this](std::function<void()> action) { _onFadeInComplete.push_back(std::move(action)); };
-    return o;
-}
-
-void GameWorld::ShowStartup(Content::Ui::StartupOptions options) {
-    engine::Time& time = _runtime->GetTime();
-    time.SetTimeScale(0.0f);
-    options.finished = [this, &time] {
-        // The riding scene's menus come now, as they would with the scene: their settings load
-        // what the steps stored (the control type among them).
-        _menu = Content::Ui::BuildRidingMenu(_hud, MenuOptions(true));
-        _startup.canvasObject->SetActive(false);
-        time.SetTimeScale(1.0f);
-        Content::Ui::FadeCurtain(*_startup.curtain, 0.0f, kRideFadeInSeconds).OnComplete([this] {
-            auto actions = std::move(_onFadeInComplete);
-            _onFadeInComplete.clear();
-            for (auto& action : actions) action();
-        });
-    };
-    _startup = Content::Ui::BuildStartupScreens(_session->GetScene(), options);
-}
-
 void GameWorld::SetOutputSize(int pixelWidth, int pixelHeight) {
     if (pixelWidth <= 0 || pixelHeight <= 0) return;
+    _outputWidth = pixelWidth;
+    _outputHeight = pixelHeight;
     _renderer->SetOutputToWindow(pixelWidth, pixelHeight);
     _ui->SetScreen(pixelWidth, pixelHeight, _dpi);
-    _cameras.brain->Settings().aspect = static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight);
+    if (_cameras.brain) _cameras.brain->Settings().aspect = static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight);
 }
 
 void GameWorld::Frame(double realSeconds) { _runtime->Frame(realSeconds); }

@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +16,7 @@
 #include "engine/render/Renderer.h"
 
 namespace engine {
+class BlurRenderFeature;
 class Runtime;
 class TerrainRenderer;
 class UiRenderer;
@@ -35,8 +36,10 @@ struct GameWorldOptions {
     float windowDpi = 0.0f;  // what the display reports; 0 when it does not say
     int controlsType = 0;  // "ControlsType": 0 touch, 1 tilt
     engine::AudioOutput audio = engine::AudioOutput::Device;
+    // Start at the initialisation scene, which loads `scene` through the loading screen; the ride
+    // is built once the scene has loaded. Otherwise the ride is built at once.
+    bool startup = false;
     Scripts::UI::ApplicationControls app;  // what the settings reach of the window's app
-    bool startup = false;  // the start-up steps come first: the menus are built once they are done
 };
 
 // The ride as the window shows it: the same RidingSession the headless simulator runs, plus the
@@ -49,11 +52,6 @@ public:
     GameWorld(const GameWorld&) = delete;
     GameWorld& operator=(const GameWorld&) = delete;
 
-    // Puts the start-up steps in front of the ride, which stands still until they are settled
-    // and then fades in.
-    void ShowStartup(Content::Ui::StartupOptions options);
-    const Content::Ui::StartupScreens& Startup() const { return _startup; }
-
     // Output size in pixels; also the aspect the cameras compose for.
     void SetOutputSize(int pixelWidth, int pixelHeight);
     // One frame of the player loop: whole 0.02 s physics steps for the time that has passed, the
@@ -61,6 +59,10 @@ public:
     void Frame(double realSeconds);
 
     engine::Runtime& GetRuntime() const { return *_runtime; }
+    // The ride is there (at once, or once the riding scene has loaded behind the loading screen).
+    bool HasRide() const { return _rideReady; }
+    // Seconds from the world's creation to its first frame with the ride; negative until then.
+    double SecondsToFirstRidingFrame() const { return _firstRidingFrame; }
     RidingSession& Session() const { return *_session; }
     engine::Renderer& GetRenderer() const { return *_renderer; }
     const Content::Visuals::RidingCameraRig& Cameras() const { return _cameras; }
@@ -68,14 +70,27 @@ public:
     engine::TerrainRenderer* Terrain() const { return _terrain; }
     const Content::Ui::RidingHud& Hud() const { return _hud; }
     const Content::Ui::RidingMenu& Menu() const { return _menu; }
+    // The start-up steps of the initialisation scene; empty when the ride started straight away.
+    const Content::Ui::StartupScreens& Startup() const { return _startup; }
     engine::UiSystem& Ui() const { return *_ui; }
+    // Called once the ride has been built (the game hooks its input and replay to it).
+    std::function<void()> OnRideBuilt;
+    // The blurred copy of the picture behind menus: set its volume's strength to show it.
+    engine::BlurRenderFeature& Blur() const { return *_blur; }
     // CPU time the last frame spent drawing (submitting to GL and, on a software rasterizer,
     // rasterizing), as opposed to simulating and updating the scene (s).
     double LastRenderSeconds() const { return _lastRenderSeconds; }
 
 private:
-    Content::Ui::RidingMenuOptions MenuOptions(bool afterStartup);
+    // The ride in three pieces, so a load can spread them over frames: the session (physics,
+    // input, bike, sound), the park's models, and the bike's models, cameras and controls.
+    void BuildRide(engine::Scene* loadedScene);
+    void BuildSession(engine::Scene* loadedScene);
+    void BuildWorldVisuals();
+    void BuildRideViews();
+    Content::Ui::RidingMenuOptions MenuOptions() const;
 
+    GameWorldOptions _options;
     std::unique_ptr<engine::Runtime> _runtime;
     std::unique_ptr<RidingSession> _session;
     engine::Renderer* _renderer = nullptr;
@@ -87,9 +102,14 @@ private:
     Content::Ui::RidingHud _hud;
     Content::Ui::RidingMenu _menu;
     Content::Ui::StartupScreens _startup;
-    Scripts::UI::ApplicationControls _app;
-    std::vector<std::function<void()>> _onFadeInComplete;  // once, when the ride has faded in
+    engine::BlurRenderFeature* _blur = nullptr;
+    std::shared_ptr<engine::Material> _material;
+    bool _rideReady = false;
     float _dpi = 0.0f;
+    std::chrono::steady_clock::time_point _created;
+    double _firstRidingFrame = -1.0;
+    int _outputWidth = 0;
+    int _outputHeight = 0;
     std::chrono::steady_clock::time_point _renderStart;
     double _lastRenderSeconds = 0.0;
 };

@@ -60,7 +60,11 @@ std::string ParseSceneOption(const std::string& text) {
         throw UsageError(engine::Format("--scene slope:DEG needs 0 <= DEG <= {0}, got {1}",
                                         Content::TestGroundSettings{}.maxSlope, text));
     }
-    throw UsageError("--scene expects park, flat, jump or slope:DEG, got '" + text + "'");
+    if (Content::ParseDropSceneName(text)) {
+        throw UsageError(engine::Format("--scene drop:H needs 0 < H <= {0}, got {1}", Content::TestGroundSettings{}.maxDrop,
+                                        text));
+    }
+    throw UsageError("--scene expects park, flat, jump, slope:DEG or drop:H, got '" + text + "'");
 }
 
 Content::SpawnPose ParseSpawnOption(const std::string& text, const std::string& scene) {

@@ -16,7 +16,7 @@ double ParseNumberOption(const std::string& option, const std::string& text, dou
 // A whole number from lo to hi ("1e3" is read as 1000; "1.5" and values beyond the range are refused).
 long long ParseWholeOption(const std::string& option, const std::string& text, long long lo, long long hi);
 
-// A riding scene as both programs take it: "park" (or "Park"), "flat", "jump", "slope:DEG";
+// A riding scene as both programs take it: "park" (or "Park"), "flat", "jump", "slope:DEG", "drop:H";
 // the scene's own name.
 std::string ParseSceneOption(const std::string& text);
 

@@ -2,17 +2,20 @@
 
 #include "content/audio/GameClips.h"
 #include "content/bike/BikePrefab.h"
+#include "content/bike/RecoveryPrefab.h"
 #include "content/park/RidingScenes.h"
 #include "engine/core/Errors.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/scene/LoopSchedule.h"
 #include "engine/scene/Runtime.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/audio/AudioFader.h"
 #include "game/audio/AudioManager.h"
 #include "game/input/InputSetup.h"
+#include "game/respawn/Respawn.h"
 #include "game/utilities/GameStages.h"
 #include "game/vehicle/Bike.h"
 
@@ -29,9 +32,9 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
     Content::RegisterRidingScenes(scenes);
     if (options.sceneBuilder) scenes.Register(options.scene, options.sceneBuilder);
     if (!Content::EnsureRidingScene(scenes, options.scene)) {
-        throw engine::NotFoundError("Unknown scene '" + options.scene + "' (expected Park, flat, jump or slope:DEG)");
+        throw engine::NotFoundError("Unknown scene '" + options.scene + "' (expected Park, flat, jump, slope:DEG or drop:H)");
     }
-    _scene = &scenes.LoadScene(options.scene, engine::LoadMode::Single);
+    _scene = options.loadedScene ? options.loadedScene : &scenes.LoadScene(options.scene, engine::LoadMode::Single);
     _spawn = options.spawn ? *options.spawn : Content::SpawnPoseOf(*_scene);
 
     Content::BikeAnimators animators = Content::BikeAnimators::Load(options.dataFolder / "animators");
@@ -40,6 +43,13 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
     _bikeObject = &Content::BuildBike(*_scene, _spawn.position, rotation, animators);
     _bike = _bikeObject->GetComponent<Scripts::Vehicle::Bike>();
     if (!_bike) throw engine::NullReferenceError("The bike prefab has no Bike component");
+    const Content::Recovery recovery = Content::AttachRecovery(*_scene, *_bikeObject);
+    _crash = recovery.crash;
+    _respawn = recovery.respawn;
+    // A bike that left the world would fall for ever: it starts again at the start.
+    _worldEdgeHook = runtime.Attach(engine::stages::kStepEnd, [this] {
+        if (!_respawn->Respawning() && BikeOutOfWorld()) _respawn->StartRespawnToDefault();
+    });
 
     engine::AudioSettings audio;
     audio.output = options.audio;
@@ -51,6 +61,8 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
     Content::Audio::AttachListener(*_listener, _mixers, clips);
     StartRideSound();
 }
+
+RidingSession::~RidingSession() { _worldEdgeHook.Remove(); }
 
 void RidingSession::StartRideSound() {
     // The stored volumes as the settings menu applies them, then the fade-in that ends a scene

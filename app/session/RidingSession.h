@@ -9,6 +9,7 @@
 #include "content/park/SpawnPose.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/scene/Runtime.h"
 
 namespace engine {
 class InputSystem;
@@ -21,15 +22,24 @@ class SceneObject;
 namespace Scripts::Vehicle {
 class Bike;
 }
+namespace Scripts::Vehicle::Respawn {
+class Respawn;
+}
+namespace Scripts::Crash {
+class CrashManager;
+}
 
 namespace App {
 
 struct RidingSessionOptions {
-    std::string scene = "Park";            // "Park", "flat", "jump" or "slope:DEG"
+    std::string scene = "Park";            // "Park", "flat", "jump", "slope:DEG" or "drop:H"
     std::optional<Content::SpawnPose> spawn;  // the scene's own start pose when empty
     float spawnForwardOffset = 0.0f;       // moves the start along its heading (m)
     // Builds the scene in place of its registered builder (tests vary the grounds this way).
     std::function<void(engine::Scene&)> sceneBuilder;
+    // A riding scene loaded already (by the scene loader, behind the loading screen); `scene` is
+    // then its name and nothing is loaded.
+    engine::Scene* loadedScene = nullptr;
     std::filesystem::path dataFolder;      // the assets folder
     // Scripted rides stamp their events in game time; live devices in real time.
     bool inputOnGameTime = false;
@@ -47,11 +57,16 @@ public:
     // Throws engine::DataError / NotFoundError / ArgumentError naming what is wrong (an unknown
     // scene name, a missing or malformed data file).
     RidingSession(engine::Runtime& runtime, const RidingSessionOptions& options);
+    ~RidingSession();
+    RidingSession(const RidingSession&) = delete;
+    RidingSession& operator=(const RidingSession&) = delete;
 
     engine::Runtime& GetRuntime() const { return _runtime; }
     engine::Scene& GetScene() const { return *_scene; }
     engine::SceneObject& BikeObject() const { return *_bikeObject; }
     Scripts::Vehicle::Bike& GetBike() const { return *_bike; }
+    Scripts::Crash::CrashManager& Crash() const { return *_crash; }
+    Scripts::Vehicle::Respawn::Respawn& GetRespawn() const { return *_respawn; }
     engine::InputSystem& Input() const { return *_input; }
     engine::PhysicsWorld& Physics() const { return *_physics; }
     const Content::SpawnPose& Spawn() const { return _spawn; }
@@ -65,8 +80,8 @@ public:
     void WriteCapturedSound(const std::filesystem::path& file) const;
 
     // The bike has left the world: no ground lies under its centre of mass, so it has gone over
-    // the world's edge or through the ground and would fall for ever. Checked after each step by
-    // whoever runs the ride; respawn at the start, once the game has it, hooks in there.
+    // the world's edge or through the ground and would fall for ever. Checked after each step:
+    // the bike respawns at the start.
     bool BikeOutOfWorld() const;
     // Ground lies above the bike's centre of mass: out of the world, it went through the ground.
     bool BikeUnderGround() const;
@@ -80,12 +95,15 @@ private:
     engine::Scene* _scene = nullptr;
     engine::SceneObject* _bikeObject = nullptr;
     Scripts::Vehicle::Bike* _bike = nullptr;
+    Scripts::Crash::CrashManager* _crash = nullptr;
+    Scripts::Vehicle::Respawn::Respawn* _respawn = nullptr;
     Content::SpawnPose _spawn;
     engine::AudioEngine* _audio = nullptr;
     Content::Audio::RideMixers _mixers;
     engine::SceneObject* _listener = nullptr;
     // What the out-of-world cast looks for, looked up once rather than by name every step.
     engine::LayerMask _groundMask = engine::LayerMask::GetMask({"Ground"});
+    engine::LoopHookHandle _worldEdgeHook;
 };
 
 }  // namespace App

@@ -7,7 +7,10 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/vehicle/SimWheel.h"
+#include "game/crash/CrashManager.h"
+#include "game/respawn/Respawn.h"
 #include "game/rider/Biker.h"
+#include "game/ui/ScreenFader.h"
 #include "game/vehicle/Bike.h"
 #include "game/vehicle/Crank.h"
 #include "game/vehicle/TrajectoryPredictor.h"
@@ -68,6 +71,13 @@ TelemetrySample SampleBike(const RidingSession& session, double time) {
     s.frontSurface = SurfaceOf(front);
     s.rearSurface = SurfaceOf(rear);
 
+    const Scripts::Crash::CrashManager& crash = session.Crash();
+    s.crashed = crash.IsRagdoll();
+    s.crashes = crash.CrashCount();
+    s.respawns = session.GetRespawn().RespawnCount();
+    if (auto* fader = Scripts::UI::ScreenFader::Existing(session.GetRuntime())) s.fade = fader->Alpha();
+
+    // Only while the rider is on the bike: a crashed rider is no child of it.
     const engine::SceneObject* riderObject = session.BikeObject().FindChild("Rider");
     if (auto* rider = riderObject ? riderObject->GetComponent<Scripts::Rider::Biker>() : nullptr) {
         // Solved at this step's state, not read from the last frame's solve, so the readings are
@@ -85,7 +95,7 @@ void WriteTelemetryHeader(std::ostream& out) {
     out << "t,x,y,z,vx,vy,vz,speed,yaw,pitch,roll,status,tricks,gear,crank_rpm,front_grounded,rear_grounded,"
            "front_load,rear_load,front_compression,rear_compression,front_slip_lat,front_slip_long,rear_slip_lat,"
            "rear_slip_long,steer_angle,lean_angle,predicted_air_time,com_z,front_surface,rear_surface,hop,left_hand_err,"
-           "right_hand_err,foot_err\n";
+           "right_hand_err,foot_err,crashed,fade\n";
 }
 
 void WriteTelemetryRow(std::ostream& out, const TelemetrySample& s) {
@@ -93,13 +103,13 @@ void WriteTelemetryRow(std::ostream& out, const TelemetrySample& s) {
     char line[1024];
     std::snprintf(line, sizeof line,
                   "%.2f,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,%.4f,%.4f,%.4f,%d,%d,%d,%.4f,%d,%d,%.3f,%.3f,%.6f,%.6f,"
-                  "%.6f,%.6f,%.6f,%.6f,%.4f,%.4f,%.4f,%.6f,%d,%d,%d,%.6f,%.6f,%.6f\n",
+                  "%.6f,%.6f,%.6f,%.6f,%.4f,%.4f,%.4f,%.6f,%d,%d,%d,%.6f,%.6f,%.6f,%d,%.4f\n",
                   s.t, s.position.x, s.position.y, s.position.z, s.velocity.x, s.velocity.y, s.velocity.z, s.speed,
                   s.yaw, s.pitch, s.roll, s.status, s.tricks, s.gear, s.crankRpm, s.frontGrounded ? 1 : 0,
                   s.rearGrounded ? 1 : 0, s.frontLoad, s.rearLoad, s.frontCompression, s.rearCompression,
                   s.frontSlipLat, s.frontSlipLong, s.rearSlipLat, s.rearSlipLong, s.steerAngle, s.leanAngle,
                   s.predictedAirTime, s.comZ, s.frontSurface, s.rearSurface, s.hop, s.leftHandErr, s.rightHandErr,
-                  s.footErr);
+                  s.footErr, s.crashed ? 1 : 0, s.fade);
     out << line;
 }
 
@@ -129,6 +139,7 @@ std::optional<std::string> FirstNonFinite(const TelemetrySample& s) {
         {"left_hand_err", s.leftHandErr},
         {"right_hand_err", s.rightHandErr},
         {"foot_err", s.footErr},
+        {"fade", s.fade},
     };
     for (const auto& [name, value] : values) {
         if (!std::isfinite(value)) return std::string(name);

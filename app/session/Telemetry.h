@@ -36,6 +36,12 @@ struct TelemetrySample {
     // each IK bone ended from its goal (m; the worse foot).
     int hop = 0;
     float leftHandErr = 0.0f, rightHandErr = 0.0f, footErr = 0.0f;
+    // The rider is off the bike (a ragdoll), and the screen fader's black (0..1).
+    bool crashed = false;
+    float fade = 0.0f;
+    // Not written as columns: the counts the summary takes from the last sample.
+    int crashes = 0;
+    int respawns = 0;
 };
 
 TelemetrySample SampleBike(const RidingSession& session, double time);

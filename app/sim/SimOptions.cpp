@@ -10,7 +10,7 @@
 namespace App {
 
 const char* const kSimUsage =
-    "usage: loamline-sim --scene park|flat|slope:DEG|jump [--seconds S] [--input FILE | --monkey SEED] "
+    "usage: loamline-sim --scene park|flat|slope:DEG|jump|drop:H [--seconds S] [--input FILE | --monkey SEED] "
     "[--spawn x,y,z,yawDeg] [--telemetry FILE.csv] [--every N] [--summary] [--bench] [--prefs FILE] "
     "[--data DIR] [--fps HZ|LO-HI] [--audio-out FILE.wav] | --help";
 

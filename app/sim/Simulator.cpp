@@ -115,8 +115,7 @@ const TelemetrySample& Simulator::Step() {
     return _sample;
 }
 
-// After every physics step; each exit counts once. Respawn at the start goes here once the game
-// has it.
+// After every physics step; each exit counts once (the session respawns the bike at the start).
 void Simulator::WatchWorldEdge() {
     const bool out = _session->BikeOutOfWorld();
     if (out && !_wasOutOfWorld) {
@@ -136,6 +135,8 @@ void Simulator::Account(const TelemetrySample& s) {
     m.finalPosition = s.position;
     m.finalStatus = s.status;
     m.tricksSeen |= s.tricks;
+    m.crashes = s.crashes;
+    m.respawns = s.respawns;
 
     bool grounded = Grounded(s.status);
     if (!grounded && _everGrounded) {
@@ -239,7 +240,7 @@ std::string Simulator::SummaryJson(const SimSummary& m) {
       << ", \"final_position\": [" << m.finalPosition.x << ", " << m.finalPosition.y << ", " << m.finalPosition.z
       << "], \"final_status\": " << m.finalStatus << ", \"nan_detected\": " << (m.nanDetected ? "true" : "false")
       << ", \"out_of_world\": " << m.outOfWorld << ", \"fall_throughs\": " << m.fallThroughs
-      << ", \"tricks_seen\": [";
+      << ", \"crashes\": " << m.crashes << ", \"respawns\": " << m.respawns << ", \"tricks_seen\": [";
     bool first = true;
     for (int bit = 0; bit < 10; ++bit) {
         if (m.tricksSeen & (1 << bit)) {

@@ -38,6 +38,8 @@ struct SimSummary {
     int tricksSeen = 0;  // union of every TrickType bit set during the run
     int outOfWorld = 0;  // times the bike left the world (over its edge or through the ground)
     int fallThroughs = 0;  // of those, the times it went through the ground
+    int crashes = 0;     // times the rider came off the bike
+    int respawns = 0;    // respawn sequences completed (the placement at the start is none)
 };
 
 // The headless simulator: a riding scene with the real game components and input system, run

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "MeadowTerrain.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/InstancedRenderer.h"
@@ -32,37 +33,14 @@ void BM_MeadowFrame(benchmark::State& state) {
         state.SkipWithError("no display");
         return;
     }
-    WindowSettings ws;
-    ws.hidden = true;
-    ws.vsync = false;
-    Window window(ws);
-    Shader::SetVersionLine(window.GlslVersionLine());
     {
-        Runtime runtime;
-        auto& renderer = runtime.AddService(std::make_unique<Renderer>());
-        renderer.SetRenderScale(0.65f);
-        RenderTarget output("bench output", TargetDescriptor{1280, 720, true, true, false});
-        renderer.SetOutputTarget(&output);
-        Scene& scene = runtime.Scenes().CreateScene("Meadow");
+        loamline_bench::BenchFrame frame(0.65f);
+        Runtime& runtime = frame.runtime;
+        Renderer& renderer = frame.renderer;
+        Scene& scene = frame.scene;
         {
             ActivationBatch batch(runtime);
-            scene.CreateObject("Sun").AddComponent<Light>().GetTransform().SetRotation(Euler(45, -30, 0));
-            SceneObject& ground = scene.CreateObject("Terrain");
-            ground.transform.SetPosition(Vec3(-120, 0, -120));
-            auto& terrain = ground.AddComponent<TerrainRenderer>();
-            TerrainRenderData t;
-            t.size = Vec3(240, 20, 240);
-            t.heightResolution = 129;
-            t.heights.resize(129 * 129);
-            for (int i = 0; i < 129 * 129; ++i)
-                t.heights[static_cast<size_t>(i)] =
-                    0.3f + 0.1f * std::sin(static_cast<float>(i % 129) * 0.1f);
-            t.alphaResolution = 1;
-            t.alphaMap = {255, 0, 0, 0};
-            t.detailResolution = 64;
-            t.detailDensity.assign(64 * 64, 1.0f);
-            terrain.SetData(t);
-            terrain.SetDetailObjectDensity(static_cast<float>(state.range(0)) / 100.0f);
+            loamline_bench::AddMeadowTerrain(scene, static_cast<float>(state.range(0)) / 100.0f);
             auto& trees = scene.CreateObject("Forest").AddComponent<InstancedRenderer>();
             trees.mesh = std::make_shared<Mesh>(
                 MeshBuilder::Conifer(9, 2.2f, {0.35f, 0.25f, 0.16f, 1}, {0.12f, 0.3f, 0.12f, 1}));
@@ -72,10 +50,6 @@ void BM_MeadowFrame(benchmark::State& state) {
                 float z = std::fmod(static_cast<float>(i) * 53.7f, 220.0f) - 110.0f;
                 trees.AddInstance(glm::translate(Mat4(1.0f), Vec3(x, 6.0f, z)));
             }
-            SceneObject& cam = scene.CreateObject("Camera");
-            cam.transform.SetPosition(Vec3(0, 10, -60));
-            cam.transform.SetRotation(Euler(8, 0, 0));
-            cam.AddComponent<Camera>();
         }
         double time = 0.0;
         for (auto _ : state) {

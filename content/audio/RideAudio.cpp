@@ -15,6 +15,7 @@
 #include "game/audio/BikeAudio.h"
 #include "game/audio/BreathAudio.h"
 #include "game/audio/ColliderHitAudio.h"
+#include "game/crash/CrashManager.h"
 #include "game/audio/FreewheelAudio.h"
 #include "game/audio/LandingAudio.h"
 #include "game/audio/PedallingAudio.h"
@@ -158,8 +159,11 @@ void AttachRideAudio(engine::Scene& scene, SceneObject& bike, const RideMixers& 
     breath.EffortTime = {2.5f, 5.0f};
     breath.BreathDuration = {0.8f, 1.2f};
     breath.SetSeed(kBreathSeed);
-    // The breath falls silent while the rider is off the bike: once the rider can crash, the crash
-    // manager's ragdoll and restore events are registered here to breath.Disable and breath.Enable.
+    // The breath falls silent while the rider is off the bike.
+    if (auto* crash = rider->GetComponent<Scripts::Crash::CrashManager>()) {
+        crash->RegisterRagdoll([&breath] { breath.Disable(); });
+        crash->RegisterDeRagdoll([&breath] { breath.Enable(); });
+    }
 
     engine::AudioMixerGroup& hits = Group(mixers.environment, "Hits");
     AddHits(scene, RidingTags::kTree, clips.thuds, hits, kHitSeed);

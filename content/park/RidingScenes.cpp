@@ -1,6 +1,7 @@
 #include "content/park/RidingScenes.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -122,52 +123,91 @@ MeshPtr FlatPlane(const TestGroundSettings& s) {
 
 }  // namespace
 
-std::shared_ptr<const ParkLayout> DefaultParkLayout() {
-    static const std::shared_ptr<const ParkLayout> s_layout = std::make_shared<const ParkLayout>(ParkGenerator::Generate());
+std::shared_future<std::shared_ptr<const ParkLayout>> DefaultParkLayoutAsync() {
+    // Generated once, on a worker thread: the first ask starts it and every later one shares it.
+    static const std::shared_future<std::shared_ptr<const ParkLayout>> s_layout =
+        std::async(std::launch::async, [] { return std::make_shared<const ParkLayout>(ParkGenerator::Generate()); }).share();
     return s_layout;
 }
+
+std::shared_ptr<const ParkLayout> DefaultParkLayout() { return DefaultParkLayoutAsync().get(); }
 
 void BuildPark(engine::Scene& scene) { BuildPark(scene, DefaultParkLayout()); }
 
 void BuildPark(engine::Scene& scene, std::shared_ptr<const ParkLayout> layout) {
     if (!layout) throw engine::ArgumentError("BuildPark: no park layout given");
-    const ParkLayout& park = *layout;
-    SpawnPose spawn = park.start;
-    SceneObject& root = MakeGroundRoot(scene, spawn, layout);
+    for (const engine::SceneLoadStep& step : ParkSteps(scene, [layout] { return layout; }).steps) step();
+}
 
-    SceneObject& terrain = root.CreateChild("Terrain");
-    terrain.SetLayer(engine::PhysicsLayers::kGround);
-    terrain.transform.SetPosition(park.origin);
-    terrain.AddComponent<engine::TerrainCollider>().SetTerrainData(MakeTerrainData(park));
-
-    SceneObject& features = root.CreateChild("Features");
-    features.SetLayer(engine::PhysicsLayers::kGround);
-    for (const ParkFeature& f : park.features) {
-        AddMeshGround(features, f.name, f.tag.c_str(), f.mesh, f.position, f.rotation);
-    }
-
-    SceneObject& obstacles = scene.CreateObject("Obstacles");
-    int trees = 0, posts = 0;
-    for (const ParkObstacle& o : park.obstacles) {
-        const bool tree = o.kind == ObstacleKind::Tree;
-        SceneObject& object = obstacles.CreateChild(engine::Format("{0} {1}", tree ? "Tree" : "Post", tree ? ++trees : ++posts));
-        object.SetTag(tree ? RidingTags::kTree : RidingTags::kPost);
-        object.SetLayer(engine::PhysicsLayers::kDefault);
-        object.transform.SetPosition(o.position);
-        auto& capsule = object.AddComponent<engine::CapsuleCollider>();
-        capsule.SetDirection(1);
-        capsule.SetRadius(o.radius);
-        capsule.SetHeight(o.height);
-        capsule.SetCenter(Vec3(0.0f, 0.5f * o.height, 0.0f));
-    }
-
-    float highest = 0.0f;
-    for (float h : park.heights) highest = std::max(highest, h);
-    AddWorldEdge(scene, park.origin, park.origin + park.size, park.origin.y - 10.0f,
-                 park.origin.y + highest * park.size.y + park.edgeWallHeight);
-
-    AddStartPose(scene, spawn);
-    AddCollidersCache(scene);
+engine::SceneLoadPlan ParkSteps(engine::Scene& scene, std::function<std::shared_ptr<const ParkLayout>()> layoutReady) {
+    // The scene lives until the load's steps are done or the scene is gone (then the steps are
+    // dropped unrun), so the steps may hold it by reference.
+    auto layout = std::make_shared<std::shared_ptr<const ParkLayout>>();
+    auto root = std::make_shared<SceneObject*>(nullptr);
+    engine::SceneLoadPlan plan;
+    plan.Then([layout, layoutReady] {
+        *layout = layoutReady();
+        return static_cast<bool>(*layout);
+    });
+    // The terrain's triangle tree is the heaviest piece: built on a worker thread while its
+    // object waits inactive, then switched on.
+    auto terrainBuilt = std::make_shared<std::future<void>>();
+    auto terrain = std::make_shared<SceneObject*>(nullptr);
+    plan.Then([&scene, layout, root, terrain, terrainBuilt] {
+        const ParkLayout& park = **layout;
+        *root = &MakeGroundRoot(scene, park.start, *layout);
+        SceneObject& object = (*root)->CreateChild("Terrain");
+        object.SetActive(false);
+        object.SetLayer(engine::PhysicsLayers::kGround);
+        object.transform.SetPosition(park.origin);
+        auto* collider = &object.AddComponent<engine::TerrainCollider>();
+        *terrain = &object;
+        *terrainBuilt = std::async(std::launch::async, [collider, layout] {
+            collider->SetTerrainData(MakeTerrainData(**layout));
+            collider->PrebuildShape();
+        });
+        return true;
+    });
+    plan.Then([terrain, terrainBuilt] {
+        if (terrainBuilt->wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        terrainBuilt->get();  // a failure on the worker is raised here
+        (*terrain)->SetActive(true);
+        return true;
+    });
+    plan.Then([layout, root] {
+        SceneObject& features = (*root)->CreateChild("Features");
+        features.SetLayer(engine::PhysicsLayers::kGround);
+        for (const ParkFeature& f : (*layout)->features) {
+            AddMeshGround(features, f.name, f.tag.c_str(), f.mesh, f.position, f.rotation);
+        }
+        return true;
+    });
+    plan.Then([&scene, layout] {
+        SceneObject& obstacles = scene.CreateObject("Obstacles");
+        int trees = 0, posts = 0;
+        for (const ParkObstacle& o : (*layout)->obstacles) {
+            const bool tree = o.kind == ObstacleKind::Tree;
+            SceneObject& object =
+                obstacles.CreateChild(engine::Format("{0} {1}", tree ? "Tree" : "Post", tree ? ++trees : ++posts));
+            object.SetTag(tree ? RidingTags::kTree : RidingTags::kPost);
+            object.SetLayer(engine::PhysicsLayers::kDefault);
+            object.transform.SetPosition(o.position);
+            auto& capsule = object.AddComponent<engine::CapsuleCollider>();
+            capsule.SetDirection(1);
+            capsule.SetRadius(o.radius);
+            capsule.SetHeight(o.height);
+            capsule.SetCenter(Vec3(0.0f, 0.5f * o.height, 0.0f));
+        }
+        const ParkLayout& park = **layout;
+        float highest = 0.0f;
+        for (float h : park.heights) highest = std::max(highest, h);
+        AddWorldEdge(scene, park.origin, park.origin + park.size, park.origin.y - 10.0f,
+                     park.origin.y + highest * park.size.y + park.edgeWallHeight);
+        AddStartPose(scene, park.start);
+        AddCollidersCache(scene);
+        return true;
+    });
+    return plan;
 }
 
 void BuildFlat(engine::Scene& scene, const TestGroundSettings& settings) {
@@ -218,30 +258,79 @@ void BuildJump(engine::Scene& scene, const TestGroundSettings& settings) {
     AddCollidersCache(scene);
 }
 
-std::optional<float> ParseSlopeSceneName(const std::string& name) {
-    const std::string prefix = RidingSceneNames::kSlopePrefix;
+void BuildDrop(engine::Scene& scene, float height, const TestGroundSettings& settings) {
+    if (!(height > 0.0f && height <= settings.maxDrop)) {
+        throw engine::ArgumentError(
+            engine::Format("A drop scene needs a height above 0 and at most {0} m, not {1}", settings.maxDrop, height));
+    }
+    SpawnPose spawn;
+    spawn.position = Vec3(0.0f, height, 0.0f);
+    SceneObject& root = MakeGroundRoot(scene, spawn, nullptr);
+    AddMeshGround(root, "Flat ground", RidingTags::kDirt, FlatPlane(settings), Vec3(0.0f), engine::Identity());
+    const Profile deck = {{-settings.dropDeckBack, 0.0f}, {-settings.dropDeckBack, height},
+                          {settings.dropEdge, height}, {settings.dropEdge, 0.0f}};
+    AddMeshGround(root, "Deck", RidingTags::kWood,
+                  std::make_shared<const TriangleMesh>(FeatureMeshes::Extrude(deck, settings.dropDeckWidth)), Vec3(0.0f),
+                  engine::Identity());
+    AddStartPose(scene, spawn);
+    AddCollidersCache(scene);
+}
+
+namespace {
+
+std::optional<float> ParsePrefixedNumber(const std::string& name, const std::string& prefix) {
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
     const char* text = name.c_str() + prefix.size();
     char* end = nullptr;
-    const float degrees = std::strtof(text, &end);
-    if (end == text || *end != '\0' || !std::isfinite(degrees)) return std::nullopt;
-    return degrees;
+    const float value = std::strtof(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(value)) return std::nullopt;
+    return value;
 }
 
-std::string SlopeSceneName(float degrees) {
+std::string PrefixedName(const char* prefix, float value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(degrees));
-    return std::string(RidingSceneNames::kSlopePrefix) + text;
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return std::string(prefix) + text;
 }
+
+bool ValidDrop(float height) { return height > 0.0f && height <= TestGroundSettings{}.maxDrop; }
+
+}  // namespace
+
+std::optional<float> ParseDropSceneName(const std::string& name) {
+    return ParsePrefixedNumber(name, RidingSceneNames::kDropPrefix);
+}
+
+std::string DropSceneName(float height) { return PrefixedName(RidingSceneNames::kDropPrefix, height); }
+
+std::optional<float> ParseSlopeSceneName(const std::string& name) {
+    return ParsePrefixedNumber(name, RidingSceneNames::kSlopePrefix);
+}
+
+std::string SlopeSceneName(float degrees) { return PrefixedName(RidingSceneNames::kSlopePrefix, degrees); }
 
 void RegisterRidingScenes(engine::SceneManager& scenes) {
-    scenes.Register(RidingSceneNames::kPark, [](engine::Scene& scene) { BuildPark(scene); });
+    // The park's layout is generated on a worker thread while the frames go on; the colliders are
+    // made over the frames after it.
+    scenes.RegisterStaged(RidingSceneNames::kPark, [](engine::Scene& scene) {
+        auto pending = DefaultParkLayoutAsync();
+        return ParkSteps(scene, [pending]() -> std::shared_ptr<const ParkLayout> {
+            if (pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+            return pending.get();
+        });
+    });
     scenes.Register(RidingSceneNames::kFlat, [](engine::Scene& scene) { BuildFlat(scene); });
     scenes.Register(RidingSceneNames::kJump, [](engine::Scene& scene) { BuildJump(scene); });
 }
 
 bool EnsureRidingScene(engine::SceneManager& scenes, const std::string& name) {
     if (scenes.IsRegistered(name)) return true;
+    if (const std::optional<float> height = ParseDropSceneName(name)) {
+        if (!ValidDrop(*height)) return false;
+        const float h = *height;
+        scenes.Register(name, [h](engine::Scene& scene) { BuildDrop(scene, h); });
+        return true;
+    }
     const std::optional<float> degrees = ParseSlopeSceneName(name);
     if (!degrees || !(*degrees >= 0.0f && *degrees <= TestGroundSettings{}.maxSlope)) return false;
     const float angle = *degrees;
@@ -254,6 +343,8 @@ std::optional<std::string> RidingSceneName(const std::string& name) {
     if (name == RidingSceneNames::kFlat || name == RidingSceneNames::kJump) return name;
     const std::optional<float> degrees = ParseSlopeSceneName(name);
     if (degrees && *degrees >= 0.0f && *degrees <= TestGroundSettings{}.maxSlope) return name;
+    const std::optional<float> height = ParseDropSceneName(name);
+    if (height && ValidDrop(*height)) return name;
     return std::nullopt;
 }
 
@@ -267,6 +358,10 @@ RidingSceneBox RidingSceneBounds(const std::string& name) {
         const float half = 0.5f * ground.flatSize;
         const float top = name == RidingSceneNames::kJump ? std::max(ground.kicker.lipHeight, ground.landing.height) : 0.0f;
         return {Vec3(-half, 0.0f, -half), Vec3(half, top, half)};
+    }
+    if (const std::optional<float> height = ParseDropSceneName(name); height && RidingSceneName(name)) {
+        const float half = 0.5f * ground.flatSize;
+        return {Vec3(-half, 0.0f, -half), Vec3(half, *height, half)};
     }
     if (const std::optional<float> degrees = ParseSlopeSceneName(name); degrees && RidingSceneName(name)) {
         const Quat tilt = engine::Euler(*degrees, 0.0f, 0.0f);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/scene/SceneManager.h"
 
 #include "content/park/FeatureSettings.h"
 #include "content/park/ParkLayout.h"
@@ -34,6 +37,7 @@ struct RidingSceneNames {
     static constexpr const char* kFlat = "flat";
     static constexpr const char* kJump = "jump";
     static constexpr const char* kSlopePrefix = "slope:";
+    static constexpr const char* kDropPrefix = "drop:";
 };
 
 // Test grounds. Grounds are meshes, never boxes: Bullet's ray test against a large box misses or
@@ -57,32 +61,50 @@ struct TestGroundSettings {
     LandingSettings landing{.gap = 4.5f, .height = 1.2f, .angle = 15.0f};  // knuckle 4.5 m past the lip
     // The fence round the level and jump grounds: walls this high at the ground's edge (m).
     float edgeWallHeight = 20.0f;
+    // The drop: a level deck `H` m above the flat ground (the spawn on it), its edge `dropEdge`
+    // ahead of the spawn, `dropDeckBack` of deck behind it, `dropDeckWidth` across.
+    float dropEdge = 20.0f;      // (m)
+    float dropDeckBack = 10.0f;  // (m)
+    float dropDeckWidth = 12.0f; // (m)
+    float maxDrop = 20.0f;       // highest deck a "drop:H" scene accepts (m)
 };
 
 // The generated park with the default settings, made once and shared (generation takes a
 // noticeable fraction of a second).
 std::shared_ptr<const ParkLayout> DefaultParkLayout();
+// The same layout, generated on a worker thread started by the first ask.
+std::shared_future<std::shared_ptr<const ParkLayout>> DefaultParkLayoutAsync();
 
 void BuildPark(engine::Scene& scene);
 void BuildPark(engine::Scene& scene, std::shared_ptr<const ParkLayout> layout);
+// The park's build as steps for a staged load: the first waits until `layoutReady` gives a layout
+// (it gives null while it has none yet), the others make the terrain collider, the features, and
+// the obstacles, start pose and collider cache, one a step (the terrain's shape on a worker thread).
+engine::SceneLoadPlan ParkSteps(engine::Scene& scene, std::function<std::shared_ptr<const ParkLayout>()> layoutReady);
 void BuildFlat(engine::Scene& scene, const TestGroundSettings& settings = {});
 // Throws ArgumentError for an angle outside 0 .. settings.maxSlope.
 void BuildSlope(engine::Scene& scene, float degrees, const TestGroundSettings& settings = {});
 void BuildJump(engine::Scene& scene, const TestGroundSettings& settings = {});
+// Throws ArgumentError for a height outside (0, settings.maxDrop].
+void BuildDrop(engine::Scene& scene, float height, const TestGroundSettings& settings = {});
 
 // "slope:12.5" -> 12.5; nothing for another name or an unreadable number.
 std::optional<float> ParseSlopeSceneName(const std::string& name);
 std::string SlopeSceneName(float degrees);
+// "drop:6" -> 6; nothing for another name or an unreadable number.
+std::optional<float> ParseDropSceneName(const std::string& name);
+std::string DropSceneName(float height);
 
 // Registers "Park", "flat" and "jump" (in that order, so "Park" has the lowest build index among
 // them).
 void RegisterRidingScenes(engine::SceneManager& scenes);
 // Makes sure a riding scene of that name can be loaded: true when it is registered already or is a
-// valid "slope:DEG" name (registered now); false otherwise.
+// valid "slope:DEG" or "drop:H" name (registered now); false otherwise.
 bool EnsureRidingScene(engine::SceneManager& scenes, const std::string& name);
 
 // The riding scene a name given by a person stands for: "park" or "Park" gives "Park"; "flat",
-// "jump" and "slope:DEG" (0 <= DEG <= the steepest slope) stand for themselves; nothing otherwise.
+// "jump", "slope:DEG" (0 <= DEG <= the steepest slope) and "drop:H" (0 < H <= the highest deck)
+// stand for themselves; nothing otherwise.
 std::optional<std::string> RidingSceneName(const std::string& name);
 
 // The box a riding scene's ground lies in, from the scene's settings (nothing is built): the park's

@@ -209,6 +209,7 @@ RidingMenu BuildRidingMenu(const RidingHud& hud, const RidingMenuOptions& option
     shrink->ScaleStartMult = 1.0f;
     shrink->ScaleEndMult = 0.92f;
     menuScreen.HideAnimation = shrink;
+    menuScreen._blurVolume = options.blur;
     menu.menuScreen = &menuScreen;
 
     // The settings, sliding in from the right.

@@ -46,6 +46,7 @@ struct RidingMenu {
 struct RidingMenuOptions {
     Scripts::UI::ApplicationControls app;
     std::function<void(bool)> pauseAudio;
+    std::function<void(float)> blur;  // the background blur's strength behind the menu
     // Registers what runs once the riding scene has faded in (the first ride's tutorial); none
     // where the ride starts without the start-up steps.
     std::function<void(std::function<void()>)> onFadeInComplete;

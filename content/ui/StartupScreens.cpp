@@ -4,7 +4,6 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DpCanvasScaler.h"
 #include "engine/ui/LayoutGroup.h"
@@ -18,6 +17,7 @@
 #include "game/ui/InitializationSceneController.h"
 #include "game/ui/NavigationManager.h"
 #include "game/ui/NavigationScreen.h"
+#include "game/ui/ScreenFader.h"
 #include "game/ui/TextButton.h"
 
 namespace Content::Ui {
@@ -109,14 +109,6 @@ engine::UiImage& ChoiceCard(SceneObject& parent, const std::string& name, Vec2 a
 }
 
 }  // namespace
-
-engine::Tween FadeCurtain(engine::CanvasGroup& curtain, float to, float duration) {
-    engine::CanvasGroup* group = &curtain;
-    return engine::Tweens::Of(curtain.GetRuntime())
-        .To(curtain.alpha, to, duration, [group](const float& a) { group->alpha = a; })
-        .SetEasing(to > curtain.alpha ? engine::Easing::OutCubic : engine::Easing::InCubic)
-        .SetUnscaledTime();
-}
 
 StartupScreens BuildStartupScreens(engine::Scene& scene, const StartupOptions& options) {
     engine::Runtime& runtime = scene.GetRuntime();
@@ -219,29 +211,16 @@ StartupScreens BuildStartupScreens(engine::Scene& scene, const StartupOptions& o
     versionText.color = Look::kDim;
     versionBox.AddComponent<Scripts::UI::AppVersionTextSync>();
 
-    // The curtain, above every other canvas.
-    SceneObject& curtainObject = scene.CreateObject("StartupCurtain");
-    curtainObject.AddComponent<engine::RectTransform>();
-    curtainObject.AddComponent<engine::Canvas>().sortingOrder = 32767;
-    auto& curtain = curtainObject.AddComponent<engine::CanvasGroup>();
-    curtain.blocksRaycasts = false;
-    curtain.interactable = false;
-    SceneObject& black = UiNode(curtainObject, "Background");
-    RectOf(black).Stretch();
-    auto& blackImage = black.AddComponent<engine::UiImage>();
-    blackImage.color = engine::Color{0.0f, 0.0f, 0.0f, 1.0f};
-    blackImage.raycastTarget = false;
-    s.curtain = &curtain;
-
     controller._termsDialog = s.terms;
     controller.ChangelogDialog = s.changelog;
     controller.ControlTypeSelectorLayout = &chooser;
     controller.SetTargetFrameRate = options.setTargetFrameRate;
     controller.Quit = options.quit;
     controller.LoadRidingScene = options.finished;
-    engine::CanvasGroup* c = &curtain;
-    controller.Fades.FadeIn = [c](float d) { return FadeCurtain(*c, 0.0f, d).Wait(); };
-    controller.Fades.FadeOut = [c](float d) { return FadeCurtain(*c, 1.0f, d).Wait(); };
+    // Behind the screen fader, which is black until its first fade-in.
+    engine::Runtime* rt = &runtime;
+    controller.Fades.FadeIn = [rt](float d) { return Scripts::UI::ScreenFader::Instance(*rt).FadeIn(d); };
+    controller.Fades.FadeOut = [rt](float d) { return Scripts::UI::ScreenFader::Instance(*rt).FadeOut(d); };
     return s;
 }
 

@@ -24,8 +24,8 @@ class Dialog;
 namespace Content::Ui {
 
 // The start-up screens: the terms of use, the changelog, the control-type chooser and the version
-// text on a canvas of their own, a black curtain over everything for the fades, and the controller
-// that walks through them.
+// text on a canvas of their own, and the controller that walks through them behind the screen
+// fader's fades.
 struct StartupScreens {
     engine::SceneObject* canvasObject = nullptr;
     Scripts::UI::InitializationSceneController* controller = nullptr;
@@ -34,7 +34,6 @@ struct StartupScreens {
     Scripts::UI::Components::Dialog* changelog = nullptr;
     Scripts::UI::ChangelogScreen* changelogCards = nullptr;
     engine::SceneObject* controlTypeChooser = nullptr;
-    engine::CanvasGroup* curtain = nullptr;  // opaque black at first
 };
 
 struct StartupOptions {
@@ -46,8 +45,5 @@ struct StartupOptions {
 };
 
 StartupScreens BuildStartupScreens(engine::Scene& scene, const StartupOptions& options);
-
-// The curtain's fades: to black with out-cubic easing, away with in-cubic, on unscaled time.
-engine::Tween FadeCurtain(engine::CanvasGroup& curtain, float to, float duration);
 
 }  // namespace Content::Ui

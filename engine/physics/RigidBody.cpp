@@ -386,6 +386,10 @@ void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
     }
 }
 
+void RigidBody::ClearForces() {
+    if (_body) _body->clearForces();
+}
+
 void RigidBody::AddRelativeForce(const Vec3& localForce, ForceMode mode) {
     AddForce(Rotation() * localForce, mode);
 }

@@ -101,6 +101,9 @@ public:
     void AddRelativeForce(const Vec3& localForce, ForceMode mode = ForceMode::Force);
     void AddForceAtPosition(const Vec3& force, const Vec3& worldPosition, ForceMode mode = ForceMode::Force);
     void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
+    // Drops the forces and torques added since the last step. They pile up while the world stands
+    // still (manual stepping), and would all act in the first step it takes again.
+    void ClearForces();
     void AddRelativeTorque(const Vec3& localTorque, ForceMode mode = ForceMode::Force);
 
     float Drag() const { return _drag; }

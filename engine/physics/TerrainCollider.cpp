@@ -45,7 +45,16 @@ Vec3 TerrainCollider::LocalCenter() const {
 
 Vec3 TerrainCollider::ShapeOffset(const Vec3&) const { return Vec3(0.0f); }
 
+void TerrainCollider::PrebuildShape() {
+    _prebuilt.reset();
+    _prebuilt = CreateShape(Vec3(1.0f));
+}
+
 std::unique_ptr<btCollisionShape> TerrainCollider::CreateShape(const Vec3&) {
+    if (_prebuilt) {
+        if (_data && _builtRevision == _data->Revision()) return std::move(_prebuilt);
+        _prebuilt.reset();
+    }
     _collision.reset();
     if (!_data) {
         _metres.clear();

@@ -31,6 +31,10 @@ public:
     void SetTerrainData(std::shared_ptr<TerrainData> data);
     // Call after changing the heights of the data in place: rebuilds the shape.
     void RefreshHeights();
+    // Builds the collision shape now, for the moment the collider enters the world: a big
+    // terrain's triangle tree takes a while, so a scene load runs this on a worker thread while
+    // the collider's object is inactive and nothing else touches the collider.
+    void PrebuildShape();
 
     // Where terrain colliders keep their built trees between runs; empty (the default) keeps none.
     static void SetCacheFolder(std::filesystem::path folder);
@@ -61,6 +65,7 @@ private:
     int _builtRevision = -1;
     float _minHeight = 0.0f;  // lowest and highest sample of the built shape (m)
     float _maxHeight = 0.0f;
+    std::unique_ptr<btCollisionShape> _prebuilt;  // from PrebuildShape, taken by the next CreateShape
 };
 
 }  // namespace engine

@@ -77,12 +77,14 @@ RenderTarget& RenderContext::GetTemporaryTarget(const std::string& name, int wid
 
 void RenderContext::Blit(const Texture& source, RenderTarget& destination, const Material* material) {
     destination.Bind();
+    const Material& m = material ? *material : _renderer.BlitMaterial();
+    m.Apply(_renderer.Globals(), Renderer::kFirstMaterialTextureUnit);
+    // After the material's own state: a copy covers the whole target whatever the material's
+    // culling (the frame draws clockwise fronts, the full-screen triangle is not) or blending.
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    const Material& m = material ? *material : _renderer.BlitMaterial();
-    m.Apply(_renderer.Globals(), Renderer::kFirstMaterialTextureUnit);
     // The source goes on the last unit so it never collides with the material's own textures.
     Shader& s = *m.GetShader();
     int unit = 15;

@@ -120,6 +120,14 @@ public:
     std::shared_ptr<Material> CreateMaterial(const std::string& shaderName, const Color& color = {});
 
     RendererFeature& AddFeature(std::unique_ptr<RendererFeature> feature);
+    // The first added feature of that type, or null.
+    template <class T>
+    T* FindFeature() const {
+        for (const auto& f : _features) {
+            if (T* t = dynamic_cast<T*>(f.get())) return t;
+        }
+        return nullptr;
+    }
     // Queues a pass for the camera being set up; called from RendererFeature::AddRenderPasses.
     void EnqueuePass(RenderPass& pass);
 

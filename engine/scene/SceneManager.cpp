@@ -1,6 +1,8 @@
 #include "engine/scene/SceneManager.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "engine/core/Errors.h"
 #include "engine/scene/Runtime.h"
@@ -16,11 +18,18 @@ int SceneManager::Register(const std::string& name, Builder builder) {
     for (size_t i = 0; i < _registry.size(); ++i) {
         if (_registry[i].name == name) {
             _registry[i].builder = std::move(builder);
+            _registry[i].staged = nullptr;
             return static_cast<int>(i);
         }
     }
-    _registry.push_back({name, std::move(builder)});
+    _registry.push_back({name, std::move(builder), nullptr});
     return static_cast<int>(_registry.size() - 1);
+}
+
+int SceneManager::RegisterStaged(const std::string& name, StagedBuilder builder) {
+    const int index = Register(name, nullptr);
+    _registry[static_cast<size_t>(index)].staged = std::move(builder);
+    return index;
 }
 
 bool SceneManager::IsRegistered(const std::string& name) const { return BuildIndexOf(name) >= 0; }
@@ -52,7 +61,10 @@ Scene& SceneManager::LoadScene(const std::string& name, LoadMode mode) {
     if (mode == LoadMode::Single) {
         while (!_scenes.empty()) Unload(*_scenes.front());
     }
-    Scene& scene = Build(name);
+    SceneLoadPlan plan;
+    Scene& scene = Build(name, &plan);
+    Staging staging{scene.Handle(), std::move(plan.steps), 0, nullptr};
+    while (!RunSteps(staging, 1e9)) std::this_thread::yield();
     if (mode == LoadMode::Single) _active = &scene;
     return scene;
 }
@@ -64,19 +76,47 @@ Scene& SceneManager::CreateScene(const std::string& name) {
     return scene;
 }
 
-Scene& SceneManager::Build(const std::string& name) {
+Scene& SceneManager::Build(const std::string& name, SceneLoadPlan* plan) {
     int index = BuildIndexOf(name);
     _scenes.push_back(std::make_unique<Scene>(_runtime, name, index, _nextHandle++));
     Scene& scene = *_scenes.back();
     if (!_active) _active = &scene;
     ActivationBatch batch(_runtime);
-    const Builder& builder = _registry[static_cast<size_t>(index)].builder;
-    if (builder) builder(scene);
+    const Entry& entry = _registry[static_cast<size_t>(index)];
+    if (entry.builder) entry.builder(scene);
+    if (entry.staged) {
+        SceneLoadPlan made = entry.staged(scene);
+        if (plan) *plan = std::move(made);
+    }
     return scene;
+}
+
+bool SceneManager::RunSteps(Staging& staging, double budgetSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    while (staging.next < staging.steps.size()) {
+        {
+            ActivationBatch batch(_runtime);
+            if (!staging.steps[staging.next]()) return false;
+        }
+        ++staging.next;
+        if (staging.state) {
+            staging.state->progress =
+                0.1f + 0.8f * static_cast<float>(staging.next) / static_cast<float>(staging.steps.size());
+        }
+        if (std::chrono::duration<double>(Clock::now() - start).count() >= budgetSeconds) break;
+    }
+    return staging.next >= staging.steps.size();
 }
 
 void SceneManager::Unload(Scene& scene) {
     if (&scene == _persistent.get()) return;
+    if (_staging && _staging->sceneHandle == scene.Handle()) {
+        // The remaining steps go first: dropping them waits for the work they handed to worker
+        // threads, which may still be writing to the scene's objects.
+        if (_staging->state) _finishNextFrame.push_back(_staging->state);
+        _staging.reset();
+    }
     while (!scene._roots.empty()) _runtime.DestroyImmediate(*scene._roots.back());
     scene._loaded = false;
     auto it = std::find_if(_scenes.begin(), _scenes.end(), [&](const auto& p) { return p.get() == &scene; });
@@ -200,16 +240,33 @@ void SceneManager::ProcessOperations() {
     }
     _finishNextFrame.clear();
 
+    // (A scene unloaded while it was still loading took its remaining steps with it.)
+    if (_staging) {
+        if (RunSteps(*_staging, _stepBudget)) {
+            _staging->state->progress = 0.9f;
+            _finishNextFrame.push_back(_staging->state);
+            _staging.reset();
+        }
+    }
+
     while (!_pending.empty()) {
+        // Loads keep their order: none starts while a staged one runs its steps.
+        if (_staging && _pending.front().kind == Pending::Kind::Load) break;
         Pending op = std::move(_pending.front());
         _pending.pop_front();
         if (op.kind == Pending::Kind::Load) {
-            Scene& scene = Build(op.name);
+            SceneLoadPlan plan;
+            Scene& scene = Build(op.name, &plan);
             if (op.mode == LoadMode::Single) {
                 for (Scene* other : LoadedScenes()) {
                     if (other != &scene) Unload(*other);
                 }
                 _active = &scene;
+            }
+            if (!plan.steps.empty()) {
+                op.state->progress = 0.1f;
+                _staging = Staging{scene.Handle(), std::move(plan.steps), 0, op.state};
+                continue;
             }
             op.state->progress = 0.9f;
             _finishNextFrame.push_back(op.state);
@@ -227,6 +284,7 @@ void SceneManager::ProcessOperations() {
 }
 
 void SceneManager::UnloadAll() {
+    _staging.reset();
     while (!_scenes.empty()) Unload(*_scenes.back());
     while (!_persistent->_roots.empty()) _runtime.DestroyImmediate(*_persistent->_roots.back());
 }

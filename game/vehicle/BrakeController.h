@@ -19,6 +19,8 @@ public:
                               float normalizedLateralSlip, float thisLoad, float otherLoad);
 
     float BrakeTorque() const { return _brakeTorque; }
+    // Puts the smoothed torque back to a recorded value (a rollback).
+    void SetBrakeTorque(float torque) { _brakeTorque = torque; }
 
 private:
     engine::SimWheel& _thisWheel;

@@ -33,6 +33,21 @@ public:
     float Error() const { return engine::Magnitude(_error); }
     engine::Vec3 Acceleration() const { return _acceleration; }
 
+    // What a step hands on to the next: a rollback puts it back with the bike's own.
+    struct State {
+        engine::Vec3 prevVel{0.0f};
+        Utilities::Damping::Vector3SmoothDamper smoothDamper;
+        engine::Vec3 error{0.0f};
+        engine::Vec3 acceleration{0.0f};
+    };
+    State GetState() const { return {_prevVel, _smoothDamper, _error, _acceleration}; }
+    void SetState(const State& state) {
+        _prevVel = state.prevVel;
+        _smoothDamper = state.smoothDamper;
+        _error = state.error;
+        _acceleration = state.acceleration;
+    }
+
     // The balance target for an inertial acceleration `a`, in the bike's local space.
     engine::Vec3 BalanceTarget(const engine::Vec3& a);
     // Midpoint of the contacts; a lifted wheel stands in by its suspension line on the ground plane.

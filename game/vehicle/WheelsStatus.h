@@ -45,6 +45,13 @@ public:
     // longitudinal slip counts only when the lateral one does not already make the wheel drift.
     static WStatus Compute(const WheelReading& front, const WheelReading& rear, float slipThreshold);
     static WheelReading Read(const engine::SimWheel& wheel);
+    // Puts a recorded status back without raising the change event: the ride goes on from it as
+    // if it had never left (a rollback).
+    void RestoreStatus(WStatus status, WStatus previous) {
+        _status = status;
+        prevStatus = previous;
+        isStatusChanged = false;
+    }
 
     engine::SimWheel& front;
     engine::SimWheel& rear;

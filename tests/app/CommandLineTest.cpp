@@ -106,7 +106,8 @@ TEST_F(CommandLine, TheSimulatorRefusesEveryValueOutOfRangeBeforeItRuns) {
         {"--scene park --spawn 0,0,0,1e9", 2, "--spawn yawDeg must be from -360 to 360"},
         {"--scene slope:80", 2, "slope:DEG needs 0 <= DEG <= 75, got slope:80"},
         {"--scene slope:-5", 2, "slope:DEG needs 0 <= DEG <= 75"},
-        {"--scene moon", 2, "--scene expects park, flat, jump or slope:DEG, got 'moon'"},
+        {"--scene moon", 2, "--scene expects park, flat, jump, slope:DEG or drop:H, got 'moon'"},
+        {"--scene drop:0", 2, "drop:H needs 0 < H <= 20, got drop:0"},
         {"--seconds 1", 2, "--scene is required"},
         {"--scene park --data " + In("nowhere"), 2, "is not a folder"},
         {"--scene park --telemetry " + In("no/such/folder.csv"), 2, "--telemetry cannot write"},
@@ -136,7 +137,7 @@ TEST_F(CommandLine, BothProgramsTakeTheSameSceneNames) {
 
 TEST_F(CommandLine, TheGameRefusesEveryValueOutOfRangeBeforeTheWindowOpens) {
     const Case cases[] = {
-        {"--scene moon", 2, "--scene expects park, flat, jump or slope:DEG, got 'moon'"},
+        {"--scene moon", 2, "--scene expects park, flat, jump, slope:DEG or drop:H, got 'moon'"},
         {"--scene slope:80", 2, "slope:DEG needs 0 <= DEG <= 75"},
         {"--size 99999x99999", 2, "--size width must be from 64 to 8192, got 99999"},
         {"--size 800x1e9", 2, "--size height must be from 64 to 8192"},

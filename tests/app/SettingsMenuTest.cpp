@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <chrono>
 
 #include "app/game/GameWorld.h"
 #include "app/session/RidingSession.h"
@@ -92,12 +94,6 @@ protected:
         o.startup = startup;
         _world = std::make_unique<App::GameWorld>(o);
         _world->SetOutputSize(320, 180);
-        if (startup) {
-            Content::Ui::StartupOptions so;
-            so.dataFolder = o.dataFolder;
-            so.setTargetFrameRate = [this](int fps) { _fps = fps; };
-            _world->ShowStartup(so);
-        }
         Frames(2);
     }
     // A launch that shows the start-up steps first, as the game window does without --scene.
@@ -105,6 +101,15 @@ protected:
         Launch(true);
     }
     void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
+    // Frames until `done` holds, at most `seconds` of them.
+    bool Until(const std::function<bool()>& done, double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0) && !done(); ++i) {
+            _world->Frame(1.0 / 60.0);
+            // The park's layout is made on a worker thread: give it real time.
+            if (!_world->HasRide()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
     void Tap(const engine::Component& c) {
         const engine::Rect r = c.Object().GetComponent<engine::RectTransform>()->ScreenRect();
         const engine::Vec2 at(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
@@ -262,26 +267,27 @@ TEST_F(SettingsMenu, BackFromTheSettingsGoesToTheMenuAndFromTheMenuToRidingResto
 
 TEST_F(SettingsMenu, AFirstLaunchGoesThroughTheStepsAndTheTutorialAndASecondStraightToRiding) {
     LaunchWithStartup();
+    ASSERT_TRUE(Until([&] { return _world->Startup().controller != nullptr; }, 1.0));
     const Content::Ui::StartupScreens& st = _world->Startup();
-    engine::Time& time = _world->GetRuntime().GetTime();
-    EXPECT_EQ(time.TimeScale(), 0.0f) << "the ride waits behind the steps";
+    ASSERT_TRUE(Until([&] { return st.terms->Object().ActiveSelf(); }, 1.0));
     Seconds(0.6);
-    ASSERT_TRUE(st.terms->Object().ActiveSelf());
     st.termsScroll->verticalNormalizedPosition(0.0f);  // read to the end
     Frames(2);
     Tap(*st.terms->AcceptButton);
-    Seconds(1.2);
-    ASSERT_TRUE(st.changelog->Object().ActiveSelf());
-    Frames(2);
+    ASSERT_TRUE(Until([&] { return st.changelog->Object().ActiveSelf(); }, 2.0));
+    Seconds(0.6);
     Tap(*st.changelog->AcceptButton);
-    Seconds(1.2);
-    ASSERT_TRUE(st.controlTypeChooser->ActiveSelf());
+    ASSERT_TRUE(Until([&] { return st.controlTypeChooser->ActiveSelf(); }, 2.0));
+    Seconds(0.6);
     Tap(*st.controlTypeChooser->FindChild("Tilt")->GetComponent<engine::Button>());
     Tap(*st.controlTypeChooser->FindChild("Confirm")->GetComponent<engine::Button>());
-    Seconds(1.3);  // the ride fades in, then the tutorial opens
+    // Loading, then the park; the tutorial opens once the ride has faded in.
+    ASSERT_TRUE(Until([&] { return _world->HasRide(); }, 30.0));
     const Content::Ui::RidingMenu& menu = _world->Menu();
     ASSERT_NE(menu.tutorial, nullptr);
+    ASSERT_TRUE(Until([&] { return menu.tutorial->ActualControl() >= 0; }, 10.0));
     EXPECT_TRUE(menu.tutorialScreen->IsShown());
+    engine::Time& time = _world->GetRuntime().GetTime();
     EXPECT_EQ(time.TimeScale(), 0.0f) << "the tutorial stops the game";
     EXPECT_TRUE(_world->Hud().tiltLayout->ActiveSelf()) << "the chosen type's controls are shown";
     EXPECT_EQ(menu.tutorial->ActualControl(), 0);
@@ -304,11 +310,10 @@ TEST_F(SettingsMenu, AFirstLaunchGoesThroughTheStepsAndTheTutorialAndASecondStra
     EXPECT_EQ(p.GetInt("ControlsType", -1), 1);
     EXPECT_EQ(p.GetInt("ControlsTutorialCompleted"), 1);
 
-    // The next launch only fades through the steps, and rides without the tutorial.
+    // The next launch only fades through the steps to riding, without the tutorial.
     LaunchWithStartup();
-    Seconds(2.8);
-    EXPECT_FALSE(_world->Startup().canvasObject->ActiveSelf());
-    Seconds(1.2);
+    ASSERT_TRUE(Until([&] { return _world->HasRide(); }, 30.0));
+    Seconds(4.0);
     EXPECT_EQ(_world->GetRuntime().GetTime().TimeScale(), 1.0f);
     EXPECT_FALSE(_world->Menu().tutorialScreen->IsShown());
     EXPECT_TRUE(_world->Hud().tiltLayout->ActiveSelf());

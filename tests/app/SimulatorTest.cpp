@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "SimOptionsFor.h"
+#include "engine/storage/PreferenceStore.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -63,6 +66,38 @@ TEST_F(SimulatorTest, SameArgumentsGiveByteIdenticalTelemetry) {
     size_t rows = 1;
     while (std::getline(lines, first)) ++rows;
     EXPECT_EQ(rows, 1u + 150u);  // header + one row per step
+}
+
+// The spawn actions from a ride file: a marker set while riding, the respawn to it, then the
+// respawn to the start; the fade shows in the telemetry's last column and the summary counts both.
+TEST_F(SimulatorTest, ARideFileSetsTheMarkerAndRespawnsToItAndToTheStart) {
+    fs::path ride = Write("spawn.json",
+                          R"({"events": [{"t": 0.2, "control": "<Keyboard>/upArrow", "value": 1},
+                                         {"t": 3.0, "control": "<Keyboard>/9", "value": 1},
+                                         {"t": 3.1, "control": "<Keyboard>/9", "value": 0},
+                                         {"t": 4.0, "control": "<Keyboard>/upArrow", "value": 0},
+                                         {"t": 5.0, "control": "<Keyboard>/8", "value": 1},
+                                         {"t": 5.1, "control": "<Keyboard>/8", "value": 0},
+                                         {"t": 7.0, "control": "<Keyboard>/7", "value": 1},
+                                         {"t": 7.1, "control": "<Keyboard>/7", "value": 0}]})");
+    App::SimOptions o = Options("flat", 9.0);
+    o.inputFile = ride.string();
+    o.telemetryFile = (dir / "spawn.csv").string();
+    o.summary = true;
+    App::Simulator sim(o);
+    std::ostringstream out;
+    std::string message;
+    ASSERT_EQ(sim.Run(out, message), App::Simulator::kExitOk) << message;
+    EXPECT_NE(out.str().find("\"respawns\": 2"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\"crashes\": 0"), std::string::npos);
+    EXPECT_LT(std::fabs(sim.Summary().finalPosition.z), 0.5f) << "back at the start";
+    const std::string csv = Slurp(o.telemetryFile);
+    EXPECT_NE(csv.find(",crashed,fade\n"), std::string::npos);
+    EXPECT_NE(csv.find(",0,1.0000\n"), std::string::npos) << "the screen went black";
+    // The marker went into the process's store: the next test starts without one.
+    for (const char* key : {"MarkerRespawnPosition", "MarkerRespawnRotation"}) {
+        for (const char* axis : {".x", ".y", ".z", ".w"}) engine::PreferenceStore::Instance().DeleteKey(std::string(key) + axis);
+    }
 }
 
 TEST_F(SimulatorTest, TheSoundOfARideIsTheSameSamplesEveryTime) {

@@ -62,9 +62,7 @@ struct Startup : UiFixture {
 
 TEST_F(Startup, FirstLaunchGoesThroughTermsChangelogAndControlTypeAndStoresTheChoices) {
     Build("0.1.0");
-    EXPECT_FLOAT_EQ(s.curtain->alpha, 1.0f) << "black at first";
     Seconds(0.6);
-    EXPECT_FLOAT_EQ(s.curtain->alpha, 0.0f);
     ASSERT_TRUE(s.terms->Object().ActiveSelf());
     // The terms' text scrolls: accept stays locked until it has been read to the end.
     EXPECT_FALSE(s.terms->AcceptButton->interactable());

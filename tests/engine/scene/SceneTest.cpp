@@ -315,4 +315,71 @@ TEST(TimeTest, FixedStepsFollowScaledTimeAndAreCapped) {
     EXPECT_EQ(r.steps, 57);
 }
 
+TEST(SceneManagerTest, StagedLoadRunsItsStepsOverLaterFramesAndHoldsBackLaterLoads) {
+    Runtime runtime;
+    runtime.Scenes().SetStepBudgetSeconds(0.0);  // one step a frame
+    std::vector<std::string> log;
+    bool workerDone = false;
+    runtime.Scenes().RegisterStaged("Heavy", [&](Scene& s) {
+        s.CreateObject("root");
+        SceneLoadPlan plan;
+        plan.Then([&] { return workerDone; });  // waits for a worker
+        plan.Then([&] {
+            s.CreateObject("terrain");
+            log.push_back("terrain");
+            return true;
+        });
+        plan.Then([&] {
+            log.push_back("features");
+            return true;
+        });
+        return plan;
+    });
+    runtime.Scenes().Register("After", [&](Scene& s) {
+        log.push_back("after");
+        s.CreateObject("after");
+    });
+    EXPECT_EQ(runtime.Scenes().BuildIndexOf("After"), 1);
+
+    SceneOperation heavy = runtime.Scenes().LoadSceneAsync("Heavy");
+    SceneOperation after = runtime.Scenes().LoadSceneAsync("After");
+    runtime.Frame(0.016);
+    EXPECT_TRUE(runtime.Scenes().IsStaging());
+    EXPECT_FLOAT_EQ(heavy.Progress(), 0.1f);
+    for (int i = 0; i < 3; ++i) runtime.Frame(0.016);
+    EXPECT_TRUE(log.empty());  // the worker is not done: no step past it, and "After" waits
+    workerDone = true;
+    runtime.Frame(0.016);
+    runtime.Frame(0.016);
+    EXPECT_EQ(log, (std::vector<std::string>{"terrain"}));
+    EXPECT_FALSE(heavy.IsDone());
+    runtime.Frame(0.016);  // the last step; "After" is built in the same frame
+    EXPECT_EQ(log, (std::vector<std::string>{"terrain", "features", "after"}));
+    runtime.Frame(0.016);
+    EXPECT_TRUE(heavy.IsDone());
+    EXPECT_TRUE(after.IsDone());
+    EXPECT_NE(runtime.Scenes().FindByName("terrain"), nullptr);
+
+    // Loaded at once, the steps run to the end before LoadScene returns.
+    log.clear();
+    runtime.Scenes().LoadScene("Heavy", LoadMode::Single);
+    EXPECT_EQ(log, (std::vector<std::string>{"terrain", "features"}));
+    EXPECT_EQ(runtime.Scenes().SceneCount(), 1u);
+
+    // A scene unloaded while it loads drops its remaining steps.
+    log.clear();
+    workerDone = false;
+    SceneOperation again = runtime.Scenes().LoadSceneAsync("Heavy");
+    runtime.Frame(0.016);
+    Scene* second = runtime.Scenes().LoadedScenes().back();
+    runtime.Scenes().UnloadSceneAsync(*second);
+    workerDone = true;
+    runtime.Frame(0.016);
+    runtime.Frame(0.016);
+    runtime.Frame(0.016);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(again.IsDone());
+    EXPECT_FALSE(runtime.Scenes().IsStaging());
+}
+
 }  // namespace

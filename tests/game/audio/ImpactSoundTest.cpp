@@ -68,10 +68,8 @@ TEST(HitSound, ThresholdCooldownAndLayers) {
 }
 
 TEST(WheelSound, AWheelInTheAirIsSilentAndComesBackOnTouchDown) {
-    App::RidingSessionOptions options = soundride::SoundRide::Options("flat");
-    options.spawn = Content::SpawnPose{};
-    options.spawn->position.y += 1.5f;
-    soundride::SoundRide ride(options);
+    soundride::SoundRide ride("flat");
+    ride.DropFrom(1.5f);
     const auto& bike = *ride.session->Mixers().bike;
     float db = 0.0f;
     ride.Run(0.3f);  // falling

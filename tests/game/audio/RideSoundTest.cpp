@@ -97,10 +97,8 @@ TEST(RideSound, TheFreewheelTicksWithTheOverrunAndIsSilentWhilePedalling) {
 
 // Drops onto the flat from `height`; returns the peak of the render.
 double Drop(float height, bool solo, uint64_t* limited = nullptr) {
-    App::RidingSessionOptions options = SoundRide::Options("flat");
-    options.spawn = Content::SpawnPose{};
-    options.spawn->position.y += height;
-    SoundRide ride(options);
+    SoundRide ride("flat");
+    ride.DropFrom(height);
     if (solo) ride.Solo({"Impacts"});
     ride.Run(2.0f);
     if (limited) *limited = ride.audio->LimitedFrames();

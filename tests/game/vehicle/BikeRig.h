@@ -95,6 +95,14 @@ public:
         }
     }
     void Run(float seconds) { Step(static_cast<int>(std::lround(seconds / kStep))); }
+    // The scene's start sets the bike down on the ground below its spawn. A test that drops the
+    // bike runs that first step, then lifts the bike `height` metres straight up, at rest.
+    void DropFrom(float height) {
+        Step();
+        root->transform.SetPosition(root->transform.Position() + engine::Vec3(0.0f, height, 0.0f));
+        body->SetVelocity(engine::Vec3(0.0f));
+        body->SetAngularVelocity(engine::Vec3(0.0f));
+    }
     // Steps until `done` holds or `maxSeconds` pass; false on the timeout.
     bool RunUntil(const std::function<bool()>& done, float maxSeconds) {
         const int steps = static_cast<int>(std::lround(maxSeconds / kStep));

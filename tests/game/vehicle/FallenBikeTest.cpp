@@ -11,6 +11,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicsLayers.h"
+#include "game/crash/CrashManager.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ TEST(FallenBike, LiesOnTheGroundAtEveryAttitude) {
             spot.y += 1.0f;
         }
         rig.bike->Crash();  // the physics alone: no air control turning it
+        rig.session->Crash().SetEnabled(false);  // and no crash manager respawning it
         for (float height : {1.5f, 6.0f}) {
             for (const Vec3& a : attitudes) {
                 rig.body->MovePosition(spot + Vec3(0.0f, height + 1.0f, 0.0f));

@@ -1,0 +1,259 @@
+#include "game/crash/CrashManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/core/Errors.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/vehicle/SimWheel.h"
+#include "game/crash/CollisionDetector.h"
+#include "game/respawn/Respawn.h"
+#include "game/respawn/RollbackRecorder.h"
+#include "game/rider/Biker.h"
+#include "game/utilities/ExtensionMethods.h"
+#include "game/utilities/PhysicsSteps.h"
+#include "game/vehicle/Bike.h"
+#include "game/vehicle/ComManager.h"
+#include "game/vehicle/WheelsStatus.h"
+
+namespace Scripts::Crash {
+
+using engine::Quat;
+using engine::Vec3;
+
+namespace {
+
+bool IsRootLimbName(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name.find("pelvis") != std::string::npos || name.find("hips") != std::string::npos;
+}
+
+}  // namespace
+
+void CrashManager::OnCreate() {
+    engine::SceneManager& scenes = GetRuntime().Scenes();
+    _limbs = scenes.FindAllWithTag("RagdollLimbs");
+    const size_t n = _limbs.size();
+    _limbsRigidbodies.assign(n, nullptr);
+    _limbsColliders.assign(n, nullptr);
+    _ragdollCollisionDetectors.assign(n, nullptr);
+    _limbsVelocities.assign(n, Vec3(0.0f));
+    _limbsAngularVelocities.assign(n, Vec3(0.0f));
+    _limbsPreviuosPositions.assign(n, Vec3(0.0f));
+    _limbsPreviousRotations.assign(n, engine::Identity());
+    for (size_t i = 0; i < n; ++i) {
+        engine::SceneObject& limb = *_limbs[i];
+        _limbsColliders[i] = limb.GetComponent<engine::Collider>();
+        _limbsRigidbodies[i] = limb.GetComponent<engine::RigidBody>();
+        _ragdollCollisionDetectors[i] = &limb.AddComponent<CollisionDetector>();
+        _limbsPreviuosPositions[i] = limb.transform.Position();
+        _limbsPreviousRotations[i] = limb.transform.Rotation();
+        if (IsRootLimbName(limb.Name())) _rootLimbIndex = static_cast<int>(i);
+    }
+
+    _bikeObject = scenes.FindWithTag("Bike");
+    if (!_bikeObject) throw engine::NullReferenceError("An object tagged \"Bike\" must be in the scene for the CrashManager");
+    _bike = _bikeObject->GetComponent<Vehicle::Bike>();
+    if (!_bike) throw engine::NullReferenceError("A Bike component must be attached to the object tagged \"Bike\"");
+    _comManager = _bikeObject->GetComponent<Vehicle::ComManager>();
+    _biker = Object().GetComponent<Rider::Biker>();
+    if (!_biker) throw engine::MissingComponentError("A Biker component must be attached to " + Object().Name());
+
+    for (const char* tag : {"Feet", "Fingers"}) {
+        for (engine::SceneObject* leaf : scenes.FindAllWithTag(tag)) {
+            _leavesLimbs.push_back(leaf);
+            _leavesLimbsStartPosition.push_back(leaf->transform.LocalPosition());
+            _leavesLimbsStartRotation.push_back(leaf->transform.LocalRotation());
+        }
+    }
+    BindRespawn();
+}
+
+void CrashManager::BindRespawn() {
+    if (_respwanManager) return;
+    engine::SceneObject* canvas = GetRuntime().Scenes().FindWithTag("Canvas");
+    _respwanManager = canvas ? canvas->GetComponent<Vehicle::Respawn::Respawn>() : nullptr;
+    if (!_respwanManager) return;
+    _respawnCompleteToken = _respwanManager->RegisterOnRespawnComplete([this] { EnableCrashDetection(); });
+    _respawnStartToken = _respwanManager->RegisterOnRespawnStart([this] {
+        if (_restWait) StopRoutine(_restWait);
+        _restWait = {};
+        _isWaitingForRestRespawn = false;
+    });
+}
+
+void CrashManager::OnStart() {
+    BindRespawn();
+    _ignoreLayers = engine::LayerMask::Nothing();
+    for (const std::string& name : IgnoreLayers) {
+        _ignoreLayers = _ignoreLayers | engine::LayerMask::OfLayer(engine::LayerMask::NameToLayer(name));
+    }
+}
+
+void CrashManager::OnDestroy() {
+    if (_respwanManager) {
+        _respwanManager->UnregisterOnRespawnComplete(_respawnCompleteToken);
+        _respwanManager->UnregisterOnRespawnStart(_respawnStartToken);
+    }
+}
+
+bool CrashManager::IsWheelCrashed(bool front) const {
+    const engine::SimWheel* wheel = front ? _bike->FrontWheel : _bike->RearWheel;
+    return wheel && wheel->IsBottomedOut() && wheel->Load() > MaxWheelForce;
+}
+
+void CrashManager::Measure(float dt) {
+    for (size_t i = 0; i < _limbs.size(); ++i) {
+        const engine::Transform& t = _limbs[i]->transform;
+        const Vec3 position = t.Position();
+        const Quat rotation = t.Rotation();
+        _limbsVelocities[i] = (position - _limbsPreviuosPositions[i]) / dt;
+        _limbsPreviuosPositions[i] = position;
+        _limbsAngularVelocities[i] = Utilities::ExtensionMethods::AngularVelocity(rotation, _limbsPreviousRotations[i], dt);
+        _limbsPreviousRotations[i] = rotation;
+    }
+}
+
+void CrashManager::OnPhysicsStep() {
+    const float dt = GetRuntime().GetTime().FixedDeltaTime();
+    if (_detectCrash && dt > 0.0f) {
+        Measure(dt);
+        if (IsWheelCrashed(true) || IsWheelCrashed(false)) CrashWith(Cause::WheelLoad);
+
+        for (CollisionDetector* detector : _ragdollCollisionDetectors) {
+            if (detector->collided() && !_ignoreLayers.Contains(detector->collision().layer)) {
+                CrashWith(Cause::LimbContact);
+                break;
+            }
+        }
+
+        const Vehicle::WheelsStatus& status = *_bike->wheelsStatus;
+        Cause pitch = Cause::None;
+        // A pitch is measured against the ground under its wheel: a wheel in the air keeps the
+        // normal of its last contact, and a flip turns the bike far past any limit against it.
+        // Only a wheel on the ground gives a sample over the limit, or every rear-first landing
+        // after a flip would count as an overdone manual.
+        _prevManualPitch.Push(_bike->RearWheel->IsGrounded() && -_bike->PitchAngleManual() > _manualPitchAngleCrash);
+        if (_prevManualPitch.Exceeded() && status.isOnlyRearGrounded()) {
+            pitch = Cause::Manual;
+        } else {
+            _prevStoppiePitch.Push(_bike->FrontWheel->IsGrounded() &&
+                                   _bike->PitchAngleStoppie() > _stoppiePitchAngleCrash);
+            if (_prevStoppiePitch.Exceeded() && status.isOnlyFrontGrounded()) pitch = Cause::Stoppie;
+        }
+        if (pitch != Cause::None) {
+            _prevManualPitch.samples.clear();
+            _prevStoppiePitch.samples.clear();
+            CrashWith(pitch);
+        }
+    }
+
+    if (_isRagdoll && !_limbs.empty()) {
+        const Vec3 root = RootLimb()->transform.Position();
+        _rootSpeed = dt > 0.0f ? engine::Magnitude(root - _rootPrevious) / dt : 0.0f;
+        _rootPrevious = root;
+    }
+    if (_isRagdoll && _respwanManager && !_respwanManager->Respawning()) {
+        const float s = RootLimbSpeed();
+        if (s < RespawnRestVelocityThreshold && !_isWaitingForRestRespawn) {
+            _isWaitingForRestRespawn = true;
+            if (_restWait) StopRoutine(_restWait);
+            _restWait = StartRoutine(RestWait());
+        } else if (s > RespawnRestVelocityThreshold && _isWaitingForRestRespawn) {
+            if (_restWait) StopRoutine(_restWait);
+            _restWait = {};
+            _isWaitingForRestRespawn = false;
+        }
+    }
+}
+
+float CrashManager::RootLimbSpeed() const {
+    if (_limbs.empty()) return 0.0f;
+    const engine::RigidBody* body = _limbsRigidbodies[static_cast<size_t>(_rootLimbIndex)];
+    if (body && !body->IsKinematic()) return engine::Magnitude(body->Velocity());
+    return _rootSpeed;
+}
+
+// Counted in physics steps (game time at the fixed rate), so the respawn comes on the same step at
+// any frame rate.
+engine::Routine CrashManager::RestWait() {
+    const int steps = Utilities::PhysicsSteps(GetRuntime(), RespawnRestTime);
+    for (int i = 0; i < steps; ++i) co_await engine::NextPhysicsStep{};
+    _isWaitingForRestRespawn = false;
+    _restWait = {};
+    const engine::Transform& root = _limbs.empty() ? GetTransform() : RootLimb()->transform;
+    _respwanManager->StartRespawnToState(Vehicle::Respawn::RespawnBikeState(root.Position(), root.Rotation()));
+}
+
+void CrashManager::CrashWith(Cause cause) {
+    if (!_isRagdoll) ++_crashCount;
+    _lastCause = cause;
+    Ragdoll();
+}
+
+void CrashManager::SetRagdollLayerCollisions(bool collide) {
+    engine::PhysicsWorld& world = engine::PhysicsWorld::Of(GetRuntime());
+    const int ragdoll = engine::LayerMask::NameToLayer("RagdollColliders");
+    if (ragdoll < 0) return;
+    world.IgnoreLayerCollision(ragdoll, ragdoll, !collide);
+    world.IgnoreLayerCollision(ragdoll, engine::PhysicsLayers::kIgnoreRaycast, !collide);
+}
+
+void CrashManager::Ragdoll() {
+    _detectCrash = false;
+    _isRagdoll = true;
+    _ragdollDelegate.Invoke();
+    _bike->Crash();
+    _biker->Crash();
+    if (_comManager) _comManager->Crash();
+    if (_respwanManager && _respwanManager->GetRollbackRecorder()) _respwanManager->GetRollbackRecorder()->StopRecording();
+    SetRagdollLayerCollisions(true);
+    for (size_t i = 0; i < _leavesLimbs.size(); ++i) {
+        _leavesLimbs[i]->transform.SetLocalPosition(_leavesLimbsStartPosition[i]);
+        _leavesLimbs[i]->transform.SetLocalRotation(_leavesLimbsStartRotation[i]);
+    }
+    for (size_t i = 0; i < _limbs.size(); ++i) {
+        engine::RigidBody* body = _limbsRigidbodies[i];
+        if (!body) continue;
+        body->SetKinematic(false);
+        body->SetVelocity(_limbsVelocities[i]);
+        body->SetAngularVelocity(_limbsAngularVelocities[i]);
+    }
+    if (!_limbs.empty()) {
+        _rootPrevious = RootLimb()->transform.Position();
+        _rootSpeed = engine::Magnitude(_limbsVelocities[static_cast<size_t>(_rootLimbIndex)]);
+    }
+}
+
+void CrashManager::DeRagdoll() {
+    BindRespawn();
+    for (engine::RigidBody* body : _limbsRigidbodies) {
+        if (body) body->SetKinematic(true);
+    }
+    SetRagdollLayerCollisions(false);
+    _bike->Restore();
+    _biker->Restore();
+    if (_comManager) _comManager->Restore();
+    _deRagdollDelegate.Invoke();
+    _isRagdoll = false;
+}
+
+void CrashManager::EnableCrashDetection() {
+    for (CollisionDetector* detector : _ragdollCollisionDetectors) detector->reset();
+    // The limbs were wherever the placement put them: measure from there.
+    for (size_t i = 0; i < _limbs.size(); ++i) {
+        _limbsPreviuosPositions[i] = _limbs[i]->transform.Position();
+        _limbsPreviousRotations[i] = _limbs[i]->transform.Rotation();
+        _limbsVelocities[i] = Vec3(0.0f);
+        _limbsAngularVelocities[i] = Vec3(0.0f);
+    }
+    _detectCrash = true;
+}
+
+}  // namespace Scripts::Crash

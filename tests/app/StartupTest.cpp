@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/game/GameWorld.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Shader.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/PreferenceStore.h"
+#include "game/scenes/SceneLoader.h"
+#include "game/ui/ScreenFader.h"
+
+namespace loamline_test {
+
+// The game's own launch, drawn offscreen: the initialisation scene, the loading screen, the park
+// behind it and the ride built there, then the fade in on riding. Reports the longest frame while
+// the loading screen is up (the ride's own build included) and the time to the first riding frame.
+TEST(Startup, TheGameOpensAtTheInitialisationSceneAndRidesThePark) {
+    std::string reason;
+    if (!engine::Window::DisplayAvailable(&reason)) GTEST_SKIP() << "no display: " << reason;
+    engine::WindowSettings ws;
+    ws.hidden = true;
+    ws.width = 320;
+    ws.height = 180;
+    ws.vsync = false;
+    engine::Window window(ws);
+    engine::Shader::SetVersionLine(window.GlslVersionLine());
+    engine::PreferenceStore::Instance().DeleteAll();
+    // A launch with the one-time steps settled: they only fade in and out on the way.
+    engine::PreferenceStore::Instance().SetInt("LicenseAccepted", 1);
+    engine::PreferenceStore::Instance().SetString("LastSeenChangelogVersion", LOAMLINE_VERSION);
+    engine::PreferenceStore::Instance().SetInt("ControlsType", 0);
+    engine::PreferenceStore::Instance().SetInt("ControlsTutorialCompleted", 1);
+
+    App::GameWorldOptions o;
+    o.dataFolder = engine::DataFolder::Resolve();
+    o.startup = true;
+    App::GameWorld world(o);
+    engine::RenderTarget output("test output", engine::TargetDescriptor{320, 180, true, true, false});
+    world.GetRenderer().SetOutputTarget(&output);
+    world.SetOutputSize(320, 180);
+    ASSERT_FALSE(world.HasRide());
+    ASSERT_NE(world.GetRuntime().Scenes().GetSceneByName("Init"), nullptr);
+
+    using Clock = std::chrono::steady_clock;
+    auto& loader = Scripts::Scenes::SceneLoader::Instance(world.GetRuntime());
+    double longestUnderLoading = 0.0;
+    int frames = 0;
+    world.Frame(1.0 / 60.0);
+    while (!world.HasRide() || loader.IsChanging()) {
+        const auto t0 = Clock::now();
+        world.Frame(1.0 / 60.0);
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        if (world.GetRuntime().Scenes().GetSceneByName("Loading")) longestUnderLoading = std::max(longestUnderLoading, seconds);
+        std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
+        ASSERT_LT(++frames, 1500) << "the launch never reached riding";
+    }
+    std::printf("launch: %d frames, longest frame under the loading screen %.1f ms, first riding frame %.2f s\n",
+                frames, longestUnderLoading * 1000.0, world.SecondsToFirstRidingFrame());
+    ASSERT_TRUE(world.HasRide());
+    ASSERT_EQ(world.GetRuntime().Scenes().LoadedScenes().size(), 1u);
+    EXPECT_EQ(world.GetRuntime().Scenes().ActiveScene()->Name(), "Park");
+    EXPECT_EQ(Scripts::UI::ScreenFader::Instance(world.GetRuntime()).Alpha(), 0.0f);
+    EXPECT_GT(world.SecondsToFirstRidingFrame(), 0.0);
+}
+
+}  // namespace loamline_test
