@@ -17,6 +17,7 @@
 #include "engine/core/Errors.h"
 #include "engine/input/InputRecording.h"
 #include "engine/input/InputReplay.h"
+#include "engine/input/InputSystem.h"
 #include "engine/input/sdl/SdlInputBackend.h"
 #include "engine/physics/TerrainCollider.h"
 #include "engine/platform/Application.h"
@@ -97,6 +98,12 @@ Game::Game(const GameOptions& options) : _options(options) {
     world.controlsType = prefs.GetInt("ControlsType", 0) == 1 ? 1 : 0;
     world.audio = _options.audioOut.empty() ? engine::AudioOutput::Device : engine::AudioOutput::Offline;
     world.startup = _options.startup;
+    // Offline runs keep their fixed pacing; the menu then only stores the frame-rate choice.
+    if (!offline) {
+        world.app.SetTargetFrameRate = [this](int fps) { _app->SetTargetFrameRate(fps); };
+        world.app.TargetFrameRate = [this] { return _app->TargetFrameRate(); };
+    }
+    world.app.Quit = [this] { _app->Quit(); };
     _world = std::make_unique<GameWorld>(world);
     _recording = std::move(recording);
     // Straight to riding the ride is there now; from the initialisation scene once the riding
@@ -123,6 +130,17 @@ void Game::ConnectInput() {
         engine::UiEventSystem* events = &_world->Ui().Events();
         _replay->SetPointerSink([events](const engine::RecordedPointerEvent& p, double time) {
             events->DispatchWindow(p.pointer, static_cast<engine::PointerPhase>(p.phase), p.position, time);
+        });
+        // A ride file counts the ride's time: game time, plus the real time that passed while
+        // the game stood still (a menu, the tutorial), so taps recorded on a paused menu still
+        // come. While the game runs, events arrive step by step as in the headless simulator.
+        engine::InputSystem& input = _world->Session().Input();
+        engine::Time& time = _world->GetRuntime().GetTime();
+        input.SetClock([&time, this] { return time.GameTime() + _pausedReplaySeconds; });
+        _world->GetRuntime().Attach(engine::stages::kActions, [&time, &input, this] {
+            if (time.TimeScale() > 0.0f) return;
+            _pausedReplaySeconds += time.UnscaledDeltaTime();
+            input.Update(input.ClockTime());
         });
         try {
             _replay->Start(_world->Session().Input(), 0.0);
@@ -155,8 +173,13 @@ void Game::OnEvent(const void* sdlEvent) {
             _overlay->SetVisible(!_overlay->Visible());
             return;
         }
-        if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
-            _app->Quit();
+        // Escape and the phone's back button open the menu while riding and go back in it.
+        if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+            if (_world->HasRide()) {
+                _world->Menu().OnBack();
+            } else {
+                _app->Quit();
+            }
             return;
         }
         if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
@@ -174,6 +197,9 @@ void Game::OnEvent(const void* sdlEvent) {
             _world->Hud().autoHide->Toggle();
             return;
         }
+    }
+    if (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_B && _world->HasRide()) {
+        _world->Menu().OnGamepadBack();
     }
     if (e.type == SDL_MOUSEWHEEL && e.wheel.which != SDL_TOUCH_MOUSEID) {
         int x = 0, y = 0;

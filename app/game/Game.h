@@ -34,7 +34,7 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // Runs until the window closes, Escape, or the requested frames are done. Returns the exit code.
+    // Runs until the window closes, the menu quits, or the requested frames are done. Returns the exit code.
     int Run();
 
 private:
@@ -60,6 +60,7 @@ private:
     std::chrono::steady_clock::time_point _launched = std::chrono::steady_clock::now();
     bool _reportedFirstRide = false;
     bool _paused = false;
+    double _pausedReplaySeconds = 0.0;  // real time a replayed ride spent with the game stopped
     std::vector<double> _cpuFrameSeconds;  // per frame, for --bench
     std::vector<double> _renderSeconds;    // the drawing part of each
 };

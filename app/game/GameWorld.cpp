@@ -16,8 +16,16 @@
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ui/InitializationSceneController.h"
+#include "game/ui/ScreenFader.h"
 
 namespace App {
+
+namespace {
+engine::Routine WaitForStartup(Scripts::UI::InitializationSceneController* controller) {
+    co_await engine::WaitUntil([controller] { return controller->Finished(); });
+}
+}  // namespace
 
 GameWorld::GameWorld(const GameWorldOptions& options) : _options(options), _created(std::chrono::steady_clock::now()) {
     _runtime = std::make_unique<engine::Runtime>();
@@ -78,7 +86,21 @@ GameWorld::GameWorld(const GameWorldOptions& options) : _options(options), _crea
             BuildRide(_runtime->Scenes().GetSceneByName(_options.scene));
         };
     }
-    scenes.LoadScene(Content::StartSceneNames::kInit);
+    engine::Scene& init = scenes.LoadScene(Content::StartSceneNames::kInit);
+    // The start-up steps plug into the initialisation scene's hook: the screens join its scene
+    // and the hook's routine ends when the last step is settled.
+    for (engine::SceneObject* root : init.Roots()) {
+        auto* initialisation = root->GetComponent<Scripts::Scenes::Initialisation>();
+        if (!initialisation) continue;
+        initialisation->StartupSteps = [this, &init]() -> engine::Routine {
+            Content::Ui::StartupOptions startup;
+            startup.dataFolder = _options.dataFolder;
+            startup.setTargetFrameRate = _options.app.SetTargetFrameRate;
+            startup.quit = _options.app.Quit;
+            _startup = Content::Ui::BuildStartupScreens(init, startup);
+            return WaitForStartup(_startup.controller);
+        };
+    }
 }
 
 void GameWorld::BuildRide(engine::Scene* loadedScene) {
@@ -110,9 +132,25 @@ void GameWorld::BuildRideViews() {
     _cameras = Content::Visuals::BuildRidingCameras(_session->GetScene(), _session->BikeObject(), _bikeModels);
     _session->AttachAudioListener(*_cameras.mainCamera);
     _hud = Content::Ui::BuildRidingHud(_session->GetScene(), _options.controlsType);
+    _menu = Content::Ui::BuildRidingMenu(_hud, MenuOptions());
     _rideReady = true;
     if (_outputWidth > 0) SetOutputSize(_outputWidth, _outputHeight);
     if (OnRideBuilt) OnRideBuilt();
+}
+
+Content::Ui::RidingMenuOptions GameWorld::MenuOptions() const {
+    Content::Ui::RidingMenuOptions o;
+    o.app = _options.app;
+    o.pauseAudio = [this](bool paused) { _session->Audio().SetPaused(paused); };
+    o.blur = [this](float strength) { _blur->Volume().SetStrenght(strength); };
+    // The first ride's tutorial opens when the scene loader's last fade-in has uncovered the ride;
+    // a ride started straight from the command line (tests, benchmarks) goes on without it.
+    if (_options.startup) {
+        o.onFadeInComplete = [this](std::function<void()> action) {
+            Scripts::UI::ScreenFader::Instance(*_runtime).OnFadeInComplete = std::move(action);
+        };
+    }
+    return o;
 }
 
 GameWorld::~GameWorld() {

@@ -5,8 +5,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/ui/RidingHud.h"
+#include "content/ui/RidingMenu.h"
+#include "content/ui/StartupScreens.h"
 #include "content/visuals/BikeVisuals.h"
 #include "content/visuals/RidingCameras.h"
 #include "engine/audio/AudioEngine.h"
@@ -36,6 +39,7 @@ struct GameWorldOptions {
     // Start at the initialisation scene, which loads `scene` through the loading screen; the ride
     // is built once the scene has loaded. Otherwise the ride is built at once.
     bool startup = false;
+    Scripts::UI::ApplicationControls app;  // what the settings reach of the window's app
 };
 
 // The ride as the window shows it: the same RidingSession the headless simulator runs, plus the
@@ -65,6 +69,9 @@ public:
     const Content::Visuals::BikeVisualObjects& BikeModels() const { return _bikeModels; }
     engine::TerrainRenderer* Terrain() const { return _terrain; }
     const Content::Ui::RidingHud& Hud() const { return _hud; }
+    const Content::Ui::RidingMenu& Menu() const { return _menu; }
+    // The start-up steps of the initialisation scene; empty when the ride started straight away.
+    const Content::Ui::StartupScreens& Startup() const { return _startup; }
     engine::UiSystem& Ui() const { return *_ui; }
     // Called once the ride has been built (the game hooks its input and replay to it).
     std::function<void()> OnRideBuilt;
@@ -81,6 +88,7 @@ private:
     void BuildSession(engine::Scene* loadedScene);
     void BuildWorldVisuals();
     void BuildRideViews();
+    Content::Ui::RidingMenuOptions MenuOptions() const;
 
     GameWorldOptions _options;
     std::unique_ptr<engine::Runtime> _runtime;
@@ -92,6 +100,8 @@ private:
     engine::UiSystem* _ui = nullptr;
     std::unique_ptr<engine::UiRenderer> _uiRenderer;
     Content::Ui::RidingHud _hud;
+    Content::Ui::RidingMenu _menu;
+    Content::Ui::StartupScreens _startup;
     engine::BlurRenderFeature* _blur = nullptr;
     std::shared_ptr<engine::Material> _material;
     bool _rideReady = false;

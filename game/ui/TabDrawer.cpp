@@ -8,8 +8,8 @@ void TabDrawer::OnStart() {
     _currentPage = nullptr;
     for (const DrawerPage& page : Pages) {
         if (!page.Screen) continue;
-        page.Screen->Init();
-        if (page.Screen->IsDefaultScreen) _currentPage = &page;
+        page.Screen->Initialize();
+        if (page.Screen->IsDefault) _currentPage = &page;
     }
 }
 

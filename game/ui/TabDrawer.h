@@ -4,24 +4,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "engine/scene/SceneObject.h"
-
-namespace Scripts::UI::Navigation {
-
-// A screen of the menus that opens and closes; `back` plays the move the other way. This is the
-// part the tab drawer needs: showing and hiding switch the screen's object on and off.
-class AnimatedNavigationScreen : public engine::CopyableComponent<AnimatedNavigationScreen> {
-public:
-    bool IsDefaultScreen = false;  // visible when its screens are first set up
-
-    uint8_t LoopHooks() const override { return 0; }
-    void Init() { Object().SetActive(IsDefaultScreen); }
-    virtual void Show(bool /*back*/) { Object().SetActive(true); }
-    virtual void Hide(bool /*back*/) { Object().SetActive(false); }
-    bool IsShown() const { return Object().ActiveSelf(); }
-};
-
-}  // namespace Scripts::UI::Navigation
+#include "game/ui/AnimatedNavigationScreen.h"
 
 namespace Scripts::UI::Components {
 

@@ -70,6 +70,9 @@ protected:
         s_window->MakeCurrent();
         engine::Shader::SetVersionLine(s_window->GlslVersionLine());
         engine::PreferenceStore::Instance().DeleteAll();  // in memory: start on the follow camera
+        // Full resolution, so a thin limb covers whole pixels; the settings start at a fraction.
+        engine::PreferenceStore::Instance().SetFloat("ScreenResolution", 1.0f);
+        engine::PreferenceStore::Instance().SetInt("TextureResolution", 0);
         App::GameWorldOptions o;
         o.scene = "Park";
         o.dataFolder = engine::DataFolder::Resolve();

@@ -34,6 +34,11 @@ TEST(Startup, TheGameOpensAtTheInitialisationSceneAndRidesThePark) {
     engine::Window window(ws);
     engine::Shader::SetVersionLine(window.GlslVersionLine());
     engine::PreferenceStore::Instance().DeleteAll();
+    // A launch with the one-time steps settled: they only fade in and out on the way.
+    engine::PreferenceStore::Instance().SetInt("LicenseAccepted", 1);
+    engine::PreferenceStore::Instance().SetString("LastSeenChangelogVersion", LOAMLINE_VERSION);
+    engine::PreferenceStore::Instance().SetInt("ControlsType", 0);
+    engine::PreferenceStore::Instance().SetInt("ControlsTutorialCompleted", 1);
 
     App::GameWorldOptions o;
     o.dataFolder = engine::DataFolder::Resolve();
@@ -50,7 +55,7 @@ TEST(Startup, TheGameOpensAtTheInitialisationSceneAndRidesThePark) {
     double longestUnderLoading = 0.0;
     int frames = 0;
     world.Frame(1.0 / 60.0);
-    while (loader.IsChanging()) {
+    while (!world.HasRide() || loader.IsChanging()) {
         const auto t0 = Clock::now();
         world.Frame(1.0 / 60.0);
         const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();

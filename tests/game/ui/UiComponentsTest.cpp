@@ -120,7 +120,7 @@ TEST_F(Components, TabDrawerAnimatesInTheDirectionOfTheMove) {
         engine::SceneObject& page = Box(d, id, Vec2(0.5f), Vec2(0.0f), Vec2(400.0f), false);
         auto& screen = page.AddComponent<RecordingScreen>();
         screen.log = &log;
-        screen.IsDefaultScreen = std::string(id) == "video";
+        screen.IsDefault = std::string(id) == "video";
         drawer.Pages.push_back({id, &screen});
     }
     Frames(1);
