@@ -275,7 +275,7 @@ int Game::Run() {
         }
 
         if (_world->HasRide()) {
-            _dev->Record(SampleBike(_world->Session(), _world->GetRuntime().GetTime().GameTime()), cpu,
+            _dev->Record(SampleBike(_world->Session(), _world->GetRuntime().GetTime().GameTime(), RiderReadings::Skip), cpu,
                          _world->GetRenderer().LastFrameStats());
             if (!_reportedFirstRide && _options.timing) {
                 _reportedFirstRide = true;

@@ -31,7 +31,7 @@ int SurfaceOf(const engine::SimWheel& wheel) {
 
 }  // namespace
 
-TelemetrySample SampleBike(const RidingSession& session, double time) {
+TelemetrySample SampleBike(const RidingSession& session, double time, RiderReadings readings) {
     const Scripts::Vehicle::Bike& bike = session.GetBike();
     const engine::Transform& t = session.BikeObject().transform;
     TelemetrySample s;
@@ -77,6 +77,7 @@ TelemetrySample SampleBike(const RidingSession& session, double time) {
     s.respawns = session.GetRespawn().RespawnCount();
     if (auto* fader = Scripts::UI::ScreenFader::Existing(session.GetRuntime())) s.fade = fader->Alpha();
 
+    if (readings == RiderReadings::Skip) return s;
     // Only while the rider is on the bike: a crashed rider is no child of it.
     const engine::SceneObject* riderObject = session.BikeObject().FindChild("Rider");
     if (auto* rider = riderObject ? riderObject->GetComponent<Scripts::Rider::Biker>() : nullptr) {

@@ -44,7 +44,12 @@ struct TelemetrySample {
     int respawns = 0;
 };
 
-TelemetrySample SampleBike(const RidingSession& session, double time);
+// What a sample reads. The rider's columns (hop phase and IK errors) solve the rider's pose at this
+// step's state, a whole pose and IK pass: only what writes those columns asks for them. The solve
+// changes nothing the simulation reads, so a sample with or without them leaves the ride the same.
+enum class RiderReadings { Skip, Solve };
+
+TelemetrySample SampleBike(const RidingSession& session, double time, RiderReadings rider);
 
 // The header line, then one line per sample, in the fixed column order.
 void WriteTelemetryHeader(std::ostream& out);

@@ -71,8 +71,9 @@ Simulator::Simulator(const SimOptions& options) : _options(options) {
     if (!options.audioOutFile.empty()) session.audio = engine::AudioOutput::Offline;
     if (options.bench) _timer = std::make_unique<StepTimer>(*_runtime);
     _session = std::make_unique<RidingSession>(*_runtime, session);
-    _runtime->Attach(engine::stages::kStepEnd, [this] {
-        _pending.push_back(SampleBike(*_session, _runtime->GetTime().StepTime()));
+    const RiderReadings rider = options.telemetryFile.empty() ? RiderReadings::Skip : RiderReadings::Solve;
+    _runtime->Attach(engine::stages::kStepEnd, [this, rider] {
+        _pending.push_back(SampleBike(*_session, _runtime->GetTime().StepTime(), rider));
         WatchWorldEdge();
     });
 
