@@ -22,6 +22,9 @@
 namespace App {
 
 RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOptions& options) : _runtime(runtime) {
+    // A ride that is heard has its sounds synthesized on a worker while the scene is built; a
+    // silent one only needs their lengths.
+    if (options.audio != engine::AudioOutput::Silent) Content::Audio::GameClips::SharedAsync();
     Scripts::Utilities::AddGameStages(runtime);
     _physics = &engine::PhysicsWorld::Of(runtime);
     _input = &engine::InputSystem::Install(
@@ -55,7 +58,9 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
     audio.output = options.audio;
     _audio = &engine::AudioEngine::Install(runtime, audio);
     _mixers = Content::Audio::RideMixers::Load(options.dataFolder);
-    const Content::Audio::GameClips& clips = *Content::Audio::GameClips::Shared();
+    _clips = options.audio == engine::AudioOutput::Silent ? Content::Audio::GameClips::SharedTiming()
+                                                           : Content::Audio::GameClips::Shared();
+    const Content::Audio::GameClips& clips = *_clips;
     Content::Audio::AttachRideAudio(*_scene, *_bikeObject, _mixers, clips);
     _listener = &Content::Audio::CreateFollowListener(*_scene, *_bikeObject);
     Content::Audio::AttachListener(*_listener, _mixers, clips);
@@ -85,7 +90,7 @@ void RidingSession::WriteCapturedSound(const std::filesystem::path& file) const 
 void RidingSession::AttachAudioListener(engine::SceneObject& camera) {
     if (_listener) _runtime.DestroyImmediate(*_listener);
     _listener = nullptr;
-    Content::Audio::AttachListener(camera, _mixers, *Content::Audio::GameClips::Shared());
+    Content::Audio::AttachListener(camera, _mixers, *_clips);
 }
 
 namespace {

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "content/audio/GameClips.h"
 #include "content/audio/RideAudio.h"
 #include "content/park/SpawnPose.h"
 #include "engine/audio/AudioEngine.h"
@@ -100,6 +102,7 @@ private:
     Content::SpawnPose _spawn;
     engine::AudioEngine* _audio = nullptr;
     Content::Audio::RideMixers _mixers;
+    std::shared_ptr<const Content::Audio::GameClips> _clips;  // synthesized, or lengths only when silent
     engine::SceneObject* _listener = nullptr;
     // What the out-of-world cast looks for, looked up once rather than by name every step.
     engine::LayerMask _groundMask = engine::LayerMask::GetMask({"Ground"});
