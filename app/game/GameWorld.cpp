@@ -28,6 +28,14 @@ engine::Routine WaitForStartup(Scripts::UI::InitializationSceneController* contr
 }  // namespace
 
 GameWorld::GameWorld(const GameWorldOptions& options) : _options(options), _created(std::chrono::steady_clock::now()) {
+    // The slow part of the scene's models (textures, the terrain's data and grass) is made on a
+    // worker from the start, after the park's layout (itself generated on a worker).
+    const bool park = options.scene == Content::RidingSceneNames::kPark;
+    std::shared_future<std::shared_ptr<const Content::ParkLayout>> layout;
+    if (park) layout = Content::DefaultParkLayoutAsync();
+    _visualsData = std::async(std::launch::async, [layout] {
+                       return Content::Visuals::PrepareParkVisuals(layout.valid() ? layout.get() : nullptr);
+                   }).share();
     _runtime = std::make_unique<engine::Runtime>();
     _renderer = &_runtime->AddService(std::make_unique<engine::Renderer>(options.renderer));
     _blur = &engine::BlurRenderFeature::Install(*_renderer);
@@ -53,14 +61,14 @@ GameWorld::GameWorld(const GameWorldOptions& options) : _options(options), _crea
         BuildRide(nullptr);
         return;
     }
-    // The park's layout starts generating on its worker now, under the first fades.
-    if (options.scene == Content::RidingSceneNames::kPark) Content::DefaultParkLayoutAsync();
     engine::SceneManager& scenes = _runtime->Scenes();
     Content::RegisterStartScenes(scenes, options.scene);
     Content::RegisterRidingScenes(scenes);
-    if (options.scene == Content::RidingSceneNames::kPark) {
-        // The ride's own pieces (bike, cameras, sound, controls) join the park as the last steps
-        // of its load, a frame each, while the loading screen covers it.
+    if (park) {
+        // The ride's own pieces (bike, cameras, sound, controls) and the park's models join the
+        // park as the last steps of its load while the loading screen covers it: a piece a step,
+        // the models' slow part waited for from its worker, their uploads to the GPU spread over
+        // frames within the load's budget.
         scenes.RegisterStaged(options.scene, [this](engine::Scene& scene) {
             auto pending = Content::DefaultParkLayoutAsync();
             engine::SceneLoadPlan plan = Content::ParkSteps(scene, [pending]() -> std::shared_ptr<const Content::ParkLayout> {
@@ -71,14 +79,26 @@ GameWorld::GameWorld(const GameWorldOptions& options) : _options(options), _crea
                 BuildSession(&scene);
                 return true;
             });
+            plan.Then([this] { return _visualsData.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+            plan.Then([this] { return Content::Visuals::UploadNextParkTexture(*_visualsData.get()); });
             plan.Then([this] {
                 BuildWorldVisuals();
                 return true;
             });
             plan.Then([this] {
+                if (_terrain) _renderer->PrepareTerrainGpu(*_terrain);
+                return true;
+            });
+            plan.Then([this] {
+                _renderer->PrepareStaticBatches();
+                return true;
+            });
+            plan.Then([this, &scenes = _runtime->Scenes()] { return _renderer->UploadPendingMeshes(0.5 * scenes.StepBudgetSeconds()); });
+            plan.Then([this] {
                 BuildRideViews();
                 return true;
             });
+            plan.Then([this, &scenes = _runtime->Scenes()] { return _renderer->UploadPendingMeshes(0.5 * scenes.StepBudgetSeconds()); });
             return plan;
         });
     } else {
@@ -123,7 +143,9 @@ void GameWorld::BuildWorldVisuals() {
     // One lit material for the whole ride: every model carries its colours in its vertices, so
     // the frame binds one program and one set of values for all of them.
     _material = _renderer->CreateMaterial("Lit", engine::Color{1, 1, 1, 1});
-    _terrain = Content::Visuals::AttachParkVisuals(_session->GetScene(), _material);
+    std::shared_ptr<Content::Visuals::ParkVisualsData> prepared = _visualsData.valid() ? _visualsData.get() : nullptr;
+    _visualsData = {};
+    _terrain = Content::Visuals::AttachParkVisuals(_session->GetScene(), _material, {}, std::move(prepared));
 }
 
 void GameWorld::BuildRideViews() {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "content/ui/RidingMenu.h"
 #include "content/ui/StartupScreens.h"
 #include "content/visuals/BikeVisuals.h"
+#include "content/visuals/ParkVisuals.h"
 #include "content/visuals/RidingCameras.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/Renderer.h"
@@ -104,6 +106,8 @@ private:
     Content::Ui::StartupScreens _startup;
     engine::BlurRenderFeature* _blur = nullptr;
     std::shared_ptr<engine::Material> _material;
+    // The models' slow part, made on a worker from the start (used up by BuildWorldVisuals).
+    std::shared_future<std::shared_ptr<Content::Visuals::ParkVisualsData>> _visualsData;
     bool _rideReady = false;
     float _dpi = 0.0f;
     std::chrono::steady_clock::time_point _created;

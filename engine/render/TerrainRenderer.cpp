@@ -22,6 +22,12 @@ void TerrainRenderer::SetData(TerrainRenderData data) {
     _gpuDirty = true;
 }
 
+void TerrainRenderer::SetData(TerrainRenderData data, GrassField grassField) {
+    _data = std::move(data);
+    _grass = std::move(grassField);
+    _gpuDirty = true;
+}
+
 void TerrainRenderer::SetDetailObjectDensity(float density) {
     _detailDensity = std::clamp(density, 0.0f, 1.0f);
 }

@@ -27,6 +27,9 @@ public:
     bool drawGrass = true;
 
     void SetData(TerrainRenderData data);
+    // The same with its grass scattered already (GrassField::Build of `data` with this renderer's
+    // grass settings), so the slow part can be done on a worker thread.
+    void SetData(TerrainRenderData data, GrassField grassField);
     const TerrainRenderData& Data() const { return _data; }
     // Grass density 0..1: the share of the scattered tufts that is drawn.
     void SetDetailObjectDensity(float density);
