@@ -7,6 +7,11 @@
 #include "content/park/RidingScenes.h"
 #include "content/scenes/StartScenes.h"
 #include "engine/render/BlurPass.h"
+#include "engine/render/InstancedRenderer.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/TerrainRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "game/scenes/SceneLoader.h"
@@ -98,7 +103,12 @@ GameWorld::GameWorld(const GameWorldOptions& options) : _options(options), _crea
                 BuildRideViews();
                 return true;
             });
-            plan.Then([this, &scenes = _runtime->Scenes()] { return _renderer->UploadPendingMeshes(0.5 * scenes.StepBudgetSeconds()); });
+            plan.Then([this, &scenes = _runtime->Scenes()] {
+                if (!_renderer->UploadPendingMeshes(0.5 * scenes.StepBudgetSeconds())) return false;
+                HoldBackModels();
+                return true;
+            });
+            plan.Then([this] { return ReleaseHeldBackModels(); });
             return plan;
         });
     } else {
@@ -158,6 +168,32 @@ void GameWorld::BuildRideViews() {
     _rideReady = true;
     if (_outputWidth > 0) SetOutputSize(_outputWidth, _outputHeight);
     if (OnRideBuilt) OnRideBuilt();
+}
+
+void GameWorld::HoldBackModels() {
+    // The first frame that draws a kind of model prepares its programs, which a software
+    // rasterizer compiles only then; every kind in one frame would stall the loading screen that
+    // covers them. So the first frames with the ride's views draw the models a kind a frame.
+    _heldBack.assign(4, {});
+    for (engine::SceneObject* o : _session->GetScene().AllObjects()) {
+        for (auto* r : o->GetComponents<engine::MeshRenderer>()) _heldBack[r->isStatic ? 0 : 3].push_back(r);
+        for (auto* t : o->GetComponents<engine::TerrainRenderer>()) _heldBack[1].push_back(t);
+        for (auto* r : o->GetComponents<engine::InstancedRenderer>()) _heldBack[2].push_back(r);
+        for (auto* r : o->GetComponents<engine::SkinnedMeshRenderer>()) _heldBack[3].push_back(r);
+        for (auto* r : o->GetComponents<engine::LineRenderer>()) _heldBack[3].push_back(r);
+    }
+    for (auto& group : _heldBack) {
+        std::erase_if(group, [](engine::Component* c) { return !c->Enabled(); });
+        for (engine::Component* c : group) c->SetEnabled(false);
+    }
+    std::erase_if(_heldBack, [](const auto& group) { return group.empty(); });
+}
+
+bool GameWorld::ReleaseHeldBackModels() {
+    if (_heldBack.empty()) return true;
+    for (engine::Component* c : _heldBack.front()) c->SetEnabled(true);
+    _heldBack.erase(_heldBack.begin());
+    return _heldBack.empty();
 }
 
 Content::Ui::RidingMenuOptions GameWorld::MenuOptions() const {

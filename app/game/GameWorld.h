@@ -19,6 +19,7 @@
 
 namespace engine {
 class BlurRenderFeature;
+class Component;
 class Runtime;
 class TerrainRenderer;
 class UiRenderer;
@@ -90,6 +91,10 @@ private:
     void BuildSession(engine::Scene* loadedScene);
     void BuildWorldVisuals();
     void BuildRideViews();
+    // Under the loading screen: the park's terrain and instanced models switched off before the
+    // ride's views come, then back on a kind a step (see HoldBackModels).
+    void HoldBackModels();
+    bool ReleaseHeldBackModels();
     Content::Ui::RidingMenuOptions MenuOptions() const;
 
     GameWorldOptions _options;
@@ -108,6 +113,7 @@ private:
     std::shared_ptr<engine::Material> _material;
     // The models' slow part, made on a worker from the start (used up by BuildWorldVisuals).
     std::shared_future<std::shared_ptr<Content::Visuals::ParkVisualsData>> _visualsData;
+    std::vector<std::vector<engine::Component*>> _heldBack;
     bool _rideReady = false;
     float _dpi = 0.0f;
     std::chrono::steady_clock::time_point _created;
