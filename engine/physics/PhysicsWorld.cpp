@@ -70,6 +70,13 @@ bool IsStaticCollider(const btCollisionObject* o) {
     return o->getUserIndex() == static_cast<int>(ObjectKind::StaticCollider);
 }
 
+// A body with no colliders (a joint rig's mass, a kinematic anchor): nothing of it can touch
+// anything, so its bounds are never needed and none of its pairs is worth a visit.
+bool IsShapelessBody(const btCollisionObject* o) {
+    return o->getUserIndex() == static_cast<int>(ObjectKind::Body) &&
+           static_cast<const btCompoundShape*>(o->getCollisionShape())->getNumChildShapes() == 0;
+}
+
 // Broadphase: every pair except two static colliders. Layers are checked in the narrowphase so
 // that a change of the collision matrix acts at the next step.
 struct PairFilter : btOverlapFilterCallback {
@@ -94,6 +101,7 @@ public:
             return false;
         }
         if (IsStaticCollider(a) && IsStaticCollider(b)) return false;
+        if (IsShapelessBody(a) || IsShapelessBody(b)) return false;
         if (!a->checkCollideWith(b) || !b->checkCollideWith(a)) return false;
         return !_world.GetIgnoreLayerCollision(LayerOf(a), LayerOf(b));
     }
@@ -119,7 +127,7 @@ public:
             return;
         }
         for (btCollisionObject* object : BodiesInWorldOrder()) {
-            if (object->isActive()) updateSingleAabb(object);
+            if (object->isActive() && !IsShapelessBody(object)) updateSingleAabb(object);
         }
     }
 
