@@ -143,6 +143,12 @@ WorldPose WorldPoses::Of(const Transform& transform) {
     return pose;
 }
 
+uint64_t Transform::HierarchyVersionBelow(const Transform& ancestor) const {
+    uint64_t newest = 0;
+    for (const Transform* t = this; t && t != &ancestor; t = t->Parent()) newest = std::max(newest, t->_version);
+    return newest;
+}
+
 Mat4 Transform::LocalToWorldMatrix() const {
     const WorldPose w = Pose();
     Mat4 m = glm::translate(Mat4(1.0f), w.position) * glm::mat4_cast(w.rotation);

@@ -104,6 +104,9 @@ public:
     // cache of a world pose can tell cheaply whether it is stale. Each transform's own count only
     // grows, so the sum along the parent chain changes exactly when one of them does.
     uint64_t HierarchyVersion() const;
+    // The same over the chain from this transform up to `ancestor`, leaving `ancestor` and what is
+    // above it out: changes exactly when this transform's pose relative to `ancestor` may have.
+    uint64_t HierarchyVersionBelow(const Transform& ancestor) const;
     void MarkChanged() { Written(); }
 
     // Asks `watcher` to be told whenever this transform's world pose may have changed (see
