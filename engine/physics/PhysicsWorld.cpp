@@ -471,7 +471,8 @@ void PhysicsWorld::Step(float seconds) {
         rb->setLinearVelocity(v);
         rb->setAngularVelocity(w);
     }
-    _impl->preStepVelocity.clear();
+    // Every body's entry is written over (a body leaving the world takes its entry with it), so the
+    // table keeps its storage from step to step.
     for (RigidBody* body : _bodies) {
         btRigidBody* rb = body->_body.get();
         _impl->preStepVelocity[rb] = {rb->getLinearVelocity(), rb->getAngularVelocity()};
@@ -532,15 +533,15 @@ void PhysicsWorld::SyncBeforeStep() {
 void PhysicsWorld::SyncAfterStep() {
     // Parents first: writing a parent's pose moves its children's transforms, so a child body
     // written before its parent would end up displaced (and read as a teleport next step).
-    std::vector<std::pair<int, RigidBody*>> ordered;
-    ordered.reserve(_bodies.size());
+    // Insertion sort into a kept list: stable, and nothing allocated for the few bodies a scene has.
+    std::vector<std::pair<int, RigidBody*>>& ordered = _impl->bodiesByDepth;
+    ordered.clear();
     for (RigidBody* body : _bodies) {
         int depth = 0;
         for (const SceneObject* o = body->Object().Parent(); o; o = o->Parent()) ++depth;
         ordered.emplace_back(depth, body);
+        for (size_t i = ordered.size() - 1; i > 0 && ordered[i - 1].first > depth; --i) std::swap(ordered[i - 1], ordered[i]);
     }
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [depth, body] : ordered) body->PullPose();
 }
 
