@@ -59,7 +59,7 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
 
     // The trick feed and the timed runs read the step's outcome once the whole step is done.
     const double step = runtime.GetTime().FixedDeltaTimeExact();
-    _tricks = std::make_unique<Scripts::Tricks::TrickFeed>(*_bike->tricksManager, *_bike->wheelsStatus, step);
+    _tricks = std::make_unique<Scripts::Tricks::TrickFeed>(*_bike, step);
     if (const auto& course = Content::RidingGround::Of(*_scene).Course()) {
         _runs = std::make_unique<Scripts::Runs::TimedRuns>(*course, step, options.runsFolder);
         engine::SceneObject* rider = _bikeObject->FindChild("Rider");

@@ -74,9 +74,15 @@ public:
     }
     double F64(const char* what) { return std::bit_cast<double>(U64(what)); }
     RigidPose Pose(const char* what) {
+        // One read a statement: the order of a call's arguments is not the order they are read in.
         RigidPose p;
-        p.position = engine::Vec3(F32(what), F32(what), F32(what));
-        const float x = F32(what), y = F32(what), z = F32(what), w = F32(what);
+        p.position.x = F32(what);
+        p.position.y = F32(what);
+        p.position.z = F32(what);
+        const float x = F32(what);
+        const float y = F32(what);
+        const float z = F32(what);
+        const float w = F32(what);
         p.rotation = engine::MakeQuat(x, y, z, w);
         const float length = std::sqrt(x * x + y * y + z * z + w * w);
         if (std::fabs(length - 1.0f) > 1e-3f) Fail(engine::Format("{0}: a rotation is not a unit quaternion", what));

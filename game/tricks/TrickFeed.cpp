@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/vehicle/Bike.h"
 #include "game/vehicle/TricksManager.h"
 #include "game/vehicle/WheelsStatus.h"
 
@@ -22,9 +23,8 @@ std::string LandedTricks::Text() const {
     return text;
 }
 
-TrickFeed::TrickFeed(const Vehicle::TricksManager& tricks, const Vehicle::WheelsStatus& wheels, double fixedStep)
-    : _tricks(tricks),
-      _wheels(wheels),
+TrickFeed::TrickFeed(const Vehicle::Bike& bike, double fixedStep)
+    : _bike(bike),
       _fixedStep(fixedStep),
       _confirmSteps(std::max<int64_t>(1, std::llround(kConfirmSeconds / fixedStep))) {}
 
@@ -69,8 +69,9 @@ void TrickFeed::Step(int64_t step, bool riderDown) {
         _wasAirborne = false;
         return;
     }
-    const TrickType type = _tricks.Type;
-    const bool airborne = _wheels.isBothAir();
+    if (!_bike.tricksManager || !_bike.wheelsStatus) return;
+    const TrickType type = _bike.tricksManager->Type;
+    const bool airborne = _bike.wheelsStatus->isBothAir();
 
     // Ground tricks last while their flag does; the time counts from the flag's first step.
     auto track = [&](Ground& g, TrickType flag, bool manual) {

@@ -7,9 +7,8 @@
 #include "game/vehicle/TrickType.h"
 
 namespace Scripts::Vehicle {
-class TricksManager;
-class WheelsStatus;
-}  // namespace Scripts::Vehicle
+class Bike;
+}
 
 namespace Scripts::Tricks {
 
@@ -32,7 +31,9 @@ public:
     static constexpr float kConfirmSeconds = 0.4f;
     static constexpr size_t kKeep = 16;  // landed entries kept for the HUD (oldest dropped)
 
-    TrickFeed(const Vehicle::TricksManager& tricks, const Vehicle::WheelsStatus& wheels, double fixedStep);
+    // The bike's trick flags and wheel status are read from it at each step (it makes them when
+    // it is created, which a staged scene load may do after this).
+    TrickFeed(const Vehicle::Bike& bike, double fixedStep);
 
     // One physics step. `riderDown`: the rider is off the bike or the bike is being respawned.
     void Step(int64_t step, bool riderDown);
@@ -63,8 +64,7 @@ private:
     void Cancel();
     void EndGround(Ground& g, bool manual, int64_t step);
 
-    const Vehicle::TricksManager& _tricks;
-    const Vehicle::WheelsStatus& _wheels;
+    const Vehicle::Bike& _bike;
     double _fixedStep;
     int64_t _confirmSteps;
     Vehicle::TrickType _air = Vehicle::TrickType::NONE;  // what this flight has shown so far
