@@ -76,6 +76,11 @@ void RunHudView::UpdateRun() {
         }
         splits->text = lines;
     }
+    if (splitsPanel) {
+        const size_t count = splits->text.empty() ? 0 : 1 + std::count(splits->text.begin(), splits->text.end(), '\n');
+        splitsPanel->color.a = count ? 0.55f : 0.0f;
+        splitsPanel->Object().GetComponent<engine::RectTransform>()->sizeDelta.y = static_cast<float>(count) * settings.splitSize * 1.3f + 10.0f;
+    }
     std::string text;
     switch (state) {
         case RunState::Running: text = Scripts::Runs::FormatRunTime(runs->RunSteps(), step); break;
@@ -131,8 +136,16 @@ RunHudView& BuildRunHud(engine::SceneObject& canvas, const Scripts::Runs::TimedR
     view.clockPanel = &backdrop;
     view.clock = &AddText(panel, "RunClock", Vec2(0.5f, 1.0f), Vec2(0.0f), Vec2(200.0f, settings.clockSize * 1.5f),
                           settings.clockSize, engine::TextAlign::Center, engine::TextVerticalAlign::Middle);
-    view.splits = &AddText(info, "RunSplits", Vec2(0.5f, 1.0f), Vec2(0.0f, -18.0f - settings.clockSize * 1.5f),
-                           Vec2(320.0f, settings.splitSize * 1.4f * 6.0f), settings.splitSize, engine::TextAlign::Center,
+    engine::SceneObject& splitsPanel = info.CreateChild("SplitsPanel");
+    splitsPanel.AddComponent<engine::RectTransform>().Place(Vec2(0.5f, 1.0f), Vec2(0.0f, -18.0f - settings.clockSize * 1.5f),
+                                                            Vec2(300.0f, 0.0f), Vec2(0.5f, 1.0f));
+    auto& splitsBackdrop = splitsPanel.AddComponent<engine::UiImage>();
+    splitsBackdrop.color = Color{0.06f, 0.08f, 0.10f, 0.0f};
+    splitsBackdrop.cornerRadius = 8.0f;
+    splitsBackdrop.raycastTarget = false;
+    view.splitsPanel = &splitsBackdrop;
+    view.splits = &AddText(info, "RunSplits", Vec2(0.5f, 1.0f), Vec2(0.0f, -23.0f - settings.clockSize * 1.5f),
+                           Vec2(300.0f, settings.splitSize * 1.3f * 6.0f), settings.splitSize, engine::TextAlign::Center,
                            engine::TextVerticalAlign::Top);
     view.feed = &AddText(info, "TrickFeed", Vec2(0.5f, 0.72f), Vec2(0.0f), Vec2(520.0f, settings.trickSize * 1.3f * 3.0f),
                          settings.trickSize, engine::TextAlign::Center, engine::TextVerticalAlign::Bottom);

@@ -22,7 +22,7 @@ namespace Content::Ui {
 
 struct RunHudSettings {
     float clockSize = 30.0f;     // run time (dp)
-    float splitSize = 15.0f;     // split lines (dp)
+    float splitSize = 19.0f;     // split lines (dp)
     float trickSize = 24.0f;     // trick names (dp)
     float trickSeconds = 3.0f;   // how long a landing's names stay (s of game time)
     float trickFade = 0.6f;      // their fade at the end of that (s)
@@ -40,6 +40,7 @@ public:
     engine::Text* splits = nullptr;
     engine::Text* feed = nullptr;
     engine::UiImage* clockPanel = nullptr;
+    engine::UiImage* splitsPanel = nullptr;
     RunHudSettings settings;
 
     uint8_t LoopHooks() const override { return kFrameHook; }

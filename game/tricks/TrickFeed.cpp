@@ -49,6 +49,7 @@ void TrickFeed::Cancel() {
     _air = TrickType::NONE;
     _manual = {};
     _stoppie = {};
+    _airSteps = 0;
 }
 
 void TrickFeed::EndGround(Ground& g, bool manual, int64_t step) {
@@ -87,16 +88,18 @@ void TrickFeed::Step(int64_t step, bool riderDown) {
 
     if (airborne) {
         _air |= type & kAirFlags;
+        ++_airSteps;
     } else if (_wasAirborne) {
         // Touch-down: the landing step has cleared the flags; the flight's tricks wait for the
         // confirmation, and a fakie roll-out may still join them.
         Pending p;
         p.names = AirNames(_air);
         p.confirmAt = step + _confirmSteps;
-        p.landing = true;
-        _pending.push_back(std::move(p));
+        p.landing = !p.names.empty() || static_cast<double>(_airSteps) * _fixedStep >= kMinFlightSeconds;
+        if (p.landing) _pending.push_back(std::move(p));
         _air = TrickType::NONE;
     }
+    if (!airborne) _airSteps = 0;
     _wasAirborne = airborne;
 
     const bool fakie = !airborne && HasAny(type, TrickType::FAKIE);

@@ -29,6 +29,8 @@ struct LandedTricks {
 class TrickFeed {
 public:
     static constexpr float kConfirmSeconds = 0.4f;
+    // A flight shorter than this (a bounce over a root) lands no fakie of its own.
+    static constexpr float kMinFlightSeconds = 0.2f;
     static constexpr size_t kKeep = 16;  // landed entries kept for the HUD (oldest dropped)
 
     // The bike's trick flags and wheel status are read from it at each step (it makes them when
@@ -69,6 +71,7 @@ private:
     int64_t _confirmSteps;
     Vehicle::TrickType _air = Vehicle::TrickType::NONE;  // what this flight has shown so far
     bool _wasAirborne = false;
+    int64_t _airSteps = 0;
     Ground _manual, _stoppie;
     std::vector<Pending> _pending;
     std::vector<LandedTricks> _landed;
