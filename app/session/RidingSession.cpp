@@ -70,6 +70,8 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
         _tricks->Step(_runtime.GetTime().StepCount(), down);
         if (_runs) _runs->Step(down);
     });
+    // The ghost's parts and rider as the frame has drawn them, once the models have followed.
+    if (_runs) _bodyHook = runtime.Attach(engine::stages::kCameras, [this] { _runs->CaptureBody(); });
 
     engine::AudioSettings audio;
     audio.output = options.audio;
@@ -84,6 +86,7 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
 
 RidingSession::~RidingSession() {
     _feedHook.Remove();
+    _bodyHook.Remove();
     _worldEdgeHook.Remove();
 }
 

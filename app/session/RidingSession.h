@@ -123,6 +123,7 @@ private:
     std::unique_ptr<Scripts::Tricks::TrickFeed> _tricks;
     std::unique_ptr<Scripts::Runs::TimedRuns> _runs;
     engine::LoopHookHandle _feedHook;
+    engine::LoopHookHandle _bodyHook;
 };
 
 }  // namespace App

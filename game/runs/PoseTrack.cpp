@@ -21,13 +21,17 @@ RigidPose Blend(const RigidPose& a, const RigidPose& b, float t) {
 }  // namespace
 
 void PoseTrack::Add(const GhostPose& pose) {
+    AddBike(pose.bike);
+    AddBody(pose);
+}
+
+void PoseTrack::AddBody(const GhostPose& pose) {
     assert(static_cast<int>(pose.parts.size()) == _partCount && "a ghost pose with another set of parts");
-    if (_bike.size() % kBodyEvery == 0) {
+    while (BodyDue()) {
         for (const RigidPose& p : pose.parts) Put(_body, p);
         Put(_body, pose.rider);
         for (const RigidPose& p : pose.bones) Put(_body, p);
     }
-    _bike.push_back(pose.bike);
 }
 
 void PoseTrack::Assign(std::vector<RigidPose> bike, std::vector<float> body) {

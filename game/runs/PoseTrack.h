@@ -38,6 +38,12 @@ public:
     bool Empty() const { return _bike.empty(); }
     // Appends the next step's pose (its parts must number PartCount()).
     void Add(const GhostPose& pose);
+    // The same in two halves: the bike's root when the step ends, the parts and the rider once
+    // the frame has moved them to that step (AddBody fills every body sample still missing).
+    void AddBike(const RigidPose& bike) { _bike.push_back(bike); }
+    bool BodyDue() const { return BodySamples() < BodySamplesFor(_bike.size()); }
+    void AddBody(const GhostPose& pose);
+    size_t BodySamples() const { return _body.size() / BodySampleFloats(); }
     void Clear() {
         _bike.clear();
         _body.clear();

@@ -53,9 +53,10 @@ void TimedRuns::LoadBest() {
     }
 }
 
-GhostPose TimedRuns::Capture() const {
+GhostPose TimedRuns::Capture(bool body) const {
     GhostPose pose;
     pose.bike = {_bike->Position(), _bike->Rotation()};
+    if (!body) return pose;
     pose.parts.reserve(_runParts.size());
     for (const engine::Transform* part : _runParts) pose.parts.push_back(Relative(*_bike, *part));
     if (_rider) {
@@ -76,7 +77,7 @@ void TimedRuns::Start() {
     _finishedBest = false;
     _runParts = _parts;
     _track = PoseTrack(static_cast<int>(_runParts.size()));
-    _track.Add(Capture());
+    _track.AddBike(Capture(false).bike);
     ++_revision;
 }
 
@@ -96,6 +97,8 @@ void TimedRuns::Finish() {
     ++_revision;
     _finishedBest = !_best || _steps < _best->totalSteps;
     if (!_finishedBest) return;
+    // The finish's own step has no frame yet: its body is the last frame's.
+    if (_track.BodyDue()) _track.AddBody(Capture(true));
     auto run = std::make_unique<RunRecord>();
     run->course = _course.name;
     run->fixedStep = _fixedStep;
@@ -122,6 +125,10 @@ void TimedRuns::StoreBest() {
     } catch (const engine::Error& e) {
         engine::Log::Warning(std::string(e.what()) + "; the best run is kept for this ride only");
     }
+}
+
+void TimedRuns::CaptureBody() {
+    if (_state == RunState::Running && _bike && _track.BodyDue()) _track.AddBody(Capture(true));
 }
 
 void TimedRuns::Abandon() {
@@ -151,7 +158,7 @@ void TimedRuns::Step(bool riderDown) {
         return;
     }
     ++_steps;
-    _track.Add(Capture());
+    _track.AddBike(Capture(false).bike);
     if (_steps >= RunFile::kMaxSteps) {
         Abandon();
         return;

@@ -44,6 +44,9 @@ public:
 
     // One physics step. `riderDown`: the rider is off the bike or the bike is being respawned.
     void Step(bool riderDown);
+    // Once per frame, after the models and the rider's figure have followed the simulation: the
+    // parts' and the rider's poses for the steps recorded since the last frame.
+    void CaptureBody();
 
     const RunCourse& Course() const { return _course; }
     double FixedStep() const { return _fixedStep; }
@@ -71,7 +74,7 @@ public:
     int Abandoned() const { return _abandoned; }
 
 private:
-    GhostPose Capture() const;
+    GhostPose Capture(bool body) const;
     void Start();
     void Finish();
     void Abandon();
