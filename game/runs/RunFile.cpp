@@ -29,12 +29,13 @@ uint64_t Checksum(const uint8_t* data, size_t size) {
 class Writer {
 public:
     std::vector<uint8_t> bytes;
-    void U32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    // Little-endian whatever the machine's order.
+    template <class T>
+    void Unsigned(T v) {
+        for (size_t i = 0; i < sizeof(T); ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
     }
-    void U64(uint64_t v) {
-        for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    }
+    void U32(uint32_t v) { Unsigned(v); }
+    void U64(uint64_t v) { Unsigned(v); }
     void F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
     void F64(double v) { U64(std::bit_cast<uint64_t>(v)); }
     void Pose(const RigidPose& p) {
@@ -53,20 +54,16 @@ public:
     void Need(size_t n, const char* what) const {
         if (_bytes.size() - _at < n) Fail(engine::Format("cut short in {0}", what));
     }
-    uint32_t U32(const char* what) {
-        Need(4, what);
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(_bytes[_at + i])) << (8 * i);
-        _at += 4;
+    template <class T>
+    T Unsigned(const char* what) {
+        Need(sizeof(T), what);
+        T v = 0;
+        for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<T>(static_cast<uint8_t>(_bytes[_at + i])) << (8 * i);
+        _at += sizeof(T);
         return v;
     }
-    uint64_t U64(const char* what) {
-        Need(8, what);
-        uint64_t v = 0;
-        for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(static_cast<uint8_t>(_bytes[_at + i])) << (8 * i);
-        _at += 8;
-        return v;
-    }
+    uint32_t U32(const char* what) { return Unsigned<uint32_t>(what); }
+    uint64_t U64(const char* what) { return Unsigned<uint64_t>(what); }
     float F32(const char* what) {
         const float v = std::bit_cast<float>(U32(what));
         if (!std::isfinite(v)) Fail(engine::Format("{0}: a number is not finite", what));
