@@ -16,16 +16,6 @@ namespace {
 
 constexpr char kMagic[8] = {'L', 'M', 'L', 'N', 'R', 'U', 'N', '\0'};
 
-// FNV-1a over the bytes before the checksum: catches a torn or edited file.
-uint64_t Checksum(const uint8_t* data, size_t size) {
-    uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < size; ++i) {
-        h ^= data[i];
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 class Writer {
 public:
     std::vector<uint8_t> bytes;
@@ -101,6 +91,16 @@ private:
 };
 
 }  // namespace
+
+// FNV-1a over the bytes before the checksum: catches a torn or edited file.
+uint64_t RunFile::Checksum(const uint8_t* data, size_t size) {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < size; ++i) {
+        h ^= data[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
 
 std::vector<int64_t> RunRecord::GateSteps() const {
     std::vector<int64_t> out;

@@ -42,6 +42,8 @@ public:
     static RunRecord Load(const std::filesystem::path& file, std::string_view course, double fixedStep);
 
     static std::vector<uint8_t> Encode(const RunRecord& run);
+    // The checksum the file ends with (FNV-1a over every byte before it).
+    static uint64_t Checksum(const uint8_t* data, size_t size);
     static RunRecord Decode(std::string_view bytes, std::string_view source, std::string_view course, double fixedStep);
 };
 

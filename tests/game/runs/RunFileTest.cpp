@@ -68,6 +68,15 @@ TEST(RunFile, WhatIsStoredReadsBackAsItWas) {
     EXPECT_FALSE(std::filesystem::exists(folder.path / "jump.run.new"));
 }
 
+// The fuzzer's seed, written by hand from the format: the format as this build reads it.
+TEST(RunFile, TheHandWrittenSeedReads) {
+    const RunRecord run =
+        RunFile::Load(std::string(LOAMLINE_SOURCE_DIR) + "/tests/fuzz/seeds/run_file/two_steps.run", "jump", 0.02);
+    EXPECT_EQ(run.totalSteps, 2);
+    EXPECT_EQ(run.track.Size(), 3u);
+    EXPECT_FLOAT_EQ(run.track.BikeAt(2).position.z, 0.6f);
+}
+
 struct Damage {
     const char* name;
     std::function<void(std::string&)> apply;
