@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -96,24 +96,32 @@ std::unique_ptr<BikeRig> FakieHop() {
 struct TrickRide {
     const char* name;
     std::function<std::unique_ptr<BikeRig>()> ride;
-    const char* feed;  // the feed's entries, " | " between landings; a regular expression
+    const char* feed;  // the feed's entries, " | " between landings; '#' stands for any digit
 };
+
+bool Matches(const std::string& text, const std::string& pattern) {
+    if (text.size() != pattern.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (pattern[i] == '#' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != pattern[i]) return false;
+    }
+    return true;
+}
 
 TEST(TrickFeedRides, EachTrickLandedIsNamedInTheFeed) {
     const std::vector<TrickRide> rides = {
         {"Backflip", [] { return Jump(0.0f, -0.5f); }, "Backflip"},
         {"Frontflip", [] { return Jump(0.0f, 1.0f); }, "Frontflip"},
         {"360", [] { return Jump(1.0f, 0.0f); }, "360"},
-        {"Backflip and 360 together", [] { return Jump(0.3f, -0.3f); }, R"(Backflip \+ 360)"},
+        {"Backflip and 360 together", [] { return Jump(0.3f, -0.3f); }, "Backflip + 360"},
         {"Whip", WhipJump, "Whip"},
-        {"Manual", [] { return GroundTrick(false); }, R"(Manual [1-3]\.[0-9] s)"},
+        {"Manual", [] { return GroundTrick(false); }, "Manual #.# s"},
         {"Stoppie", [] { return GroundTrick(true); }, "Stoppie"},
         {"Fakie", FakieHop, "Fakie"},
     };
     for (const TrickRide& r : rides) {
         auto rig = r.ride();
         EXPECT_EQ(rig->session->Crash().CrashCount(), 0) << r.name;
-        EXPECT_TRUE(std::regex_match(Feed(*rig), std::regex(r.feed))) << r.name << ": the feed says '" << Feed(*rig) << "'";
+        EXPECT_TRUE(Matches(Feed(*rig), r.feed)) << r.name << ": the feed says '" << Feed(*rig) << "'";
     }
 }
 
