@@ -189,6 +189,7 @@ void Renderer::DrawTransparent() {
         r->material->GetShader()->SetMat4("_Model", r->GetTransform().LocalToWorldMatrix());
         DrawMesh(*r->mesh);
     }
+    DrawSkinned(false, true);
     DrawLines();
 }
 
