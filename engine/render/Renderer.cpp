@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/Errors.h"
@@ -205,6 +206,12 @@ int Renderer::OutputWidth() const {
 }
 int Renderer::OutputHeight() const {
     return _outputTarget ? _outputTarget->Height() : _windowHeight;
+}
+int Renderer::SceneWidth() const {
+    return _cameraTarget ? _cameraTarget->Width() : 0;
+}
+int Renderer::SceneHeight() const {
+    return _cameraTarget ? _cameraTarget->Height() : 0;
 }
 float Renderer::OutputAspect() const {
     return static_cast<float>(OutputWidth()) / static_cast<float>(std::max(OutputHeight(), 1));
@@ -466,14 +473,14 @@ void Renderer::RunPassesUpTo(int event) {
         _msaaTarget->ResolveInto(*_cameraTarget);
     }
     FramePass drawing = _pass;
-    _pass = FramePass::Post;
+    SetPass(FramePass::Post);
     while (_nextPass < _queued.size() && _queued[_nextPass]->renderPassEvent <= event) {
         _queued[_nextPass]->Execute(_context);
         ++_stats.passesExecuted;
         ++_nextPass;
         ran = true;
     }
-    _pass = drawing;
+    SetPass(drawing);
     if (ran) {
         // A pass may leave any target bound; the frame goes on where it was drawing. (With MSAA,
         // what a pass before the end writes into the camera target is drawn over by the
@@ -483,8 +490,27 @@ void Renderer::RunPassesUpTo(int event) {
     }
 }
 
+void Renderer::SetPass(FramePass pass) {
+    if (_timePasses && pass != _pass) ChargePassTime();
+    _pass = pass;
+}
+
+void Renderer::ChargePassTime() {
+    // What the pass queued is finished before its clock stops.
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    _stats.passes[static_cast<size_t>(_pass)].milliseconds +=
+        std::chrono::duration<double, std::milli>(now - _passStart).count();
+    _passStart = now;
+}
+
 void Renderer::Render(double time) {
     _stats = FrameStats{};
+    _stats.timed = _timePasses;
+    if (_timePasses) {
+        glFinish();
+        _passStart = std::chrono::steady_clock::now();
+    }
     Camera* camera = MainCamera();
     if (!camera) {
         BindOutput();
@@ -510,6 +536,7 @@ void Renderer::Render(double time) {
     if (_shadowsThisFrame) DrawShadows();
     UploadFrameUniforms(_viewProj, glm::inverse(_viewProj));
     _resolved = false;
+    SetPass(FramePass::Terrain);
     DrawTarget().Bind();
     // Desktop GL encodes into sRGB buffers only when asked; ES always does.
     if (!_es) glEnable(GL_FRAMEBUFFER_SRGB);
@@ -529,7 +556,7 @@ void Renderer::Render(double time) {
 
     // Scale the camera target to the output (bilinear when the render scale is below 1), encoded
     // for the display, through FXAA when there is no MSAA.
-    _pass = FramePass::Post;
+    SetPass(FramePass::Post);
     if (!_es) glDisable(GL_FRAMEBUFFER_SRGB);
     BindOutput();
     glDisable(GL_DEPTH_TEST);
@@ -544,6 +571,7 @@ void Renderer::Render(double time) {
 
     for (RenderPass* p : _queued) p->OnCameraCleanup(_context);
     _context.EndCamera();
+    if (_timePasses) ChargePassTime();
     _queued.clear();
 
     // One report per kind of GL error, so a broken pass or material shows in the log without

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
@@ -99,6 +100,9 @@ public:
     void SetOutputTarget(RenderTarget* target);
     int OutputWidth() const;
     int OutputHeight() const;
+    // The size the 3D scene is drawn at (the output times the render scale), after a frame.
+    int SceneWidth() const;
+    int SceneHeight() const;
     float OutputAspect() const;
 
     RendererSettings& Settings() { return _settings; }
@@ -132,6 +136,9 @@ public:
     void EnqueuePass(RenderPass& pass);
 
     const FrameStats& LastFrameStats() const { return _stats; }
+    // Times each pass of the frames drawn from now on: the GL work is finished at every change of
+    // pass, which costs the overlap of CPU and GPU, so frames timed this way run a little slower.
+    void SetTimePasses(bool on) { _timePasses = on; }
     Camera* MainCamera() const;
     // The output's pixels as drawn (rows bottom to top).
     Image ReadOutputPixels() const;
@@ -194,6 +201,9 @@ private:
     void PrepareFrame(Camera& camera, double time);
     void EnsureCameraTarget();
     void RunPassesUpTo(int event);
+    // The pass the next draws count into (and, when timing, the end of the last one's clock).
+    void SetPass(FramePass pass);
+    void ChargePassTime();
     void DrawShadows();
     void DrawOpaque();
     void DrawSky();
@@ -252,6 +262,8 @@ private:
 
     FrameStats _stats;
     FramePass _pass = FramePass::Opaque;
+    bool _timePasses = false;
+    std::chrono::steady_clock::time_point _passStart;
     int _msaaSamples = 0;
     Mat4 _viewProj{1.0f}, _shadowViewProj{1.0f}, _shadowMatrix{1.0f};
     Vec4 _frustum[6];

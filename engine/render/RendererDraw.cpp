@@ -73,7 +73,7 @@ void Renderer::RebuildStaticBatches() {
 }
 
 void Renderer::DrawShadows() {
-    _pass = FramePass::Shadow;
+    SetPass(FramePass::Shadow);
     _shadowTarget->Bind();
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -116,9 +116,9 @@ void Renderer::DrawShadows() {
 
 void Renderer::DrawOpaque() {
     _white->Bind(0);
-    _pass = FramePass::Terrain;
+    SetPass(FramePass::Terrain);
     for (TerrainRenderer* t : _terrains) DrawTerrain(*t, false);
-    _pass = FramePass::Opaque;
+    SetPass(FramePass::Opaque);
     for (StaticBatch& b : _staticBatches) {
         if (b.material->queue >= RenderQueue::Transparent) continue;
         b.material->Apply(_globals, kFirstMaterialTextureUnit);
@@ -147,26 +147,26 @@ void Renderer::DrawOpaque() {
         r->material->GetShader()->SetMat4("_Model", r->GetTransform().LocalToWorldMatrix());
         DrawMesh(*r->mesh);
     }
-    _pass = FramePass::Instanced;
+    SetPass(FramePass::Instanced);
     for (InstancedRenderer* r : _instanced) {
         if (r->material && r->material->queue < RenderQueue::Transparent) DrawInstanced(*r, false);
     }
-    _pass = FramePass::Opaque;
+    SetPass(FramePass::Opaque);
     DrawSkinned(false);
-    _pass = FramePass::Grass;
+    SetPass(FramePass::Grass);
     for (TerrainRenderer* t : _terrains) {
         if (t->drawGrass) DrawGrass(*t);
     }
 }
 
 void Renderer::DrawSky() {
-    _pass = FramePass::Sky;
+    SetPass(FramePass::Sky);
     _skyMaterial->Apply(_globals, kFirstMaterialTextureUnit);
     DrawFullscreenTriangle();
 }
 
 void Renderer::DrawTransparent() {
-    _pass = FramePass::Transparent;
+    SetPass(FramePass::Transparent);
     std::vector<std::pair<float, MeshRenderer*>> sorted;
     for (MeshRenderer* r : _meshRenderers) {
         if (!r->mesh || !r->material || r->material->queue < RenderQueue::Transparent) continue;
