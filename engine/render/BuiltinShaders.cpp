@@ -15,7 +15,7 @@ layout(std140) uniform FrameData {
     vec4 _SunColor;       // rgb, intensity applied
     vec4 _AmbientSky;
     vec4 _AmbientGround;
-    vec4 _FogColor;       // rgb; w: fog density (1/m)
+    vec4 _FogColor;       // rgb (linear light); w: fog density (1/m)
     vec4 _CloudParams;    // xy: cloud drift (uv); z: uv per metre; w: cloud shadow strength
     vec4 _CloudShape;     // x: coverage threshold; y: softness; z: layer height (m); w: unused
     vec4 _ShadowParams;   // x: map texel (uv, across); y: 1 with shadows; z: normal offset (m); w: exposure
@@ -26,14 +26,43 @@ layout(std140) uniform FrameData {
 
 // Colours are authored as they look (sRGB); light adds up in linear space.
 vec3 ToLinear(vec3 c) {
-    return pow(max(c, vec3(0.0)), vec3(2.2));
+    // A close polynomial fit of the display curve: a few multiply-adds instead of a power.
+    c = max(c, vec3(0.0));
+    return c * (c * (c * 0.305306011 + 0.682171111) + 0.012522878);
 }
 
 )";
 
+// The cloud layer and the haze: smooth over tens of metres, so meshes work them out per vertex
+// and hand them to their pixels (vAtmosphere: x the cloud shadow, y the haze's share).
+const char* kAtmosphere = R"(
+uniform sampler2D _CloudTex;
+
+float CloudDensity(vec2 uv) {
+    float c = texture(_CloudTex, uv).r;
+    return smoothstep(_CloudShape.x, _CloudShape.x + _CloudShape.y, c);
+}
+
+// Where the sun ray through this point crosses the cloud layer, and how much cloud is there.
+float CloudShadow(vec3 wp) {
+    if (_CloudParams.w <= 0.0) return 1.0;
+    float up = max(_SunDirection.y, 0.2);
+    vec2 at = wp.xz + _SunDirection.xz * ((_CloudShape.z - wp.y) / up);
+    return 1.0 - _CloudParams.w * CloudDensity(at * _CloudParams.z + _CloudShadowDrift.xy);
+}
+
+// Aerial perspective: how much of the haze colour lies between the camera and the point.
+float HazeAmount(vec3 wp) {
+    return 1.0 - exp(-length(wp - _CameraPos.xyz) * _FogColor.w);
+}
+
+vec2 Atmosphere(vec3 wp) {
+    return vec2(CloudShadow(wp), HazeAmount(wp));
+}
+)";
+
 const char* kLighting = R"(
 uniform highp sampler2DShadow _ShadowMap;
-uniform sampler2D _CloudTex;
 
 float ShadowTaps(vec3 p, vec2 t) {
     // One bilinear compare (a 2x2 texel filter) on the cheapest setting.
@@ -62,24 +91,6 @@ float SunShadow(vec3 wp, vec3 n) {
     return mix(1.0, ShadowTaps(p, t), _SunDirection.w);
 }
 
-float CloudDensity(vec2 uv) {
-    float c = texture(_CloudTex, uv).r;
-    return smoothstep(_CloudShape.x, _CloudShape.x + _CloudShape.y, c);
-}
-
-// Where the sun ray through this point crosses the cloud layer, and how much cloud is there.
-float CloudShadow(vec3 wp) {
-    if (_CloudParams.w <= 0.0) return 1.0;
-    float up = max(_SunDirection.y, 0.2);
-    vec2 at = wp.xz + _SunDirection.xz * ((_CloudShape.z - wp.y) / up);
-    return 1.0 - _CloudParams.w * CloudDensity(at * _CloudParams.z + _CloudShadowDrift.xy);
-}
-
-// Aerial perspective: distance fades towards the haze colour (linear light).
-vec3 ApplyFog(vec3 c, vec3 wp) {
-    float d = length(wp - _CameraPos.xyz);
-    return mix(c, ToLinear(_FogColor.rgb), 1.0 - exp(-d * _FogColor.w));
-}
 
 // Filmic curve (a fit of the usual film response): soft shoulder for the sunlit highlights, a
 // gentle toe, saturation kept in the mid-tones. In and out in linear light.
@@ -88,13 +99,18 @@ vec3 ToneMap(vec3 c) {
     return clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
 }
 
-// Sun, sky and ground light on an albedo given as it looks; the result is tone mapped, linear.
-vec3 Shade(vec3 albedo, vec3 n, vec3 wp) {
-    vec3 a = ToLinear(albedo);
+// Sun, sky and ground light on a linear albedo; the result is tone mapped, linear. `sunlit` is a
+// share of the sun known to reach the point (the terrain's baked shadow), `atmosphere` what
+// Atmosphere() gives for it.
+vec3 ShadeLinear(vec3 a, vec3 n, vec3 wp, float sunlit, vec2 atmosphere) {
     float ndl = max(dot(n, _SunDirection.xyz), 0.0);
-    float lit = ndl > 0.0 ? SunShadow(wp, n) * CloudShadow(wp) : 0.0;
+    float lit = ndl > 0.0 ? SunShadow(wp, n) * atmosphere.x * sunlit : 0.0;
     vec3 ambient = mix(_AmbientGround.rgb, _AmbientSky.rgb, n.y * 0.5 + 0.5);
-    return ToneMap(ApplyFog(a * (ambient + _SunColor.rgb * (ndl * lit)), wp));
+    return ToneMap(mix(a * (ambient + _SunColor.rgb * (ndl * lit)), _FogColor.rgb, atmosphere.y));
+}
+// The same on an albedo given as it looks (sRGB).
+vec3 Shade(vec3 albedo, vec3 n, vec3 wp, vec2 atmosphere) {
+    return ShadeLinear(ToLinear(albedo), n, wp, 1.0, atmosphere);
 }
 )";
 
@@ -127,6 +143,7 @@ out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec2 vAtmosphere;
 void main() {
 #ifdef INSTANCED
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -145,6 +162,11 @@ void main() {
     // The inverse transpose keeps normals perpendicular on stretched parts (hoses, coils).
     vNormal = transpose(inverse(mat3(model))) * aNormal;
     vUv = aUv;
+#ifdef DEPTH_ONLY
+    vAtmosphere = vec2(1.0, 0.0);
+#else
+    vAtmosphere = Atmosphere(wp.xyz);
+#endif
     gl_Position = _ViewProj * wp;
 }
 )";
@@ -155,6 +177,7 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec2 vAtmosphere;
 )";
 
 const char* kLitFragment = R"(
@@ -164,7 +187,7 @@ layout(location = 0) out vec4 oColor;
 void main() {
     vec4 albedo = _Color * vColor * texture(_MainTex, vUv);
     vec3 n = normalize(vNormal);
-    oColor = vec4(Shade(albedo.rgb, n, vWorldPos), albedo.a);
+    oColor = vec4(Shade(albedo.rgb, n, vWorldPos, vAtmosphere), albedo.a);
 }
 )";
 
@@ -182,7 +205,7 @@ void main() {
     vec3 p = vWorldPos * _TriplanarScale;
     vec3 t = texture(_MainTex, p.zy).rgb * w.x + texture(_MainTex, p.xz).rgb * w.y + texture(_MainTex, p.xy).rgb * w.z;
     vec4 albedo = _Color * vColor * vec4(t, 1.0);
-    oColor = vec4(Shade(albedo.rgb, n, vWorldPos), albedo.a);
+    oColor = vec4(Shade(albedo.rgb, n, vWorldPos, vAtmosphere), albedo.a);
 }
 )";
 
@@ -208,21 +231,19 @@ void main() {
     vec4 w = texture(_Splat, vUv);
     w /= max(w.x + w.y + w.z + w.w, 0.0001);
     vec2 p = vWorldPos.xz;
-    // Most of the ground is one or two layers: only those with weight are read. The gradients come
-    // from outside the branches, so each read picks its mip level as if all four were read.
-    vec2 dx = dFdx(p), dy = dFdy(p);
-    vec3 albedo = vec3(0.0);
-    if (w.x > 0.003) albedo += textureGrad(_Layer0, p / _LayerTiling.x, dx / _LayerTiling.x, dy / _LayerTiling.x).rgb * w.x;
-    if (w.y > 0.003) albedo += textureGrad(_Layer1, p / _LayerTiling.y, dx / _LayerTiling.y, dy / _LayerTiling.y).rgb * w.y;
-    if (w.z > 0.003) albedo += textureGrad(_Layer2, p / _LayerTiling.z, dx / _LayerTiling.z, dy / _LayerTiling.z).rgb * w.z;
-    if (w.w > 0.003) albedo += textureGrad(_Layer3, p / _LayerTiling.w, dx / _LayerTiling.w, dy / _LayerTiling.w).rgb * w.w;
-    oColor = vec4(Shade(albedo, normalize(vNormal), vWorldPos), 1.0);
+    // All four read without branches: a software rasteriser runs both sides of a branch anyway, and
+    // reads outside branches may pick their mip level from the screen's own derivatives, which
+    // are cheaper than given ones.
+    vec3 albedo = texture(_Layer0, p / _LayerTiling.x).rgb * w.x + texture(_Layer1, p / _LayerTiling.y).rgb * w.y
+                + texture(_Layer2, p / _LayerTiling.z).rgb * w.z + texture(_Layer3, p / _LayerTiling.w).rgb * w.w;
+    // The vertex alpha holds the terrain's baked shadow on itself.
+    oColor = vec4(ShadeLinear(ToLinear(albedo), normalize(vNormal), vWorldPos, vColor.a, vAtmosphere), 1.0);
 }
 )";
 
 const char* kGrassVertex = R"(
 layout(location = 4) in vec4 iPosScale;   // world position of the tuft; w: scale
-layout(location = 5) in vec4 iParams;     // x: yaw (rad); y: brightness (its tint and macro variation); z: wind phase (rad)
+layout(location = 5) in vec4 iParams;     // x: yaw (rad); y: brightness (its tint and macro variation); z: wind phase (rad); w: sunlit share
 uniform vec4 _GrassBase;
 uniform vec4 _GrassTip;
 uniform vec4 _Wind;             // xy: direction (world xz); z: sway (m per m of height); w: rate (rad/s)
@@ -232,7 +253,10 @@ out vec3 vWorldPos;
 out vec3 vNormal;
 out vec4 vColor;
 out float vFade;
+out float vSunlit;
+out vec2 vAtmosphere;
 void main() {
+    vSunlit = iParams.w;
     float c = cos(iParams.x);
     float s = sin(iParams.x);
     float d = length(iPosScale.xyz - _CameraPos.xyz);
@@ -254,6 +278,7 @@ void main() {
     vColor = mix(_GrassBase, _GrassTip, aUv.y) * aColor * iParams.y;
     vWorldPos = wp;
     vNormal = aNormal;
+    vAtmosphere = Atmosphere(wp);
     gl_Position = _ViewProj * vec4(wp, 1.0);
 }
 )";
@@ -263,6 +288,8 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec4 vColor;
 in float vFade;
+in float vSunlit;
+in vec2 vAtmosphere;
 uniform float _GrassDither;   // 1: the fade is an ordered dither; 0: it goes to coverage (MSAA)
 layout(location = 0) out vec4 oColor;
 void main() {
@@ -275,7 +302,7 @@ void main() {
     } else if (vFade <= 0.0) {
         discard;
     }
-    oColor = vec4(Shade(vColor.rgb, normalize(vNormal), vWorldPos), vFade);
+    oColor = vec4(ShadeLinear(ToLinear(vColor.rgb), normalize(vNormal), vWorldPos, vSunlit, vAtmosphere), vFade);
 }
 )";
 
@@ -345,10 +372,12 @@ vec3 Encode(vec3 c) {
     return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
 }
 vec3 At(vec2 uv) {
-    return Encode(texture(_MainTex, uv).rgb);
+    return texture(_MainTex, uv).rgb;
 }
+// Perceived brightness of a linear colour: the square root stands in for the display's curve,
+// close enough to find edges at a fraction of its cost.
 float Luma(vec3 c) {
-    return dot(c, vec3(0.299, 0.587, 0.114));
+    return sqrt(dot(c, vec3(0.299, 0.587, 0.114)));
 }
 void main() {
 #ifdef FXAA
@@ -360,7 +389,7 @@ void main() {
     float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
     float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
     if (hi - lo < max(0.0312, hi * 0.125)) {
-        oColor = vec4(m, 1.0);
+        oColor = vec4(Encode(m), 1.0);
         return;
     }
     vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
@@ -370,9 +399,9 @@ void main() {
     vec3 a = 0.5 * (At(vUv + dir * (1.0 / 3.0 - 0.5)) + At(vUv + dir * (2.0 / 3.0 - 0.5)));
     vec3 b = a * 0.5 + 0.25 * (At(vUv + dir * -0.5) + At(vUv + dir * 0.5));
     float lb = Luma(b);
-    oColor = vec4((lb < lo || lb > hi) ? a : b, 1.0);
+    oColor = vec4(Encode((lb < lo || lb > hi) ? a : b), 1.0);
 #else
-    oColor = vec4(At(vUv), 1.0);
+    oColor = vec4(Encode(At(vUv)), 1.0);
 #endif
 }
 )";
@@ -405,6 +434,7 @@ out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec2 vAtmosphere;
 void main() {
     vec4 wp = _Model * vec4(aPosition, 1.0);
     vec3 n = normalize(transpose(inverse(mat3(_Model))) * aNormal);
@@ -417,6 +447,7 @@ void main() {
     vNormal = n;
     vUv = aUv;
     vColor = aColor;
+    vAtmosphere = Atmosphere(wp.xyz);
     gl_Position = _ViewProj * wp;
 }
 )";
@@ -438,25 +469,26 @@ void main() {
     float knobs = 0.7 + 0.3 * step(0.5, fract(uv.y * 6.0));
     float edge = 2.0 * min(min(vUv.x, 1.0 - vUv.x), min(vUv.y, 1.0 - vUv.y));
     float fade = smoothstep(0.0, 1.0, clamp(edge / max(_Decal_Falloff * 0.5, 0.001), 0.0, 1.0));
-    vec3 c = Shade(_Tracks_Color.rgb, normalize(vNormal), vWorldPos);
+    vec3 c = Shade(_Tracks_Color.rgb, normalize(vNormal), vWorldPos, vAtmosphere);
     oColor = vec4(c, _Tracks_Color.a * tread * knobs * fade);
 }
 )";
 
 std::vector<BuiltinShader> Build() {
     std::string block = kFrameBlock;
-    std::string meshInput = block + kMeshAttributes;
-    std::string lit = block + kLighting;
+    std::string atmosphere = block + kAtmosphere;
+    std::string meshInput = atmosphere + kMeshAttributes;
+    std::string lit = atmosphere + kLighting;
     std::string meshLit = lit + kMeshVaryings;
     // The fullscreen shaders that read the block (the sky) get it; the plain copies do not need it.
     return {
         {"Lit", meshInput + kMeshVertex, meshLit + kLitFragment},
-        {"Unlit", meshInput + kMeshVertex, block + kMeshVaryings + kUnlitFragment},
+        {"Unlit", meshInput + kMeshVertex, atmosphere + kMeshVaryings + kUnlitFragment},
         {"Triplanar", meshInput + kMeshVertex, meshLit + kTriplanarFragment},
         {"Terrain", meshInput + kMeshVertex, meshLit + kTerrainFragment},
         {"Grass", meshInput + kGrassVertex, lit + kGrassFragment},
         {"Sky", block + kFullscreenVertex, lit + kSkyFragment},
-        {"ShadowCaster", meshInput + kMeshVertex, kShadowFragment},
+        {"ShadowCaster", std::string("#define DEPTH_ONLY\n") + meshInput + kMeshVertex, kShadowFragment},
         {"Blit", kFullscreenVertex, kBlitFragment},
         {"Present", kFullscreenVertex, kPresentFragment},
         {"Blur", kFullscreenVertex, kBlurFragment},

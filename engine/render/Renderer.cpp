@@ -357,7 +357,10 @@ void Renderer::UploadFrameUniforms(const Mat4& viewProj, const Mat4& invViewProj
     }
     u.ambientSky = ToVec4(_settings.ambientSky);
     u.ambientGround = ToVec4(_settings.ambientGround);
-    u.fogColor = Vec4(_settings.fogColor.r, _settings.fogColor.g, _settings.fogColor.b, _settings.fogDensity);
+    // In linear light, as the shaders blend it (converted here once instead of per pixel).
+    auto linear = [](float c) { return std::pow(std::max(c, 0.0f), 2.2f); };
+    u.fogColor = Vec4(linear(_settings.fogColor.r), linear(_settings.fogColor.g), linear(_settings.fogColor.b),
+                      _settings.fogDensity);
     u.cloudParams =
         Vec4(_cloudOffset, 1.0f / std::max(_settings.cloudTileSize, 1.0f), _settings.cloudShadowStrength);
     u.cloudShape =

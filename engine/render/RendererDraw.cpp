@@ -273,7 +273,11 @@ void Renderer::DrawInstanced(InstancedRenderer& r, bool shadowPass) {
 void Renderer::PrepareTerrain(TerrainRenderer& t) {
     TerrainRenderer::Gpu& gpu = t.GpuState();
     const TerrainRenderData& data = t.Data();
-    gpu.chunks.Build(data, _settings.terrainChunkQuads, _settings.terrainLevels);
+    // The terrain's shadow on itself is baked for the sun of the time (the shadow map leaves the
+    // terrain out unless it is told to cast).
+    Light* sun = FirstLight();
+    gpu.shade = sun && sun->shadows && !_settings.terrainCastsShadows ? TerrainShade::Bake(data, -sun->Direction()) : TerrainShade{};
+    gpu.chunks.Build(data, _settings.terrainChunkQuads, _settings.terrainLevels, gpu.shade.Empty() ? nullptr : &gpu.shade);
     gpu.mesh = std::make_shared<Mesh>(gpu.chunks.TakeMesh(), "terrain");
     if (data.alphaResolution > 0 &&
         data.alphaMap.size() >= static_cast<size_t>(data.alphaResolution * data.alphaResolution * 4)) {
@@ -322,6 +326,11 @@ void Renderer::DrawTerrain(TerrainRenderer& t, bool shadowPass) {
     if (!t.IsActiveAndEnabled()) return;
     if (shadowPass && !_settings.terrainCastsShadows) return;
     if (t.GpuDirty() || !t.GpuState().built) PrepareTerrain(t);
+    // A sun that has turned since the bake bakes the terrain's shadow again.
+    if (Light* sun = FirstLight(); !shadowPass && sun && !t.GpuState().shade.Empty() &&
+                                   glm::dot(t.GpuState().shade.SunDirection(), -sun->Direction()) < 0.9999f) {
+        PrepareTerrain(t);
+    }
     TerrainRenderer::Gpu& gpu = t.GpuState();
     const TerrainChunks& chunks = gpu.chunks;
     if (chunks.Chunks().empty() || gpu.mesh->IndexCount() == 0) return;
@@ -415,8 +424,10 @@ void Renderer::GatherGrass(TerrainRenderer& t) {
                                       m /= 3.0f;
                                   }
                                   float variation = (1.0f + (m * 2.0f - 1.0f) * power) * (0.85f + 0.3f * g.tint);
+                                  // A tuft in the terrain's shadow is as dark as the ground under it.
+                                  float sunlit = gpu.shade.Sample(g.position.x, g.position.z);
                                   gpu.grassData.insert(gpu.grassData.end(),
-                                                       {p.x, p.y, p.z, g.scale, g.yaw, variation, g.phase, 0.0f});
+                                                       {p.x, p.y, p.z, g.scale, g.yaw, variation, g.phase, sunlit});
                                   cell.bounds.Encapsulate(p);
                                   cell.bounds.Encapsulate(p + Vec3(0.0f, top, 0.0f));
                               }

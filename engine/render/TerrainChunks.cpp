@@ -7,7 +7,7 @@
 
 namespace engine {
 
-void TerrainChunks::Build(const TerrainRenderData& terrain, int chunkQuads, int levels) {
+void TerrainChunks::Build(const TerrainRenderData& terrain, int chunkQuads, int levels, const TerrainShade* shade) {
     _mesh = MeshData{};
     _chunks.clear();
     _perSide = 0;
@@ -51,6 +51,7 @@ void TerrainChunks::Build(const TerrainRenderData& terrain, int chunkQuads, int 
                     Vec3 p(static_cast<float>(x) * dx, height(x, z), static_cast<float>(z) * dz);
                     _mesh.positions.push_back(p);
                     _mesh.normals.push_back(normal(x, z));
+                    _mesh.colors.push_back(Color{1.0f, 1.0f, 1.0f, shade ? shade->At(x, z) : 1.0f});
                     _mesh.uvs.emplace_back(static_cast<float>(x) / static_cast<float>(quads),
                                            static_cast<float>(z) / static_cast<float>(quads));
                     chunk.bounds.Encapsulate(p);
@@ -99,6 +100,7 @@ void TerrainChunks::Build(const TerrainRenderData& terrain, int chunkQuads, int 
                     Vec3 p = _mesh.positions[top] - Vec3(0.0f, drop, 0.0f);
                     _mesh.positions.push_back(p);
                     _mesh.normals.push_back(_mesh.normals[top]);
+                    _mesh.colors.push_back(_mesh.colors[top]);
                     _mesh.uvs.push_back(_mesh.uvs[top]);
                     chunk.bounds.Encapsulate(p);
                 }
@@ -141,7 +143,6 @@ void TerrainChunks::Build(const TerrainRenderData& terrain, int chunkQuads, int 
         _mesh.indices.insert(_mesh.indices.end(), li.begin(), li.end());
         offset += static_cast<int>(li.size());
     }
-    _mesh.colors.assign(_mesh.positions.size(), Color{});
 }
 
 int TerrainChunks::LevelFor(const Bounds& chunk, const Vec3& eye, const std::array<float, kMaxLevels - 1>& distances,
