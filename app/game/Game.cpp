@@ -103,7 +103,11 @@ Game::Game(const GameOptions& options) : _options(options) {
     world.scene = _options.scene;
     world.dataFolder = engine::DataFolder::Resolve(_options.dataFolder);
     world.inputOnGameTime = !_options.inputFile.empty();
-    world.renderer = engine::QualitySettings(*engine::ParseRenderQuality(_options.quality));
+    // The menu applies the stored quality when the ride starts; one from the command line holds
+    // for this run without being stored.
+    const std::optional<engine::RenderQuality> quality = engine::ParseRenderQuality(_options.quality);
+    world.renderer = engine::QualitySettings(quality.value_or(engine::RenderQuality::Medium));
+    world.renderQuality = quality ? static_cast<int>(*quality) : -1;
     world.density = _options.density;
     world.windowDpi = _app->ScreenDensity();
     world.controlsType = prefs.GetInt("ControlsType", 0) == 1 ? 1 : 0;

@@ -130,6 +130,10 @@ Renderer::Renderer(RendererSettings settings) : _settings(settings), _context(*t
     _lineMaterial->queue = RenderQueue::Transparent;
     _lineMesh = std::make_unique<Mesh>(MeshData{}, "lines");
 
+    CreateShadowTarget();
+}
+
+void Renderer::CreateShadowTarget() {
     // The shadow map always exists, so programs that declare it always have a depth texture bound.
     // Two cascades share one map side by side.
     _settings.shadowCascades = std::clamp(_settings.shadowCascades, 1, 2);
@@ -138,6 +142,25 @@ Renderer::Renderer(RendererSettings settings) : _settings(settings), _context(*t
     _shadowTarget =
         std::make_unique<RenderTarget>("shadow map", TargetDescriptor{width, size, false, true, true});
     _globals.SetTexture("_ShadowMap", _shadowTarget->DepthTexture());
+}
+
+void Renderer::ApplyQuality(const RendererSettings& preset) {
+    RendererSettings& s = _settings;
+    const bool shadowMap = s.shadowMapSize != preset.shadowMapSize || s.shadowCascades != preset.shadowCascades;
+    const bool samples = s.msaaSamples != preset.msaaSamples;
+    s.shadowMapSize = preset.shadowMapSize;
+    s.shadowCascades = preset.shadowCascades;
+    s.softShadows = preset.softShadows;
+    s.shadowDistance = preset.shadowDistance;
+    s.grassDistance = preset.grassDistance;
+    s.grassDensity = preset.grassDensity;
+    s.msaaSamples = preset.msaaSamples;
+    s.fxaa = preset.fxaa;
+    s.terrainLodDistances = preset.terrainLodDistances;
+    s.instanceLodDistance = preset.instanceLodDistance;
+    s.instanceDrawDistance = preset.instanceDrawDistance;
+    if (shadowMap) CreateShadowTarget();
+    if (samples) _cameraTarget.reset();  // made again, with the new samples, by the next frame
 }
 
 Renderer::~Renderer() {

@@ -109,6 +109,10 @@ public:
     // True on a CPU rasteriser (llvmpipe, softpipe, swrast): the tests' and CI's GL.
     static bool IsSoftwareRenderer();
     void SetRenderScale(float scale);
+    // Takes a quality preset's settings at once (shadow map size and cascades, soft shadows, grass
+    // distance and density, anti-aliasing, level-of-detail distances); the render scale, a
+    // setting of its own, is left as it is.
+    void ApplyQuality(const RendererSettings& preset);
     float RenderScale() const { return _settings.renderScale; }
     // The texture-quality setting (see Texture::SetGlobalMipLimit).
     static void SetTextureMipLimit(int limit);
@@ -218,6 +222,7 @@ private:
     void PrepareTerrain(TerrainRenderer& t);
     void RebuildStaticBatches();
     void BindOutput() const;
+    void CreateShadowTarget();
     // Where the scene is drawn: the multisampled target until it is resolved into the camera target.
     RenderTarget& DrawTarget() const;
     void Resolve();

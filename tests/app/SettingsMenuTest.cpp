@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Window.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Shader.h"
 #include "engine/render/TerrainRenderer.h"
@@ -92,6 +93,7 @@ protected:
         o.app.SetTargetFrameRate = [this](int fps) { _fps = fps; };
         o.app.TargetFrameRate = [this] { return _fps; };
         o.startup = startup;
+        o.renderQuality = _renderQualityForThisRun;
         _world = std::make_unique<App::GameWorld>(o);
         _world->SetOutputSize(320, 180);
         Frames(2);
@@ -134,6 +136,7 @@ protected:
     std::filesystem::path _prefs;
     std::unique_ptr<App::GameWorld> _world;
     int _fps = 0;
+    int _renderQualityForThisRun = -1;
 };
 
 std::unique_ptr<engine::Window> SettingsMenu::s_window;
@@ -147,6 +150,7 @@ TEST_F(SettingsMenu, EverySettingIsStoredSurvivesARestartAndTakesEffect) {
     EXPECT_EQ(_fps, 60);
     EXPECT_TRUE(_world->Hud().touchLayout->ActiveSelf());
     EXPECT_FALSE(_world->Hud().tiltLayout->ActiveSelf());
+    EXPECT_EQ(Menu().RenderQualitySelector->Value(), 1) << "a desktop starts at medium";
 
     struct Case {
         const char* key;
@@ -205,6 +209,17 @@ TEST_F(SettingsMenu, EverySettingIsStoredSurvivesARestartAndTakesEffect) {
         {"RiderVolume", [](MenuManager& m) { m.RiderVolumeSlider->value(0.4f); },
          [&] { EXPECT_FLOAT_EQ(p.GetFloat("RiderVolume"), 0.4f); },
          [&] { EXPECT_LT(MixerVolume(Scripts::Audio::AudioManager::Instance()->_riderMixer), -1.0f); }},
+        {"RenderQuality", [](MenuManager& m) { m.RenderQualitySelector->Value(0); },
+         [&] { EXPECT_EQ(p.GetInt("RenderQuality"), 0); },
+         [&] {
+             const engine::RendererSettings low = engine::QualitySettings(engine::RenderQuality::Low);
+             const engine::RendererSettings& now = _world->GetRenderer().Settings();
+             EXPECT_EQ(now.grassDistance, low.grassDistance);
+             EXPECT_EQ(now.shadowCascades, low.shadowCascades);
+             EXPECT_EQ(now.terrainLodDistances, low.terrainLodDistances);
+             EXPECT_FLOAT_EQ(_world->GetRenderer().RenderScale(), 0.8f) << "the render scale keeps its own setting";
+             EXPECT_EQ(Menu().RenderQualitySelector->Value(), 0);
+         }},
         {"GrassDensity", [](MenuManager& m) { m.GrassDensitySelector->value(2.5f); },
          [&] { EXPECT_EQ(p.GetInt("GrassDensity"), 2) << "halves to even"; },
          [&] { EXPECT_NEAR(_world->Terrain()->DetailObjectDensity(), 0.2f, 0.051f); }},
@@ -229,15 +244,29 @@ TEST_F(SettingsMenu, OutOfRangeOrWrongTypedStoredValuesFallBackToTheDefaultsWith
     p.SetString("TargetFPS", "fast");
     p.SetInt("ControlsType", 5);
     p.SetFloat("TiltDeadzone", -3.0f);
+    p.SetInt("RenderQuality", 7);
     engine::Log::Instance().Clear();
     Launch();
+    EXPECT_EQ(Menu().RenderQualitySelector->Value(), 1);
+    EXPECT_EQ(_world->GetRenderer().Settings().grassDistance,
+              engine::QualitySettings(engine::RenderQuality::Medium).grassDistance);
     EXPECT_FLOAT_EQ(_world->GetRenderer().RenderScale(), 0.65f);
     EXPECT_EQ(_fps, 60);
     EXPECT_TRUE(_world->Hud().touchLayout->ActiveSelf());
     EXPECT_FLOAT_EQ(Menu().TiltDeadzoneSelector->value(), 0.2f);
-    for (const char* key : {"ScreenResolution", "TargetFPS", "ControlsType", "TiltDeadzone"}) {
+    for (const char* key : {"ScreenResolution", "TargetFPS", "ControlsType", "TiltDeadzone", "RenderQuality"}) {
         EXPECT_TRUE(engine::Log::Instance().Contains(engine::LogLevel::Warning, key)) << key;
     }
+}
+
+TEST_F(SettingsMenu, AQualityGivenForOneRunIsShownAndAppliedButNotStored) {
+    _renderQualityForThisRun = 2;
+    Launch();
+    EXPECT_EQ(Menu().RenderQualitySelector->Value(), 2);
+    EXPECT_EQ(_world->GetRenderer().Settings().shadowMapSize, engine::QualitySettings(engine::RenderQuality::High).shadowMapSize);
+    EXPECT_FALSE(engine::PreferenceStore::Instance().HasKey("RenderQuality"));
+    Menu().RenderQualitySelector->Value(0);  // the player's own choice is stored
+    EXPECT_EQ(engine::PreferenceStore::Instance().GetInt("RenderQuality"), 0);
 }
 
 TEST_F(SettingsMenu, BackFromTheSettingsGoesToTheMenuAndFromTheMenuToRidingRestoringTime) {
