@@ -121,6 +121,18 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) _world->Frame(1.0 / 60.0);
     }
+    // The screen as it is, at a size a person can judge: one frame drawn into a 960 x 540 target
+    // and written to the working directory; the window's size comes back after.
+    void Shot(const std::string& file) {
+        engine::RenderTarget target("screenshot", engine::TargetDescriptor{960, 540, true, true});
+        const float dpi = _world->Ui().ScreenDpi();
+        _world->GetRenderer().SetOutputTarget(&target);
+        _world->Ui().SetScreen(960, 540, dpi);
+        _world->Frame(1.0 / 60.0);
+        EXPECT_TRUE(_world->GetRenderer().SaveScreenshot(file)) << file;
+        _world->SetOutputSize(320, 180);
+        _world->Frame(1.0 / 60.0);  // laid out for the window again
+    }
     MenuManager& Menu() const { return *_world->Menu().settings; }
     Scripts::Input::BikeInputProvider& BikeInput() const {
         return *_world->Session().BikeObject().GetComponent<Scripts::Input::BikeInputProvider>();
@@ -276,10 +288,17 @@ TEST_F(SettingsMenu, BackFromTheSettingsGoesToTheMenuAndFromTheMenuToRidingResto
     menu.OnBack();  // Escape while riding
     EXPECT_EQ(time.TimeScale(), 0.0f);
     Frames(30);
+    Shot("menu_blur.png");
     menu.navigation->NavigateTo("MenuToSettings");
     Frames(30);
     EXPECT_TRUE(menu.settingsScreen->IsShown());
     EXPECT_FALSE(menu.menuScreen->IsShown());
+    Shot("settings_picture.png");
+    auto* list = menu.settingsScreen->Object().GetComponentInChildren<engine::ScrollRect>();
+    ASSERT_NE(list, nullptr);
+    list->verticalNormalizedPosition(0.0f);  // down to the sound
+    Frames(2);
+    Shot("settings_sound.png");
     menu.OnGamepadBack();  // the east button
     Frames(30);
     EXPECT_TRUE(menu.menuScreen->IsShown());
@@ -305,6 +324,10 @@ TEST_F(SettingsMenu, AFirstLaunchGoesThroughTheStepsAndTheTutorialAndASecondStra
     Tap(*st.terms->AcceptButton);
     ASSERT_TRUE(Until([&] { return st.changelog->Object().ActiveSelf(); }, 2.0));
     Seconds(0.6);
+    Shot("startup_changelog.png");
+    // Longer than its view: read to the end too.
+    st.changelog->Object().GetComponentInChildren<engine::ScrollRect>()->verticalNormalizedPosition(0.0f);
+    Frames(2);
     Tap(*st.changelog->AcceptButton);
     ASSERT_TRUE(Until([&] { return st.controlTypeChooser->ActiveSelf(); }, 2.0));
     Seconds(0.6);
@@ -341,8 +364,11 @@ TEST_F(SettingsMenu, AFirstLaunchGoesThroughTheStepsAndTheTutorialAndASecondStra
 
     // The next launch only fades through the steps to riding, without the tutorial.
     LaunchWithStartup();
+    Seconds(0.3);
+    Shot("second_launch_fade.png");
     ASSERT_TRUE(Until([&] { return _world->HasRide(); }, 30.0));
     Seconds(4.0);
+    Shot("second_launch_riding.png");
     EXPECT_EQ(_world->GetRuntime().GetTime().TimeScale(), 1.0f);
     EXPECT_FALSE(_world->Menu().tutorialScreen->IsShown());
     EXPECT_TRUE(_world->Hud().tiltLayout->ActiveSelf());
