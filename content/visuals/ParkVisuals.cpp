@@ -238,7 +238,7 @@ MeshData DecalGrid(float width, float length, int across, int along) {
 }
 
 // The start, dressed: marking tape on poles along both edges of the first run, two banners by the
-// start that flutter as the bike passes, tyre tracks draped on the trail, and the scene's cloud
+// start that flutter as the bike passes, tyre tracks and trail signs draped on the trail, and the scene's cloud
 // and grass controllers.
 void DressStart(engine::Scene& scene, const ParkLayout& park, const std::shared_ptr<engine::Material>& material,
                 engine::Renderer* renderer) {
@@ -342,6 +342,38 @@ void DressStart(engine::Scene& scene, const ParkLayout& park, const std::shared_
         auto& projector = tracks.AddComponent<Scripts::MeshManipulation::DecalMeshProjector>();
         projector.Tiling = engine::Vec2(1.0f, 8.0f);
         projector.TracksColor = Color{40.0f / 255.0f, 28.0f / 255.0f, 20.0f / 255.0f, 0.9f};
+    }
+
+    // Trail signs: chevrons painted on the ground pointing the way, on the trail's right where no
+    // feature stands, draped like the tracks.
+    auto paint = std::make_shared<engine::Material>(renderer->GetShader("Decal", {"TRAIL_SIGN"}), "Trail sign");
+    paint->queue = engine::RenderQueue::Transparent;
+    paint->blend = engine::BlendMode::Alpha;
+    paint->depthWrite = false;
+    paint->castShadows = false;
+    int signs = 0;
+    for (size_t i = 14; i < park.trail.size() && signs < 4; i += 9) {
+        const TrailPoint& p = park.trail[i];
+        const Vec3 at = p.position + p.Right() * 1.1f;
+        bool clear = true;
+        for (const ParkFeature& f : park.features) {
+            if (glm::length(engine::Vec2(f.position.x - at.x, f.position.z - at.z)) < 12.0f) clear = false;
+        }
+        if (!clear) continue;
+        SceneObject& sign = scene.CreateObject("TrailSign");
+        sign.transform.SetPosition(Vec3(at.x, park.TerrainHeight(at.x, at.z) + 1.5f, at.z));
+        sign.transform.SetRotation(engine::LookRotation(engine::kUp, p.tangent));
+        auto& mr = sign.AddComponent<engine::MeshRenderer>();
+        mr.mesh = std::make_shared<engine::Mesh>(DecalGrid(1.2f, 2.2f, 4, 8), "trail sign");
+        mr.material = paint;
+        mr.castShadows = false;
+        auto& projector = sign.AddComponent<Scripts::MeshManipulation::DecalMeshProjector>();
+        projector.Tiling = engine::Vec2(1.0f, 2.0f);
+        projector.TracksFalloff = 1.0f;
+        projector.DecalFalloff = 0.3f;
+        projector.TracksColor = Color{0.96f, 0.93f, 0.86f, 0.85f};
+        ++signs;
+        i += 40;  // the next well down the trail
     }
 }
 

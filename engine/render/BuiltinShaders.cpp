@@ -463,14 +463,26 @@ uniform float _Tracks_Falloff;
 uniform float _Decal_Falloff;
 layout(location = 0) out vec4 oColor;
 void main() {
+    float edge = 2.0 * min(min(vUv.x, 1.0 - vUv.x), min(vUv.y, 1.0 - vUv.y));
+    float fade = smoothstep(0.0, 1.0, clamp(edge / max(_Decal_Falloff * 0.5, 0.001), 0.0, 1.0));
+#ifdef TRAIL_SIGN
+    // A trail sign painted on the ground: _Tiling.y chevrons pointing along v (the way to ride),
+    // their strokes' soft edge from _Tracks_Falloff, the paint worn in patches.
+    vec2 q = vec2(vUv.x * 2.0 - 1.0, vUv.y * _Tiling.y);
+    float y = fract(q.y) - 0.75 + abs(q.x) * 0.55;
+    float stroke = 1.0 - smoothstep(0.12, 0.12 + 0.04 * _Tracks_Falloff, abs(y));
+    float paint = stroke * (1.0 - smoothstep(0.8, 0.9, abs(q.x)));
+    float worn = 0.8 + 0.2 * step(0.35, fract(sin(dot(floor(vWorldPos.xz * 9.0), vec2(12.9898, 78.233))) * 43758.5453));
+    vec3 c = Shade(_Tracks_Color.rgb, normalize(vNormal), vWorldPos, vAtmosphere);
+    oColor = vec4(c, _Tracks_Color.a * paint * worn * fade);
+#else
     vec2 uv = vUv * _Tiling.xy;
     float across = abs(fract(uv.x) - 0.5) * 2.0;
     float tread = pow(clamp(1.0 - across, 0.0, 1.0), max(_Tracks_Falloff, 0.01));
     float knobs = 0.7 + 0.3 * step(0.5, fract(uv.y * 6.0));
-    float edge = 2.0 * min(min(vUv.x, 1.0 - vUv.x), min(vUv.y, 1.0 - vUv.y));
-    float fade = smoothstep(0.0, 1.0, clamp(edge / max(_Decal_Falloff * 0.5, 0.001), 0.0, 1.0));
     vec3 c = Shade(_Tracks_Color.rgb, normalize(vNormal), vWorldPos, vAtmosphere);
     oColor = vec4(c, _Tracks_Color.a * tread * knobs * fade);
+#endif
 }
 )";
 
