@@ -132,6 +132,18 @@ layout(location = 8) in vec4 iColor;
 #else
 uniform mat4 _Model;
 #endif
+#ifdef TERRAIN_MORPH
+// The level this draw's chunks are at, and each level's far distance (xyz, m) with the share of
+// it (w) over which a level's own vertices slide onto the next coarser surface (see TerrainChunks).
+uniform float _TerrainLevel;
+uniform vec4 _TerrainMorph;
+#endif
+#ifdef INSTANCED
+// Cross-fade between an instanced model's near and far mesh: x where the fade starts (m from
+// the camera to the instance's origin), y 1 / its width, z 0 off, 1 drawing the near mesh, 2 the far.
+uniform vec4 _LodFade;
+out float vLodFade;
+#endif
 #ifdef SKINNED
 // Linear-blend skinning: up to four bones a vertex, matrices in the model frame times the inverse
 // bind matrices (Renderer::kMaxSkinBones of them).
@@ -158,6 +170,17 @@ void main() {
     model = model * skin;
 #endif
     vec4 wp = model * vec4(aPosition, 1.0);
+#ifdef TERRAIN_MORPH
+    if (abs(aColor.g - _TerrainLevel) < 0.5) {
+        float far = _TerrainLevel < 0.5 ? _TerrainMorph.x : _TerrainLevel < 1.5 ? _TerrainMorph.y : _TerrainMorph.z;
+        float band = far * _TerrainMorph.w;
+        float k = clamp((length(wp.xyz - _CameraPos.xyz) - (far - band)) / max(band, 1e-3), 0.0, 1.0);
+        wp.y += aColor.r * k;
+    }
+#endif
+#ifdef INSTANCED
+    vLodFade = _LodFade.z > 0.5 ? clamp((length(model[3].xyz - _CameraPos.xyz) - _LodFade.x) * _LodFade.y, 0.0, 1.0) : 0.0;
+#endif
     vWorldPos = wp.xyz;
     // The inverse transpose keeps normals perpendicular on stretched parts (hoses, coils).
     vNormal = transpose(inverse(mat3(model))) * aNormal;
@@ -178,6 +201,22 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vAtmosphere;
+#ifdef INSTANCED
+uniform vec4 _LodFade;
+in float vLodFade;
+// Inside the cross-fade each pixel is drawn by exactly one of the two meshes: the near one where
+// a 4x4 ordered dither lies at or above the fade, the far one where it lies below.
+void LodDither() {
+    if (_LodFade.z < 0.5) return;
+    ivec2 q = ivec2(mod(gl_FragCoord.xy, 4.0));
+    int i = q.x + q.y * 4;
+    float m[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+    float d = (m[i] + 0.5) / 16.0;
+    if ((_LodFade.z < 1.5) == (d < vLodFade)) discard;
+}
+#else
+void LodDither() {}
+#endif
 )";
 
 const char* kLitFragment = R"(
@@ -185,6 +224,7 @@ uniform vec4 _Color;
 uniform sampler2D _MainTex;
 layout(location = 0) out vec4 oColor;
 void main() {
+    LodDither();
     vec4 albedo = _Color * vColor * texture(_MainTex, vUv);
     vec3 n = normalize(vNormal);
     oColor = vec4(Shade(albedo.rgb, n, vWorldPos, vAtmosphere), albedo.a);
@@ -199,6 +239,7 @@ uniform sampler2D _MainTex;
 uniform float _TriplanarScale;   // texture tiles per metre
 layout(location = 0) out vec4 oColor;
 void main() {
+    LodDither();
     vec3 n = normalize(vNormal);
     vec3 w = pow(abs(n), vec3(4.0));
     w /= w.x + w.y + w.z;
@@ -497,7 +538,7 @@ std::vector<BuiltinShader> Build() {
         {"Lit", meshInput + kMeshVertex, meshLit + kLitFragment},
         {"Unlit", meshInput + kMeshVertex, atmosphere + kMeshVaryings + kUnlitFragment},
         {"Triplanar", meshInput + kMeshVertex, meshLit + kTriplanarFragment},
-        {"Terrain", meshInput + kMeshVertex, meshLit + kTerrainFragment},
+        {"Terrain", std::string("#define TERRAIN_MORPH\n") + meshInput + kMeshVertex, meshLit + kTerrainFragment},
         {"Grass", meshInput + kGrassVertex, lit + kGrassFragment},
         {"Sky", block + kFullscreenVertex, lit + kSkyFragment},
         {"ShadowCaster", std::string("#define DEPTH_ONLY\n") + meshInput + kMeshVertex, kShadowFragment},

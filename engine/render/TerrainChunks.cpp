@@ -51,7 +51,24 @@ void TerrainChunks::Build(const TerrainRenderData& terrain, int chunkQuads, int 
                     Vec3 p(static_cast<float>(x) * dx, height(x, z), static_cast<float>(z) * dz);
                     _mesh.positions.push_back(p);
                     _mesh.normals.push_back(normal(x, z));
-                    _mesh.colors.push_back(Color{1.0f, 1.0f, 1.0f, shade ? shade->At(x, z) : 1.0f});
+                    // The coarsest level this vertex is part of, and how far it must move to lie on
+                    // the next coarser level's surface (on that level's triangles): the vertex shader
+                    // moves it there as its chunk nears the distance where it changes level.
+                    int own = 0;
+                    while (own < _levels - 1 && i % (2 << own) == 0 && j % (2 << own) == 0) ++own;
+                    float morph = 0.0f;
+                    if (own < _levels - 1) {
+                        const int s = 2 << own;
+                        const int i0 = i / s * s, j0 = j / s * s;
+                        const float tx = static_cast<float>(i - i0) / static_cast<float>(s);
+                        const float tz = static_cast<float>(j - j0) / static_cast<float>(s);
+                        auto at = [&](int ci, int cj) { return height(gx(ci), gz(cj)); };
+                        const float h00 = at(i0, j0), h10 = at(i0 + s, j0), h01 = at(i0, j0 + s), h11 = at(i0 + s, j0 + s);
+                        const float coarse = tz >= tx ? h00 + (h11 - h01) * tx + (h01 - h00) * tz
+                                                      : h00 + (h10 - h00) * tx + (h11 - h10) * tz;
+                        morph = coarse - p.y;
+                    }
+                    _mesh.colors.push_back(Color{morph, static_cast<float>(own), 1.0f, shade ? shade->At(x, z) : 1.0f});
                     _mesh.uvs.emplace_back(static_cast<float>(x) / static_cast<float>(quads),
                                            static_cast<float>(z) / static_cast<float>(quads));
                     chunk.bounds.Encapsulate(p);

@@ -37,7 +37,9 @@ public:
     // halving the resolution of the one before. Each chunk's skirts hang twice as far as any of its
     // levels strays from the full-resolution edge, plus half a metre: whatever the levels of two
     // neighbours, the higher edge's skirt reaches below the lower. With `shade`, each vertex's
-    // colour alpha holds the baked sun visibility at its sample (else 1).
+    // colour alpha holds the baked sun visibility at its sample (else 1). The colour's red holds
+    // the height (m) that takes the vertex onto the next coarser level's surface and its green the
+    // coarsest level the vertex belongs to, for the shader's morph between levels.
     void Build(const TerrainRenderData& terrain, int chunkQuads = 32, int levels = 4, const TerrainShade* shade = nullptr);
 
     const MeshData& Mesh() const { return _mesh; }

@@ -143,3 +143,33 @@ TEST(TerrainShade, AHillShadesTheGroundBehindItFromTheSunAndNothingElse) {
     EXPECT_FLOAT_EQ(TerrainShade::Bake(t, Vec3(1, -0.1f, 0)).Sample(10.0f, 50.0f), 0.0f);
     EXPECT_FLOAT_EQ(TerrainShade{}.Sample(10.0f, 50.0f), 1.0f);
 }
+
+// What the terrain's vertex shader morphs by: a vertex that only the finer level has slides onto
+// the next coarser level's surface; one the coarser level shares stays where it is. Along an edge
+// that surface is the straight line between the coarser level's vertices.
+TEST(TerrainChunks, AVertexOfOnlyItsLevelMorphsOntoTheNextCoarserSurface) {
+    const TerrainRenderData t = Hills();
+    TerrainChunks chunks;
+    chunks.Build(t, 16, 3);
+    const MeshData& m = chunks.Mesh();
+    const float cell = t.size.x / 64.0f;
+    int moved = 0;
+    for (size_t v = 0; v < m.positions.size(); ++v) {
+        const Vec3& p = m.positions[v];
+        if (std::abs(p.z) > 1e-4f) continue;  // the terrain's edge z = 0: grid and skirt alike
+        const int k = static_cast<int>(std::lround(p.x / cell));
+        const int own = static_cast<int>(m.colors[v].g);
+        ASSERT_GE(own, 0);
+        ASSERT_LE(own, 2);
+        const float top = t.heights[static_cast<size_t>(k)] * t.size.y;
+        if (std::abs(p.y - top) > 1e-3f) continue;  // a skirt's foot
+        if (own == 2) {
+            EXPECT_EQ(m.colors[v].r, 0.0f) << k;
+            continue;
+        }
+        EXPECT_EQ(k % (2 << own), 1 << own) << "the level's own vertices";
+        EXPECT_NEAR(p.y + m.colors[v].r, EdgeHeight(t, true, 0, k, 2 << own), 1e-3f) << k;
+        if (std::abs(m.colors[v].r) > 1e-3f) ++moved;
+    }
+    EXPECT_GT(moved, 10);
+}
