@@ -59,6 +59,14 @@ float HazeAmount(vec3 wp) {
 vec2 Atmosphere(vec3 wp) {
     return vec2(CloudShadow(wp), HazeAmount(wp));
 }
+
+// Where a point looks up the sun's shadow map in each cascade: pushed out along its normal, so a
+// lit surface does not shadow itself.
+void ShadowCoords(vec3 wp, vec3 n, out vec3 near, out vec3 far) {
+    vec4 q = vec4(wp + n * _ShadowParams.z, 1.0);
+    near = (_ShadowMatrix * q).xyz;
+    far = (_ShadowMatrix1 * q).xyz;
+}
 )";
 
 const char* kLighting = R"(
@@ -74,19 +82,20 @@ float ShadowTaps(vec3 p, vec2 t) {
                  + texture(_ShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z)));
 }
 
-// The near cascade where it covers the point (its half of the map), the far one elsewhere.
-float SunShadow(vec3 wp, vec3 n) {
+// The near cascade where it covers the point (its half of the map), the far one elsewhere. The
+// points in each cascade's map (`near`, `far`) come from the vertices (ShadowCoords): the map is
+// an affine image of the world, so interpolating them is exact.
+float SunShadow(vec3 near, vec3 far) {
     if (_ShadowParams.y < 0.5) return 1.0;
     vec2 t = vec2(_ShadowParams.x, _ShadowCascades.y);
-    vec4 q = vec4(wp + n * _ShadowParams.z, 1.0);
-    vec3 p = (_ShadowMatrix * q).xyz;
+    vec3 p = near;
     float half_ = _ShadowCascades.x > 1.5 ? 0.5 : 1.0;
     float margin = 2.0 * t.x;
     if (p.x > margin && p.x < half_ - margin && p.y > margin && p.y < 1.0 - margin && p.z < 1.0) {
         return mix(1.0, ShadowTaps(p, t), _SunDirection.w);
     }
     if (_ShadowCascades.x < 1.5) return 1.0;
-    p = (_ShadowMatrix1 * q).xyz;
+    p = far;
     if (p.x <= 0.5 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     return mix(1.0, ShadowTaps(p, t), _SunDirection.w);
 }
@@ -102,15 +111,15 @@ vec3 ToneMap(vec3 c) {
 // Sun, sky and ground light on a linear albedo; the result is tone mapped, linear. `sunlit` is a
 // share of the sun known to reach the point (the terrain's baked shadow), `atmosphere` what
 // Atmosphere() gives for it.
-vec3 ShadeLinear(vec3 a, vec3 n, vec3 wp, float sunlit, vec2 atmosphere) {
+vec3 ShadeLinear(vec3 a, vec3 n, vec3 shadowNear, vec3 shadowFar, float sunlit, vec2 atmosphere) {
     float ndl = max(dot(n, _SunDirection.xyz), 0.0);
-    float lit = ndl > 0.0 ? SunShadow(wp, n) * atmosphere.x * sunlit : 0.0;
+    float lit = ndl > 0.0 ? SunShadow(shadowNear, shadowFar) * atmosphere.x * sunlit : 0.0;
     vec3 ambient = mix(_AmbientGround.rgb, _AmbientSky.rgb, n.y * 0.5 + 0.5);
     return ToneMap(mix(a * (ambient + _SunColor.rgb * (ndl * lit)), _FogColor.rgb, atmosphere.y));
 }
 // The same on an albedo given as it looks (sRGB).
-vec3 Shade(vec3 albedo, vec3 n, vec3 wp, vec2 atmosphere) {
-    return ShadeLinear(ToLinear(albedo), n, wp, 1.0, atmosphere);
+vec3 Shade(vec3 albedo, vec3 n, vec3 shadowNear, vec3 shadowFar, vec2 atmosphere) {
+    return ShadeLinear(ToLinear(albedo), n, shadowNear, shadowFar, 1.0, atmosphere);
 }
 )";
 
@@ -156,6 +165,8 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec2 vAtmosphere;
+out vec3 vShadowNear;
+out vec3 vShadowFar;
 void main() {
 #ifdef INSTANCED
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -187,8 +198,11 @@ void main() {
     vUv = aUv;
 #ifdef DEPTH_ONLY
     vAtmosphere = vec2(1.0, 0.0);
+    vShadowNear = vec3(0.0);
+    vShadowFar = vec3(0.0);
 #else
     vAtmosphere = Atmosphere(wp.xyz);
+    ShadowCoords(wp.xyz, normalize(vNormal), vShadowNear, vShadowFar);
 #endif
     gl_Position = _ViewProj * wp;
 }
@@ -201,6 +215,8 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vAtmosphere;
+in vec3 vShadowNear;
+in vec3 vShadowFar;
 #ifdef INSTANCED
 uniform vec4 _LodFade;
 in float vLodFade;
@@ -227,7 +243,7 @@ void main() {
     LodDither();
     vec4 albedo = _Color * vColor * texture(_MainTex, vUv);
     vec3 n = normalize(vNormal);
-    oColor = vec4(Shade(albedo.rgb, n, vWorldPos, vAtmosphere), albedo.a);
+    oColor = vec4(Shade(albedo.rgb, n, vShadowNear, vShadowFar, vAtmosphere), albedo.a);
 }
 )";
 
@@ -246,7 +262,7 @@ void main() {
     vec3 p = vWorldPos * _TriplanarScale;
     vec3 t = texture(_MainTex, p.zy).rgb * w.x + texture(_MainTex, p.xz).rgb * w.y + texture(_MainTex, p.xy).rgb * w.z;
     vec4 albedo = _Color * vColor * vec4(t, 1.0);
-    oColor = vec4(Shade(albedo.rgb, n, vWorldPos, vAtmosphere), albedo.a);
+    oColor = vec4(Shade(albedo.rgb, n, vShadowNear, vShadowFar, vAtmosphere), albedo.a);
 }
 )";
 
@@ -278,7 +294,7 @@ void main() {
     vec3 albedo = texture(_Layer0, p / _LayerTiling.x).rgb * w.x + texture(_Layer1, p / _LayerTiling.y).rgb * w.y
                 + texture(_Layer2, p / _LayerTiling.z).rgb * w.z + texture(_Layer3, p / _LayerTiling.w).rgb * w.w;
     // The vertex alpha holds the terrain's baked shadow on itself.
-    oColor = vec4(ShadeLinear(ToLinear(albedo), normalize(vNormal), vWorldPos, vColor.a, vAtmosphere), 1.0);
+    oColor = vec4(ShadeLinear(ToLinear(albedo), normalize(vNormal), vShadowNear, vShadowFar, vColor.a, vAtmosphere), 1.0);
 }
 )";
 
@@ -296,6 +312,8 @@ out vec4 vColor;
 out float vFade;
 out float vSunlit;
 out vec2 vAtmosphere;
+out vec3 vShadowNear;
+out vec3 vShadowFar;
 void main() {
     vSunlit = iParams.w;
     float c = cos(iParams.x);
@@ -320,6 +338,7 @@ void main() {
     vWorldPos = wp;
     vNormal = aNormal;
     vAtmosphere = Atmosphere(wp);
+    ShadowCoords(wp, aNormal, vShadowNear, vShadowFar);
     gl_Position = _ViewProj * vec4(wp, 1.0);
 }
 )";
@@ -331,6 +350,8 @@ in vec4 vColor;
 in float vFade;
 in float vSunlit;
 in vec2 vAtmosphere;
+in vec3 vShadowNear;
+in vec3 vShadowFar;
 uniform float _GrassDither;   // 1: the fade is an ordered dither; 0: it goes to coverage (MSAA)
 layout(location = 0) out vec4 oColor;
 void main() {
@@ -343,7 +364,7 @@ void main() {
     } else if (vFade <= 0.0) {
         discard;
     }
-    oColor = vec4(ShadeLinear(ToLinear(vColor.rgb), normalize(vNormal), vWorldPos, vSunlit, vAtmosphere), vFade);
+    oColor = vec4(ShadeLinear(ToLinear(vColor.rgb), normalize(vNormal), vShadowNear, vShadowFar, vSunlit, vAtmosphere), vFade);
 }
 )";
 
@@ -476,6 +497,8 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec2 vAtmosphere;
+out vec3 vShadowNear;
+out vec3 vShadowFar;
 void main() {
     vec4 wp = _Model * vec4(aPosition, 1.0);
     vec3 n = normalize(transpose(inverse(mat3(_Model))) * aNormal);
@@ -489,6 +512,7 @@ void main() {
     vUv = aUv;
     vColor = aColor;
     vAtmosphere = Atmosphere(wp.xyz);
+    ShadowCoords(wp.xyz, n, vShadowNear, vShadowFar);
     gl_Position = _ViewProj * wp;
 }
 )";
@@ -514,14 +538,14 @@ void main() {
     float stroke = 1.0 - smoothstep(0.12, 0.12 + 0.04 * _Tracks_Falloff, abs(y));
     float paint = stroke * (1.0 - smoothstep(0.8, 0.9, abs(q.x)));
     float worn = 0.8 + 0.2 * step(0.35, fract(sin(dot(floor(vWorldPos.xz * 9.0), vec2(12.9898, 78.233))) * 43758.5453));
-    vec3 c = Shade(_Tracks_Color.rgb, normalize(vNormal), vWorldPos, vAtmosphere);
+    vec3 c = Shade(_Tracks_Color.rgb, normalize(vNormal), vShadowNear, vShadowFar, vAtmosphere);
     oColor = vec4(c, _Tracks_Color.a * paint * worn * fade);
 #else
     vec2 uv = vUv * _Tiling.xy;
     float across = abs(fract(uv.x) - 0.5) * 2.0;
     float tread = pow(clamp(1.0 - across, 0.0, 1.0), max(_Tracks_Falloff, 0.01));
     float knobs = 0.7 + 0.3 * step(0.5, fract(uv.y * 6.0));
-    vec3 c = Shade(_Tracks_Color.rgb, normalize(vNormal), vWorldPos, vAtmosphere);
+    vec3 c = Shade(_Tracks_Color.rgb, normalize(vNormal), vShadowNear, vShadowFar, vAtmosphere);
     oColor = vec4(c, _Tracks_Color.a * tread * knobs * fade);
 #endif
 }
