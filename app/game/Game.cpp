@@ -296,9 +296,13 @@ int Game::Run() {
         if (timedFrame) {
             const engine::FrameStats& timed = _world->GetRenderer().LastFrameStats();
             if (timed.timed) {
-                std::vector<double> ms;
-                for (const engine::PassStats& p : timed.passes) ms.push_back(p.milliseconds);
+                std::vector<double> ms, cpuMs;
+                for (const engine::PassStats& p : timed.passes) {
+                    ms.push_back(p.milliseconds);
+                    cpuMs.push_back(p.cpuMilliseconds);
+                }
                 _passMilliseconds.push_back(std::move(ms));
+                _passCpuMilliseconds.push_back(std::move(cpuMs));
             }
         } else if (_options.bench) {
             _cpuFrameSeconds.push_back(cpu);
@@ -380,13 +384,17 @@ void Game::PrintBench() const {
                     cpuTime / static_cast<double>(_processCpuSeconds.size() - 1 - skip) * 1000.0);
     }
     // Per pass: the mean over the timed frames, the first ones left out like above.
-    std::vector<double> passMs(static_cast<size_t>(engine::kFramePassCount), 0.0);
+    std::vector<double> passMs(static_cast<size_t>(engine::kFramePassCount), 0.0), passCpuMs = passMs;
     size_t timedCount = 0;
     for (size_t f = std::min<size_t>(2, _passMilliseconds.size()); f < _passMilliseconds.size(); ++f, ++timedCount) {
-        for (size_t p = 0; p < passMs.size(); ++p) passMs[p] += _passMilliseconds[f][p];
+        for (size_t p = 0; p < passMs.size(); ++p) {
+            passMs[p] += _passMilliseconds[f][p];
+            passCpuMs[p] += _passCpuMilliseconds[f][p];
+        }
     }
     for (double& ms : passMs) ms /= static_cast<double>(std::max<size_t>(timedCount, 1));
-    std::printf("%s", engine::FormatPassTable(stats, timedCount > 0 ? &passMs : nullptr).c_str());
+    for (double& ms : passCpuMs) ms /= static_cast<double>(std::max<size_t>(timedCount, 1));
+    std::printf("%s", engine::FormatPassTable(stats, timedCount > 0 ? &passMs : nullptr, &passCpuMs).c_str());
 }
 
 }  // namespace App

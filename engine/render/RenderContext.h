@@ -25,7 +25,8 @@ const char* FramePassName(FramePass pass);
 struct PassStats {
     int drawCalls = 0;
     int triangles = 0;
-    double milliseconds = 0.0;  // finished GL work of the pass, when the frame was timed
+    double milliseconds = 0.0;     // finished GL work of the pass, when the frame was timed
+    double cpuMilliseconds = 0.0;  // the CPU time all the process's threads spent on it meanwhile
 };
 
 // What the renderer counts per frame; the app prints it.
@@ -40,8 +41,10 @@ struct FrameStats {
     const PassStats& Pass(FramePass p) const { return passes[static_cast<size_t>(p)]; }
 };
 // The frame's draws and triangles by pass, one line each and a total, as --bench prints them;
-// with `milliseconds` (one per pass, e.g. averaged over timed frames) a time column too.
-std::string FormatPassTable(const FrameStats& stats, const std::vector<double>* milliseconds = nullptr);
+// with `milliseconds` (one per pass, e.g. averaged over timed frames) a time column too, and with
+// `cpuMilliseconds` one of the CPU time of all threads.
+std::string FormatPassTable(const FrameStats& stats, const std::vector<double>* milliseconds = nullptr,
+                            const std::vector<double>* cpuMilliseconds = nullptr);
 
 // One camera's frame as a render pass sees it: its colour target, temporary targets, full-screen
 // copies through a material, and the global shader values.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 
 #include "engine/core/Errors.h"
 #include "engine/core/Format.h"
@@ -50,6 +51,14 @@ static_assert(sizeof(FrameUniforms) == 4 * 64 + 11 * 16);
 
 Vec4 ToVec4(const Color& c) {
     return Vec4(c.r, c.g, c.b, c.a);
+}
+
+// CPU time of every thread of the process (a software rasteriser's too): what a pass cost, however
+// busy the machine is with other work.
+double ProcessCpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 template <class T>
@@ -525,9 +534,12 @@ void Renderer::ChargePassTime() {
     // What the pass queued is finished before its clock stops.
     glFinish();
     const auto now = std::chrono::steady_clock::now();
+    const double cpu = ProcessCpuMilliseconds();
     _stats.passes[static_cast<size_t>(_pass)].milliseconds +=
         std::chrono::duration<double, std::milli>(now - _passStart).count();
+    _stats.passes[static_cast<size_t>(_pass)].cpuMilliseconds += cpu - _passCpuStart;
     _passStart = now;
+    _passCpuStart = cpu;
 }
 
 void Renderer::Render(double time) {
@@ -536,6 +548,7 @@ void Renderer::Render(double time) {
     if (_timePasses) {
         glFinish();
         _passStart = std::chrono::steady_clock::now();
+        _passCpuStart = ProcessCpuMilliseconds();
     }
     Camera* camera = MainCamera();
     if (!camera) {

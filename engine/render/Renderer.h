@@ -269,6 +269,7 @@ private:
     FramePass _pass = FramePass::Opaque;
     bool _timePasses = false;
     std::chrono::steady_clock::time_point _passStart;
+    double _passCpuStart = 0.0;
     int _msaaSamples = 0;
     Mat4 _viewProj{1.0f}, _shadowViewProj{1.0f}, _shadowMatrix{1.0f};
     Vec4 _frustum[6];
