@@ -118,16 +118,26 @@ void RidingSession::AttachAudioListener(engine::SceneObject& camera) {
 
 namespace {
 
-bool GroundAlong(const RidingSession& session, const engine::Vec3& direction, engine::LayerMask ground) {
+engine::Vec3 BikeCentre(const RidingSession& session) {
     const engine::RigidBody* body = session.GetBike().Main;
-    const engine::Vec3 centre = body ? body->WorldCenterOfMass() : session.BikeObject().transform.Position();
-    return session.Physics().Raycast(centre, direction, engine::kInfinity, ground);
+    return body ? body->WorldCenterOfMass() : session.BikeObject().transform.Position();
 }
 
 }  // namespace
 
-bool RidingSession::BikeOutOfWorld() const { return !GroundAlong(*this, -engine::kUp, _groundMask); }
+bool RidingSession::BikeOutOfWorld() const {
+    // The ground stands still within a step, so the same centre after the same step gets the
+    // same answer.
+    const engine::Vec3 centre = BikeCentre(*this);
+    const int64_t step = _physics->StepCount();
+    if (_edgeAnswer.step == step && _edgeAnswer.centre == centre) return _edgeAnswer.out;
+    const bool out = !_physics->Raycast(centre, -engine::kUp, engine::kInfinity, _groundMask);
+    _edgeAnswer = {step, centre, out};
+    return out;
+}
 
-bool RidingSession::BikeUnderGround() const { return GroundAlong(*this, engine::kUp, _groundMask); }
+bool RidingSession::BikeUnderGround() const {
+    return _physics->Raycast(BikeCentre(*this), engine::kUp, engine::kInfinity, _groundMask);
+}
 
 }  // namespace App

@@ -120,6 +120,14 @@ private:
     // What the out-of-world cast looks for, looked up once rather than by name every step.
     engine::LayerMask _groundMask = engine::LayerMask::GetMask({"Ground"});
     engine::LoopHookHandle _worldEdgeHook;
+    // The last out-of-world answer, for the step and centre it was cast from: the respawn's check
+    // and the simulator's count ask the same question after each step.
+    struct EdgeAnswer {
+        int64_t step = -1;
+        engine::Vec3 centre{0.0f};
+        bool out = false;
+    };
+    mutable EdgeAnswer _edgeAnswer;
     std::unique_ptr<Scripts::Tricks::TrickFeed> _tricks;
     std::unique_ptr<Scripts::Runs::TimedRuns> _runs;
     engine::LoopHookHandle _feedHook;
