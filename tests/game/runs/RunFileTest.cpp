@@ -95,6 +95,22 @@ TEST(RunFile, TheHandWrittenSeedReads) {
     EXPECT_FLOAT_EQ(run.track.BikeAt(2).position.z, 0.6f);
 }
 
+// A save that cannot be written (here the temporary's name is taken by a folder) throws naming the
+// file and leaves the stored run as it was.
+TEST(RunFile, AFailedSaveLeavesTheStoredRunAsItWas) {
+    Folder folder;
+    const std::filesystem::path file = folder.path / "jump.run";
+    RunFile::Save(file, SampleRun(40));
+    std::filesystem::create_directories(folder.path / "jump.run.new");
+    try {
+        RunFile::Save(file, SampleRun(30));
+        ADD_FAILURE() << "saved through a folder";
+    } catch (const engine::DataError& e) {
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(RunFile::Load(file, "jump", 0.02).totalSteps, 40);
+}
+
 struct Damage {
     const char* name;
     std::function<void(std::string&)> apply;
