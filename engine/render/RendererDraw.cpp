@@ -191,6 +191,7 @@ void Renderer::DrawTransparent() {
         r->material->GetShader()->SetMat4("_Model", r->GetTransform().LocalToWorldMatrix());
         DrawMesh(*r->mesh);
     }
+    DrawSkinned(false, true);
     DrawLines();
 }
 
