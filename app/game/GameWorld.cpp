@@ -40,8 +40,8 @@ GameWorld::GameWorld(const GameWorldOptions& options) : _options(options), _crea
     const bool park = options.scene == Content::RidingSceneNames::kPark;
     std::shared_future<std::shared_ptr<const Content::ParkLayout>> layout;
     if (park) layout = Content::DefaultParkLayoutAsync();
-    _visualsData = std::async(std::launch::async, [layout] {
-                       return Content::Visuals::PrepareParkVisuals(layout.valid() ? layout.get() : nullptr);
+    _visualsData = std::async(std::launch::async, [layout, renderer = options.renderer] {
+                       return Content::Visuals::PrepareParkVisuals(layout.valid() ? layout.get() : nullptr, &renderer);
                    }).share();
     _runtime = std::make_unique<engine::Runtime>();
     _renderer = &_runtime->AddService(std::make_unique<engine::Renderer>(options.renderer));

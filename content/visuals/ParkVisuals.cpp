@@ -382,7 +382,8 @@ void DressStart(engine::Scene& scene, const ParkLayout& park, const std::shared_
 
 }  // namespace
 
-std::shared_ptr<ParkVisualsData> PrepareParkVisuals(std::shared_ptr<const ParkLayout> layout) {
+std::shared_ptr<ParkVisualsData> PrepareParkVisuals(std::shared_ptr<const ParkLayout> layout,
+                                                    const engine::RendererSettings* renderer, const ParkLook& look) {
     auto data = std::make_shared<ParkVisualsData>();
     data->surfaces[0] = {"feature dirt", engine::ProceduralTextures::Ground(engine::GroundLayer::Dirt, 256, 21), nullptr};
     data->surfaces[1] = {"feature wood", engine::ProceduralTextures::Planks(256, 13), nullptr};
@@ -392,6 +393,14 @@ std::shared_ptr<ParkVisualsData> PrepareParkVisuals(std::shared_ptr<const ParkLa
         data->terrain = TerrainData(*data->layout);
         // With the settings a terrain renderer starts with (AttachParkVisuals keeps them).
         data->grass.Build(data->terrain, engine::GrassSettings{});
+        if (renderer) {
+            // For the sun AttachParkVisuals puts up (a light that casts shadows, travelling along
+            // its forward axis), unless the terrain casts into the shadow map instead.
+            const Vec3 towardsSun = -(engine::Euler(look.sunPitch, look.sunYaw, 0.0f) * engine::kForward);
+            data->geometry = engine::TerrainRenderer::PrepareGeometry(
+                data->terrain, renderer->terrainChunkQuads, renderer->terrainLevels,
+                renderer->terrainCastsShadows ? nullptr : &towardsSun);
+        }
     }
     return data;
 }
@@ -442,6 +451,7 @@ engine::TerrainRenderer* AttachParkVisuals(engine::Scene& scene, std::shared_ptr
     terrainObject.transform.SetPosition(park.origin);
     auto& terrain = terrainObject.AddComponent<engine::TerrainRenderer>();
     terrain.SetData(std::move(prepared->terrain), std::move(prepared->grass));
+    if (prepared->geometry) terrain.SetPreparedGeometry(std::move(*prepared->geometry));
     terrain.SetDetailObjectDensity(look.grassDensity);
 
     std::vector<ParkObstacle> trees;

@@ -2,11 +2,14 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "engine/core/Math.h"
 #include "engine/render/GrassField.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TerrainRenderData.h"
+#include "engine/render/TerrainRenderer.h"
 
 namespace engine {
 class Material;
@@ -51,8 +54,13 @@ struct ParkVisualsData {
     std::shared_ptr<const ParkLayout> layout;  // null for the test grounds
     engine::TerrainRenderData terrain;
     engine::GrassField grass;
+    // The terrain's chunks (and its own shadow) as a renderer of the given settings would make them
+    // before the first draw; made only when the settings are given.
+    std::optional<engine::TerrainRenderer::PreparedGeometry> geometry;
 };
-std::shared_ptr<ParkVisualsData> PrepareParkVisuals(std::shared_ptr<const ParkLayout> layout);
+std::shared_ptr<ParkVisualsData> PrepareParkVisuals(std::shared_ptr<const ParkLayout> layout,
+                                                    const engine::RendererSettings* renderer = nullptr,
+                                                    const ParkLook& look = {});
 // Uploads the next surface texture not on the GPU yet (a load's step each, on the GL thread);
 // true once all are.
 bool UploadNextParkTexture(ParkVisualsData& data);

@@ -295,8 +295,14 @@ void Renderer::PrepareTerrain(TerrainRenderer& t) {
     // The terrain's shadow on itself is baked for the sun of the time (the shadow map leaves the
     // terrain out unless it is told to cast).
     Light* sun = FirstLight();
-    gpu.shade = sun && sun->shadows && !_settings.terrainCastsShadows ? TerrainShade::Bake(data, -sun->Direction()) : TerrainShade{};
-    gpu.chunks.Build(data, _settings.terrainChunkQuads, _settings.terrainLevels, gpu.shade.Empty() ? nullptr : &gpu.shade);
+    const Vec3 towardsSun = sun ? -sun->Direction() : Vec3(0.0f);
+    const Vec3* bakeFor = sun && sun->shadows && !_settings.terrainCastsShadows ? &towardsSun : nullptr;
+    TerrainRenderer::PreparedGeometry geometry;
+    if (!t.TakePreparedGeometry(_settings.terrainChunkQuads, _settings.terrainLevels, bakeFor, geometry)) {
+        geometry = TerrainRenderer::PrepareGeometry(data, _settings.terrainChunkQuads, _settings.terrainLevels, bakeFor);
+    }
+    gpu.shade = std::move(geometry.shade);
+    gpu.chunks = std::move(geometry.chunks);
     gpu.mesh = std::make_shared<Mesh>(gpu.chunks.TakeMesh(), "terrain");
     if (data.alphaResolution > 0 &&
         data.alphaMap.size() >= static_cast<size_t>(data.alphaResolution * data.alphaResolution * 4)) {
