@@ -102,12 +102,14 @@ GameWorld::GameWorld(const GameWorldOptions& options) : _options(options), _crea
             });
             plan.Then([this, &scenes = _runtime->Scenes()] { return _renderer->UploadPendingMeshes(0.5 * scenes.StepBudgetSeconds()); });
             plan.Then([this] {
-                BuildRideViews();
+                // The ride's models, held back with the park's at once, before a frame draws
+                // them; then the views in a step of their own.
+                BuildRideModels();
+                HoldBackModels();
                 return true;
             });
-            plan.Then([this, &scenes = _runtime->Scenes()] {
-                if (!_renderer->UploadPendingMeshes(0.5 * scenes.StepBudgetSeconds())) return false;
-                HoldBackModels();
+            plan.Then([this] {
+                BuildRideViews();
                 return true;
             });
             plan.Then([this] { return ReleaseHeldBackModels(); });
@@ -162,14 +164,9 @@ void GameWorld::BuildWorldVisuals() {
 }
 
 void GameWorld::BuildRideViews() {
-    _bikeModels = Content::Visuals::AttachBikeVisuals(_session->BikeObject(), _material);
-    Content::Visuals::AttachSpeedEffects(_session->BikeObject(), _material);
+    if (!_rideModelsBuilt) BuildRideModels();
     _cameras = Content::Visuals::BuildRidingCameras(_session->GetScene(), _session->BikeObject(), _bikeModels);
     _session->AttachAudioListener(*_cameras.mainCamera);
-    if (Scripts::Runs::TimedRuns* runs = _session->Runs()) {
-        _ghost = &Content::Visuals::AttachGhost(_session->BikeObject(), *runs, _material);
-        Content::Visuals::AttachCourseGates(_session->GetScene(), runs->Course(), _material);
-    }
     _hud = Content::Ui::BuildRidingHud(_session->GetScene(), _options.controlsType);
     _runHud = &Content::Ui::BuildRunHud(*_hud.canvasObject, _session->Runs(), _session->Tricks());
     _menu = Content::Ui::BuildRidingMenu(_hud, MenuOptions());
@@ -178,18 +175,35 @@ void GameWorld::BuildRideViews() {
     if (OnRideBuilt) OnRideBuilt();
 }
 
+void GameWorld::BuildRideModels() {
+    _bikeModels = Content::Visuals::AttachBikeVisuals(_session->BikeObject(), _material);
+    Content::Visuals::AttachSpeedEffects(_session->BikeObject(), _material);
+    if (Scripts::Runs::TimedRuns* runs = _session->Runs()) {
+        _ghost = &Content::Visuals::AttachGhost(_session->BikeObject(), *runs, _material);
+        Content::Visuals::AttachCourseGates(_session->GetScene(), runs->Course(), _material);
+    }
+    _rideModelsBuilt = true;
+}
+
 void GameWorld::HoldBackModels() {
     // The first frame that draws a kind of model prepares its programs, which a software
     // rasterizer compiles only then; every kind in one frame would stall the loading screen that
     // covers them. So the first frames with the ride's views draw the models a kind a frame.
-    _heldBack.assign(4, {});
+    // Static models, the terrain, the moving models; each instanced set (thousands of trees, the
+    // rocks, the shrubs) on a frame of its own.
+    std::vector<engine::Component*> statics, terrains, skinned, moving;
+    std::vector<std::vector<engine::Component*>> instanced;
     for (engine::SceneObject* o : _session->GetScene().AllObjects()) {
-        for (auto* r : o->GetComponents<engine::MeshRenderer>()) _heldBack[r->isStatic ? 0 : 3].push_back(r);
-        for (auto* t : o->GetComponents<engine::TerrainRenderer>()) _heldBack[1].push_back(t);
-        for (auto* r : o->GetComponents<engine::InstancedRenderer>()) _heldBack[2].push_back(r);
-        for (auto* r : o->GetComponents<engine::SkinnedMeshRenderer>()) _heldBack[3].push_back(r);
-        for (auto* r : o->GetComponents<engine::LineRenderer>()) _heldBack[3].push_back(r);
+        for (auto* r : o->GetComponents<engine::MeshRenderer>()) (r->isStatic ? statics : moving).push_back(r);
+        for (auto* t : o->GetComponents<engine::TerrainRenderer>()) terrains.push_back(t);
+        for (auto* r : o->GetComponents<engine::InstancedRenderer>()) instanced.push_back({r});
+        for (auto* r : o->GetComponents<engine::SkinnedMeshRenderer>()) skinned.push_back(r);
+        for (auto* r : o->GetComponents<engine::LineRenderer>()) moving.push_back(r);
     }
+    _heldBack = {std::move(statics), std::move(terrains)};
+    for (auto& one : instanced) _heldBack.push_back(std::move(one));
+    _heldBack.push_back(std::move(skinned));
+    _heldBack.push_back(std::move(moving));
     for (auto& group : _heldBack) {
         std::erase_if(group, [](engine::Component* c) { return !c->Enabled(); });
         for (engine::Component* c : group) c->SetEnabled(false);

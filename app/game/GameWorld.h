@@ -99,6 +99,7 @@ private:
     void BuildSession(engine::Scene* loadedScene);
     void BuildWorldVisuals();
     void BuildRideViews();
+    void BuildRideModels();  // the bike's, the ghost's and the gates' models (BuildRideViews makes them if needed)
     // Under the loading screen: the park's terrain and instanced models switched off before the
     // ride's views come, then back on a kind a step (see HoldBackModels).
     void HoldBackModels();
@@ -125,6 +126,7 @@ private:
     std::shared_future<std::shared_ptr<Content::Visuals::ParkVisualsData>> _visualsData;
     std::vector<std::vector<engine::Component*>> _heldBack;
     bool _rideReady = false;
+    bool _rideModelsBuilt = false;
     float _dpi = 0.0f;
     std::chrono::steady_clock::time_point _created;
     double _firstRidingFrame = -1.0;
