@@ -84,6 +84,8 @@ struct PhysicsWorld::Impl {
     std::unordered_map<const btRigidBody*, std::pair<btVector3, btVector3>> preStepVelocity;
     // The bodies by their depth in the scene, parents first, for writing poses back after a step.
     std::vector<std::pair<int, RigidBody*>> bodiesByDepth;
+    // The static colliders' leaves near the path of the last LinecastPath.
+    mutable std::vector<const void*> pathLeaves;
 };
 
 }  // namespace engine

@@ -91,7 +91,8 @@ struct ExactRayCallback : btBroadphaseRayCallback {
 }  // namespace
 
 bool PhysicsWorld::RaycastInternal(const Vec3& origin, const Vec3& unitDirection, float maxDistance,
-                                   const QueryFilter& filter, RaycastHit* nearest, std::vector<RaycastHit>* all) const {
+                                   const QueryFilter& filter, RaycastHit* nearest, std::vector<RaycastHit>* all,
+                                   const std::vector<const void*>* near) const {
     if (!(maxDistance > 0.0f)) return false;
     float length = std::isfinite(maxDistance) ? maxDistance : ReachOfWorld(_impl->broadphase, origin);
     ExactRayCallback callback(origin, unitDirection, length, filter, nearest, all);
@@ -114,6 +115,20 @@ bool PhysicsWorld::RaycastInternal(const Vec3& origin, const Vec3& unitDirection
         }
         ExactRayCallback& callback;
     } tester(callback);
+    if (near) {
+        // The leaves a walk down the trees would reach, in the order it would reach them: a leaf
+        // the ray crosses lies inside every node above it, which the ray then crosses too.
+        for (const void* node : *near) {
+            const btDbvtNode* leaf = static_cast<const btDbvtNode*>(node);
+            btVector3 bounds[2] = {leaf->volume.Mins() - zero, leaf->volume.Maxs() - zero};
+            btScalar tmin = 1.0f;
+            if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, tmin, 0.0f,
+                           callback.m_lambda_max)) {
+                tester.Process(leaf);
+            }
+        }
+        return callback.found;
+    }
     for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) {
         const btDbvt& tree = _impl->staticsByLayer[layer];
         if (!tree.m_root || !filter.mask.Contains(layer)) continue;
@@ -166,6 +181,48 @@ bool PhysicsWorld::Linecast(const Vec3& from, const Vec3& to, RaycastHit& hit, L
 bool PhysicsWorld::Linecast(const Vec3& from, const Vec3& to, LayerMask mask) const {
     RaycastHit ignored;
     return Linecast(from, to, ignored, mask);
+}
+
+int PhysicsWorld::LinecastPath(std::span<const Vec3> points, RaycastHit& hit, LayerMask mask) const {
+    if (points.size() < 2) return -1;
+    // Every leaf whose box meets the box round the whole path (a millimetre wider, so that a leaf
+    // a segment's cast reaches by rounding alone is in it too), layer by layer in the trees' own
+    // order.
+    Vec3 lo = points[0], hi = points[0];
+    for (const Vec3& p : points) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const Vec3 margin(1e-3f);
+    const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(lo - margin), ToBt(hi + margin));
+    struct Collect : btDbvt::ICollide {
+        void Process(const btDbvtNode* leaf) override { leaves->push_back(leaf); }
+        std::vector<const void*>* leaves = nullptr;
+    } collect;
+    std::vector<const void*>& near = _impl->pathLeaves;
+    near.clear();
+    collect.leaves = &near;
+    for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) {
+        const btDbvt& tree = _impl->staticsByLayer[layer];
+        if (tree.m_root && mask.Contains(layer)) tree.collideTV(tree.m_root, box, collect);
+    }
+    // Each segment as Linecast and Raycast take it: the same direction and length, to the bit.
+    QueryFilter filter;
+    filter.mask = mask;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const Vec3 d = points[i + 1] - points[i];
+        const float length = glm::length(d);
+        if (!(length > 0.0f)) continue;
+        const Vec3 unit = d / length;
+        const float unitLength = glm::length(unit);
+        if (!(unitLength > 0.0f)) continue;
+        RaycastHit nearest;
+        if (RaycastInternal(points[i], unit / unitLength, length, filter, &nearest, nullptr, &near)) {
+            hit = nearest;
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
 }
 
 namespace {
