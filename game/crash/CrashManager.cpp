@@ -109,9 +109,12 @@ bool CrashManager::IsWheelCrashed(bool front) const {
 }
 
 void CrashManager::Measure(float dt) {
-    // The limbs share most of their chain (bike, rider, hips, spine): one pass works each link out once.
+    // The limbs share most of their chain (bike, rider, hips, spine): one pass works each link out
+    // once. A crash hands the velocities to the limbs' bodies and the root's speed to the rest
+    // wait, so only those limbs are measured.
     _limbPoses.Clear();
     for (size_t i = 0; i < _limbs.size(); ++i) {
+        if (!_limbsRigidbodies[i] && static_cast<int>(i) != _rootLimbIndex) continue;
         const engine::WorldPose pose = _limbPoses.Of(_limbs[i]->transform);
         const Vec3& position = pose.position;
         const Quat& rotation = pose.rotation;
