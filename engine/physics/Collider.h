@@ -111,6 +111,10 @@ private:
     int _leafLayer = -1;         // the layer that tree is for
     Vec3 _lastPosition{0.0f};
     Quat _lastRotation{1, 0, 0, 0};
+    // Static: the frame casts test it in (see ColliderFrame), worked out once per placement; the
+    // world forgets it whenever it places the collider.
+    alignas(16) mutable unsigned char _castFrame[64];
+    mutable bool _castFrameKnown = false;
     // On a body: the write stamp of the chain up to the body when the pose above was taken.
     uint64_t _chainVersion = UINT64_MAX;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Errors.h"
 #include "engine/physics/BulletBridge.h"
@@ -242,10 +243,21 @@ int LayerOf(const btCollisionObject* object) {
 }
 
 btTransform ColliderFrame(const Collider& collider) {
-    btTransform unshift(btQuaternion::getIdentity(), ToBt(-collider._shapeOffset));
+    static_assert(sizeof(btTransform) <= sizeof(collider._castFrame) && alignof(btTransform) <= 16);
     if (collider._staticObject) {
-        return static_cast<const btCollisionObject*>(collider._staticObject)->getWorldTransform() * unshift;
+        // A static collider stands where the world last placed it: the frame is worked out once.
+        btTransform frame;
+        if (collider._castFrameKnown) {
+            std::memcpy(static_cast<void*>(&frame), collider._castFrame, sizeof frame);
+            return frame;
+        }
+        const btTransform unshift(btQuaternion::getIdentity(), ToBt(-collider._shapeOffset));
+        frame = static_cast<const btCollisionObject*>(collider._staticObject)->getWorldTransform() * unshift;
+        std::memcpy(collider._castFrame, static_cast<const void*>(&frame), sizeof frame);
+        collider._castFrameKnown = true;
+        return frame;
     }
+    btTransform unshift(btQuaternion::getIdentity(), ToBt(-collider._shapeOffset));
     RigidBody* body = collider.AttachedRigidBody();
     if (body && body->_body && collider._childIndex >= 0 &&
         collider._childIndex < body->_compound->getNumChildShapes()) {
@@ -379,6 +391,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     object->setUserIndex(static_cast<int>(ObjectKind::StaticCollider));
     object->setWorldTransform(ToBt(collider._lastPosition, collider._lastRotation) *
                               btTransform(btQuaternion::getIdentity(), ToBt(collider._shapeOffset)));
+    collider._castFrameKnown = false;
     int flags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (collider.IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     object->setCollisionFlags(flags);
@@ -521,6 +534,7 @@ void PhysicsWorld::SyncBeforeStep() {
         auto* object = static_cast<btCollisionObject*>(collider->_staticObject);
         object->setWorldTransform(ToBt(position, rotation) *
                                   btTransform(btQuaternion::getIdentity(), ToBt(collider->_shapeOffset)));
+        collider->_castFrameKnown = false;
         _impl->world->updateSingleAabb(object);
         PlaceInLayerTree(*collider);
     }
