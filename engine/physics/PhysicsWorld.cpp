@@ -220,7 +220,9 @@ BodiesOnlyWorld::BodiesOnlyWorld(btDispatcher* dispatcher, btBroadphaseInterface
 
 Collider* ColliderOf(const btCollisionObject* object, int childIndex) {
     if (!object) return nullptr;
-    if (IsStaticCollider(object)) return static_cast<Collider*>(object->getUserPointer());
+    if (IsStaticCollider(object) || object->getUserIndex() == static_cast<int>(ObjectKind::BodyTrigger)) {
+        return static_cast<Collider*>(object->getUserPointer());
+    }
     if (object->getUserIndex() != static_cast<int>(ObjectKind::Body)) return nullptr;
     auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
     if (compound->getNumChildShapes() == 0) return nullptr;
@@ -229,7 +231,9 @@ Collider* ColliderOf(const btCollisionObject* object, int childIndex) {
 }
 
 int LayerOf(const btCollisionObject* object) {
-    if (IsStaticCollider(object)) return static_cast<const Collider*>(object->getUserPointer())->Layer();
+    if (IsStaticCollider(object) || object->getUserIndex() == static_cast<int>(ObjectKind::BodyTrigger)) {
+        return static_cast<const Collider*>(object->getUserPointer())->Layer();
+    }
     return static_cast<const RigidBody*>(object->getUserPointer())->Object().Layer();
 }
 
@@ -239,6 +243,9 @@ btTransform ColliderFrame(const Collider& collider) {
         return static_cast<const btCollisionObject*>(collider._staticObject)->getWorldTransform() * unshift;
     }
     RigidBody* body = collider.AttachedRigidBody();
+    if (body && body->_body && collider.IsTrigger()) {
+        return body->_body->getWorldTransform() * body->ChildTransform(collider) * unshift;
+    }
     if (body && body->_body && collider._childIndex >= 0 &&
         collider._childIndex < body->_compound->getNumChildShapes()) {
         return body->_body->getWorldTransform() * body->_compound->getChildTransform(collider._childIndex) * unshift;
@@ -280,6 +287,7 @@ PhysicsWorld::~PhysicsWorld() {
     // so the world can be torn down, and leave the components detached.
     for (ConfigurableJoint* joint : std::vector<ConfigurableJoint*>(_joints)) joint->Unbuild();
     for (RigidBody* body : std::vector<RigidBody*>(_bodies)) {
+        body->RemoveTriggerObjects();
         if (body->_body) _impl->world->removeRigidBody(body->_body.get());
     }
     for (Collider* collider : std::vector<Collider*>(_colliders)) {
