@@ -328,7 +328,15 @@ void RigidBody::PushPose() {
     btTransform target = BodyTransform(position, Normalize(rotation));
     if (_kinematic && moved) {
         // Only the current pose moves: Bullet derives the kinematic velocity from the pose it had
-        // after the last step to this one, so what it pushes feels the motion.
+        // after the last step to this one, so what it pushes feels the motion. A transform that
+        // scene code also set since (a respawn) is where the move starts from, not a sweep from
+        // wherever the body stood before it.
+        if (t.Position() != _lastPosition || t.Rotation() != _lastRotation) {
+            const btTransform from = BodyTransform(t.Position(), Normalize(t.Rotation()));
+            _body->setInterpolationWorldTransform(from);
+            _lastPosition = t.Position();
+            _lastRotation = t.Rotation();
+        }
         _body->setWorldTransform(target);
         _movedThisStep = true;
     } else {
