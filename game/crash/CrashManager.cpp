@@ -6,6 +6,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
@@ -54,7 +55,21 @@ void CrashManager::OnCreate() {
         _ragdollCollisionDetectors[i] = &limb.AddComponent<CollisionDetector>();
         _limbsPreviuosPositions[i] = limb.transform.Position();
         _limbsPreviousRotations[i] = limb.transform.Rotation();
+        _limbsStartPositions.push_back(limb.transform.LocalPosition());
+        _limbsStartRotations.push_back(limb.transform.LocalRotation());
         if (IsRootLimbName(limb.Name())) _rootLimbIndex = static_cast<int>(i);
+    }
+
+    for (engine::SceneObject* limb : _limbs) {
+        const auto* joint = limb->GetComponent<engine::ConfigurableJoint>();
+        if (!joint || !joint->ConnectedBody()) continue;
+        const engine::SceneObject* to = &joint->ConnectedBody()->Object();
+        for (engine::SceneObject* o = limb->Parent(); o && o != to; o = o->Parent()) {
+            if (std::find(_jointChain.begin(), _jointChain.end(), o) != _jointChain.end()) continue;
+            _jointChain.push_back(o);
+            _jointChainPositions.push_back(o->transform.LocalPosition());
+            _jointChainRotations.push_back(o->transform.LocalRotation());
+        }
     }
 
     _bikeObject = scenes.FindWithTag("Bike");
@@ -123,6 +138,10 @@ void CrashManager::Measure(float dt) {
 void CrashManager::OnPhysicsStep() {
     const float dt = GetRuntime().GetTime().FixedDeltaTime();
     if (_detectCrash && dt > 0.0f) {
+        // The limbs' kinematic bodies take the pose the animation gives at this step's state, not
+        // the last frame's: what they touch, and the speed they fly off with, is then the same at
+        // any frame rate.
+        if (_biker->IsActiveAndEnabled()) _biker->SolveNow();
         Measure(dt);
         if (IsWheelCrashed(true) || IsWheelCrashed(false)) CrashWith(Cause::WheelLoad);
 
@@ -173,6 +192,26 @@ void CrashManager::OnPhysicsStep() {
     }
 }
 
+float CrashManager::LargestJointGap() const {
+    float gap = 0.0f;
+    for (engine::SceneObject* limb : _limbs) {
+        const auto* joint = limb->GetComponent<engine::ConfigurableJoint>();
+        if (!joint || !joint->ConnectedBody()) continue;
+        const Vec3 own = limb->transform.TransformPoint(joint->Anchor());
+        const Vec3 other = joint->ConnectedBody()->GetTransform().TransformPoint(joint->ConnectedAnchor());
+        gap = std::max(gap, engine::Distance(own, other));
+    }
+    return gap;
+}
+
+float CrashManager::FastestLimbSpeed() const {
+    float fastest = 0.0f;
+    for (const engine::RigidBody* body : _limbsRigidbodies) {
+        if (body) fastest = std::max(fastest, engine::Magnitude(body->Velocity()));
+    }
+    return fastest;
+}
+
 float CrashManager::RootLimbSpeed() const {
     if (_limbs.empty()) return 0.0f;
     const engine::RigidBody* body = _limbsRigidbodies[static_cast<size_t>(_rootLimbIndex)];
@@ -218,6 +257,10 @@ void CrashManager::Ragdoll() {
         _leavesLimbs[i]->transform.SetLocalPosition(_leavesLimbsStartPosition[i]);
         _leavesLimbs[i]->transform.SetLocalRotation(_leavesLimbsStartRotation[i]);
     }
+    for (size_t i = 0; i < _jointChain.size(); ++i) {
+        _jointChain[i]->transform.SetLocalPosition(_jointChainPositions[i]);
+        _jointChain[i]->transform.SetLocalRotation(_jointChainRotations[i]);
+    }
     for (size_t i = 0; i < _limbs.size(); ++i) {
         engine::RigidBody* body = _limbsRigidbodies[i];
         if (!body) continue;
@@ -233,6 +276,11 @@ void CrashManager::Ragdoll() {
 
 void CrashManager::DeRagdoll() {
     BindRespawn();
+    // The animation takes the limbs over from their rest pose under the rider again.
+    for (size_t i = 0; i < _limbs.size(); ++i) {
+        _limbs[i]->transform.SetLocalPosition(_limbsStartPositions[i]);
+        _limbs[i]->transform.SetLocalRotation(_limbsStartRotations[i]);
+    }
     for (engine::RigidBody* body : _limbsRigidbodies) {
         if (body) body->SetKinematic(true);
     }

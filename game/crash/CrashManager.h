@@ -70,6 +70,11 @@ public:
     engine::SceneObject* RootLimb() const { return _limbs.empty() ? nullptr : _limbs[static_cast<size_t>(_rootLimbIndex)]; }
     // The speed of the root limb's body as the rest wait reads it (m/s).
     float RootLimbSpeed() const;
+    // How far each joint of the ragdoll is pulled apart now (m): the largest gap between a limb's
+    // joint point and the same point on the limb it hangs from.
+    float LargestJointGap() const;
+    // The fastest limb body now (m/s).
+    float FastestLimbSpeed() const;
     // Whether the wheel check would fire for this wheel now.
     bool IsWheelCrashed(bool front) const;
 
@@ -116,6 +121,15 @@ private:
     std::vector<engine::Vec3> _limbsAngularVelocities;
     std::vector<engine::Vec3> _limbsPreviuosPositions;
     std::vector<engine::Quat> _limbsPreviousRotations;
+    // Each limb's local pose at creation: the body is put back together from it.
+    std::vector<engine::Vec3> _limbsStartPositions;
+    std::vector<engine::Quat> _limbsStartRotations;
+    // The objects between a limb and the limb its joint hangs from (a chest between the spine and
+    // the head, the shoulders), with their local poses at creation: a joint is built from that pose,
+    // so the body goes limp from it rather than being snapped into it by its joints.
+    std::vector<engine::SceneObject*> _jointChain;
+    std::vector<engine::Vec3> _jointChainPositions;
+    std::vector<engine::Quat> _jointChainRotations;
     int _rootLimbIndex = 0;
     std::vector<engine::SceneObject*> _leavesLimbs;
     std::vector<engine::Vec3> _leavesLimbsStartPosition;
