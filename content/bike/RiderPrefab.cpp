@@ -158,6 +158,8 @@ struct RagdollPart {
 // y along the limb, z forward): bending an elbow forward or a hip up turns about -x, a knee
 // backwards about +x. The chest, hands and feet ride on the spine's, the forearms' and the shins'
 // bodies; the chest gets a box of its own, as it is tagged a limb.
+constexpr float kLimbMaxSpin = 10.0f;  // rad/s
+
 void BuildRagdoll(const std::array<SceneObject*, engine::kHumanBoneCount>& bones, const engine::Skeleton& skeleton) {
     using B = HumanBone;
     static constexpr RagdollPart kParts[] = {
@@ -208,6 +210,9 @@ void BuildRagdoll(const std::array<SceneObject*, engine::kHumanBoneCount>& bones
         // colliders that ride on a body (the chest on the spine).
         body.SetCenterOfMass(centre);
         body.SetAngularDrag(0.5f);
+        // A limb turning faster drifts off its joint within a step (by w^2 r h^2: 2 cm at
+        // 15 rad/s for a 0.2 m lever at 50 Hz) faster than the joints pull it back.
+        body.SetMaxAngularVelocity(kLimbMaxSpin);
         body.SetDrag(0.05f);
         bodies[i] = &body;
     }
@@ -228,7 +233,6 @@ void BuildRagdoll(const std::array<SceneObject*, engine::kHumanBoneCount>& bones
         joint.SetHighAngularXLimit(engine::SoftJointLimit{part.highX, 0.0f, 0.0f});
         joint.SetAngularYLimit(engine::SoftJointLimit{part.y, 0.0f, 0.0f});
         joint.SetAngularZLimit(engine::SoftJointLimit{part.z, 0.0f, 0.0f});
-        // Light limbs on heavy ones: the default passes hold them together.
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "engine/input/InputActionAsset.h"
 #include "game/crash/CrashManager.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RigidBody.h"
 #include "game/respawn/Respawn.h"
 #include "tests/game/vehicle/BikeRig.h"
 
@@ -115,6 +117,42 @@ TEST(Crash, AManualHeldPastItsLimitCrashesOnTheFourthStep) {
     EXPECT_TRUE(crash.IsRagdoll());
     EXPECT_EQ(crash.LastCause(), CrashManager::Cause::Manual);
     EXPECT_GE(steps, 4);
+}
+
+TEST(Crash, ALimbHittingATreeAtSpeedThrowsTheRiderOffAtThatSpeed) {
+    // A tree beside the flat with a branch across the way at chest height: the bike rolls under
+    // it, the rider does not.
+    BikeRig rig("flat");
+    engine::SceneObject& tree = rig.scene->CreateObject("Tree");
+    tree.transform.SetPosition(rig.root->transform.Position() + Vec3(1.2f, 2.0f, 45.0f));
+    tree.AddComponent<engine::BoxCollider>().SetSize(Vec3(0.4f, 4.0f, 0.4f));
+    engine::SceneObject& branch = tree.CreateChild("Branch");
+    branch.transform.SetLocalPosition(Vec3(-1.2f, -0.6f, 0.0f));
+    branch.AddComponent<engine::BoxCollider>().SetSize(Vec3(2.4f, 0.15f, 0.15f));
+    CrashManager& crash = rig.session->Crash();
+    rig.Run(0.5f);
+    ASSERT_TRUE(crash.DetectionOn());
+    rig.Pedal(1.0f);
+    float speed = 0.0f;
+    ASSERT_TRUE(rig.RunUntil([&] {
+        if (!crash.IsRagdoll()) speed = rig.Speed();
+        return crash.IsRagdoll();
+    }, 12.0f)) << "the branch stops the rider";
+    EXPECT_EQ(crash.LastCause(), CrashManager::Cause::LimbContact);
+    EXPECT_GT(speed, 4.0f) << "at speed";
+    EXPECT_NEAR(rig.root->transform.Position().z, tree.transform.Position().z, 1.5f) << "at the branch";
+    // The pelvis leaves with the speed the rider had; the body comes to rest behind the branch.
+    EXPECT_NEAR(crash.RootLimbSpeed(), speed, 1.0f);
+    float fastest = 0.0f, widest = 0.0f;
+    for (int i = 0; i < 150; ++i) {
+        rig.Step();
+        fastest = std::max(fastest, crash.FastestLimbSpeed());
+        widest = std::max(widest, crash.LargestJointGap());
+    }
+    EXPECT_LT(fastest, 2.0f * speed) << "the legs swing over, nothing flies off";
+    EXPECT_LT(widest, 0.03f) << "no joint pulled apart";
+    EXPECT_LT(crash.RootLimbSpeed(), 1.0f) << "at rest";
+    RecordProperty("crash_speed_cm_s", static_cast<int>(speed * 100.0f));
 }
 
 }  // namespace
