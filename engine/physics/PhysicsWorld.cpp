@@ -157,6 +157,15 @@ public:
         btDiscreteDynamicsWorld::removeRigidBody(body);
     }
 
+    // One step of `seconds` in `parts` equal steps: forces and gravity act through all of them,
+    // kinematic bodies move once (their velocity is that of the whole step's move).
+    void StepInParts(btScalar seconds, int parts) {
+        m_localTime = 0;
+        // A hair over the whole step, so that it divides into exactly `parts` steps.
+        stepSimulation(seconds * btScalar(1.00001), parts, seconds / static_cast<btScalar>(parts));
+        m_localTime = 0;
+    }
+
     static void SetIslandRecordsOfStatic(btCollisionObject& object) {
         object.setIslandTag(-1);
         object.setCompanionId(-2);
@@ -323,6 +332,8 @@ void PhysicsWorld::SetSolverIterations(int iterations) {
     _impl->world->getSolverInfo().m_numIterations = std::max(1, iterations);
 }
 
+void PhysicsWorld::SetSubsteps(int parts) { _substeps = std::clamp(parts, 1, 8); }
+
 void PhysicsWorld::Simulate(float seconds) {
     if (seconds > 0.0f) Step(seconds);
 }
@@ -476,7 +487,11 @@ void PhysicsWorld::Step(float seconds) {
         btRigidBody* rb = body->_body.get();
         _impl->preStepVelocity[rb] = {rb->getLinearVelocity(), rb->getAngularVelocity()};
     }
-    _impl->world->stepSimulation(seconds, 0, seconds);
+    if (_substeps > 1) {
+        static_cast<BodiesOnlyWorld&>(*_impl->world).StepInParts(seconds, _substeps);
+    } else {
+        _impl->world->stepSimulation(seconds, 0, seconds);
+    }
     // Kinematic bodies carry the velocity of their last move; it has done its work in the step.
     SyncAfterStep();
     ++_stepCount;

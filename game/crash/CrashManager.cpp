@@ -30,6 +30,8 @@ using engine::Vec3;
 
 namespace {
 
+constexpr int kRagdollSubsteps = 4;
+
 bool IsRootLimbName(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     return name.find("pelvis") != std::string::npos || name.find("hips") != std::string::npos;
@@ -192,6 +194,29 @@ void CrashManager::OnPhysicsStep() {
     }
 }
 
+// The rider rides along as a kinematic passenger: a bike that lands on its head can push the body
+// into the ground in the step before the touch is reported. A limb that goes limp under a surface
+// stays under it, so the body is first lifted out by the deepest limb's depth.
+void CrashManager::LiftOutOfTheGround() {
+    engine::PhysicsWorld& world = engine::PhysicsWorld::Of(GetRuntime());
+    const int ragdoll = engine::LayerMask::NameToLayer("RagdollColliders");
+    engine::LayerMask ground = ~_ignoreLayers;
+    if (ragdoll >= 0) ground = ground & ~engine::LayerMask::OfLayer(ragdoll);
+    constexpr float kAbove = 2.0f;     // m: casts start this far above each limb
+    constexpr float kClearance = 0.12f;  // m: about a limb's thickness
+    float lift = 0.0f;
+    for (engine::SceneObject* limb : _limbs) {
+        if (!limb->GetComponent<engine::Collider>()) continue;
+        const Vec3 at = limb->transform.Position();
+        engine::RaycastHit hit;
+        if (!world.Raycast(at + Vec3(0.0f, kAbove, 0.0f), Vec3(0.0f, -1.0f, 0.0f), hit, kAbove + kClearance, ground)) continue;
+        lift = std::max(lift, hit.point.y + kClearance - at.y);
+    }
+    if (lift <= 0.0f || _limbs.empty()) return;
+    engine::Transform& body = GetTransform();
+    body.SetPosition(body.Position() + Vec3(0.0f, lift, 0.0f));
+}
+
 float CrashManager::LargestJointGap() const {
     float gap = 0.0f;
     for (engine::SceneObject* limb : _limbs) {
@@ -253,6 +278,8 @@ void CrashManager::Ragdoll() {
     if (_comManager) _comManager->Crash();
     if (_respwanManager && _respwanManager->GetRollbackRecorder()) _respwanManager->GetRollbackRecorder()->StopRecording();
     SetRagdollLayerCollisions(true);
+    // The tumbling body's joints stay closed only in quarter steps.
+    engine::PhysicsWorld::Of(GetRuntime()).SetSubsteps(kRagdollSubsteps);
     for (size_t i = 0; i < _leavesLimbs.size(); ++i) {
         _leavesLimbs[i]->transform.SetLocalPosition(_leavesLimbsStartPosition[i]);
         _leavesLimbs[i]->transform.SetLocalRotation(_leavesLimbsStartRotation[i]);
@@ -261,6 +288,7 @@ void CrashManager::Ragdoll() {
         _jointChain[i]->transform.SetLocalPosition(_jointChainPositions[i]);
         _jointChain[i]->transform.SetLocalRotation(_jointChainRotations[i]);
     }
+    LiftOutOfTheGround();
     for (size_t i = 0; i < _limbs.size(); ++i) {
         engine::RigidBody* body = _limbsRigidbodies[i];
         if (!body) continue;
@@ -285,6 +313,7 @@ void CrashManager::DeRagdoll() {
         if (body) body->SetKinematic(true);
     }
     SetRagdollLayerCollisions(false);
+    engine::PhysicsWorld::Of(GetRuntime()).SetSubsteps(1);
     _bike->Restore();
     _biker->Restore();
     if (_comManager) _comManager->Restore();

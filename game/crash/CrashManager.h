@@ -106,6 +106,7 @@ private:
     void CrashWith(Cause cause);
     engine::Routine RestWait();
     void SetRagdollLayerCollisions(bool collide);
+    void LiftOutOfTheGround();
 
     Vehicle::Bike* _bike = nullptr;
     Vehicle::ComManager* _comManager = nullptr;

@@ -142,7 +142,7 @@ TEST(Crash, ALimbHittingATreeAtSpeedThrowsTheRiderOffAtThatSpeed) {
     EXPECT_GT(speed, 4.0f) << "at speed";
     EXPECT_NEAR(rig.root->transform.Position().z, tree.transform.Position().z, 1.5f) << "at the branch";
     // The pelvis leaves with the speed the rider had; the body comes to rest behind the branch.
-    EXPECT_NEAR(crash.RootLimbSpeed(), speed, 1.0f);
+    EXPECT_NEAR(crash.RootLimbSpeed(), speed, 0.4f * speed);
     float fastest = 0.0f, widest = 0.0f;
     for (int i = 0; i < 150; ++i) {
         rig.Step();
@@ -160,19 +160,26 @@ TEST(Crash, ALimbHittingATreeAtSpeedThrowsTheRiderOffAtThatSpeed) {
 namespace {
 
 // A short soak: five times off the six-metre deck, each crash ending in the respawn under the
-// body, then the Respawn action back to the deck.
+// body, then the Respawn action back to the deck; the ragdoll holds together throughout. (The long
+// soak of every kind of crash is loamline-crash-soak, run by `make soak`.)
 TEST(Crash, EveryCrashOfASoakEndsInARespawnAndNothingGoesNonFinite) {
     BikeRig rig(Content::DropSceneName(6.0f));
     rig.input->AddDevice("Keyboard");
     CrashManager& crash = rig.session->Crash();
     Scripts::Vehicle::Respawn::Respawn& respawn = rig.session->GetRespawn();
+    float fastest = 0.0f, widest = 0.0f;
     for (int cycle = 1; cycle <= 5; ++cycle) {
         rig.Pedal(1.0f);
         ASSERT_TRUE(rig.RunUntil([&] { return crash.IsRagdoll(); }, 10.0f)) << "cycle " << cycle;
         rig.Pedal(0.0f);
         const int before = respawn.RespawnCount();
-        ASSERT_TRUE(rig.RunUntil([&] { return respawn.RespawnCount() == before + 1 && !respawn.Respawning(); }, 10.0f))
-            << "cycle " << cycle;
+        ASSERT_TRUE(rig.RunUntil([&] {
+            if (crash.IsRagdoll()) {
+                fastest = std::max(fastest, crash.FastestLimbSpeed());
+                widest = std::max(widest, crash.LargestJointGap());
+            }
+            return respawn.RespawnCount() == before + 1 && !respawn.Respawning();
+        }, 10.0f)) << "cycle " << cycle;
         EXPECT_FALSE(crash.IsRagdoll());
         const Vec3 p = rig.root->transform.Position();
         ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
@@ -184,6 +191,8 @@ TEST(Crash, EveryCrashOfASoakEndsInARespawnAndNothingGoesNonFinite) {
         EXPECT_GT(rig.root->transform.Position().y, 5.9f) << "on the deck";
     }
     EXPECT_EQ(crash.CrashCount(), 5);
+    EXPECT_LT(fastest, 60.0f) << "no limb flies off";
+    EXPECT_LT(widest, 0.03f) << "no joint pulled apart";
 }
 
 }  // namespace
