@@ -70,15 +70,20 @@ bool IsStaticCollider(const btCollisionObject* o) {
     return o->getUserIndex() == static_cast<int>(ObjectKind::StaticCollider);
 }
 
-// Broadphase: every pair except two static colliders. Layers are checked in the narrowphase so
-// that a change of the collision matrix acts at the next step.
+// Broadphase: every pair except two static colliders and pairs whose layers ignore each other
+// (bodies riding inside others, a rider's limbs in the bike, never pay for their pair). Layers are
+// checked again in the narrowphase, so that ignoring a pair of layers acts at the next step; letting
+// them meet again hands the bodies on them to the broadphase anew.
 struct PairFilter : btOverlapFilterCallback {
+    explicit PairFilter(const PhysicsWorld& w) : world(w) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
         auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
         if (!a || !b) return false;
-        return !(IsStaticCollider(a) && IsStaticCollider(b));
+        if (IsStaticCollider(a) && IsStaticCollider(b)) return false;
+        return !world.GetIgnoreLayerCollision(LayerOf(a), LayerOf(b));
     }
+    const PhysicsWorld& world;
 };
 
 // Bullet skips pairs in which neither object is active and pairs of static or kinematic objects;
@@ -265,7 +270,7 @@ btTransform ColliderFrame(const Collider& collider) {
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& world, const PhysicsSettings& s) : owner(world), settings(s) {
     dispatcher = std::make_unique<LayerDispatcher>(&configuration, world);
-    filter = std::make_unique<PairFilter>();
+    filter = std::make_unique<PairFilter>(world);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
     this->world = std::make_unique<BodiesOnlyWorld>(dispatcher.get(), &broadphase, &solver, &configuration);
     this->world->setGravity(ToBt(s.gravity));
@@ -350,7 +355,15 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
         _collisionMatrix[a] |= 1u << b;
         _collisionMatrix[b] |= 1u << a;
     }
-    if (!ignore) return;
+    if (!ignore) {
+        // Pairs the broadphase turned down while the layers ignored each other are found again.
+        for (RigidBody* body : _bodies) {
+            const int layer = body->Object().Layer();
+            if ((layer != a && layer != b) || !body->_body || !body->_body->getBroadphaseHandle()) continue;
+            _impl->world->refreshBroadphaseProxy(body->_body.get());
+        }
+        return;
+    }
     // Pairs that may no longer touch lose their contact points now; otherwise the solver would go
     // on using the last ones it had.
     btOverlappingPairCache* cache = _impl->broadphase.getOverlappingPairCache();

@@ -114,7 +114,10 @@ void CrashManager::OnStart() {
 }
 
 void CrashManager::OnDestroy() {
-    if (_respwanManager) {
+    // When the scene goes, the canvas may have gone first (a crashed rider is a root object of
+    // its own, destroyed in its own turn): only a respawn component still there is told.
+    engine::SceneObject* canvas = GetRuntime().Scenes().FindWithTag("Canvas");
+    if (_respwanManager && canvas && canvas->GetComponent<Vehicle::Respawn::Respawn>() == _respwanManager) {
         _respwanManager->UnregisterOnRespawnComplete(_respawnCompleteToken);
         _respwanManager->UnregisterOnRespawnStart(_respawnStartToken);
     }

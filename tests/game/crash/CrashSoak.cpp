@@ -193,6 +193,7 @@ int main(int argc, char** argv) {
                 totals.crashes, totals.causes[1], totals.causes[2], totals.causes[3], totals.causes[4],
                 totals.respawns, totals.stuck, totals.nonFinite, totals.fastestLimb, totals.widestGap, startMb,
                 endMb);
+    std::fflush(stdout);
     const bool ok = totals.crashes >= wanted && totals.stuck == 0 && totals.nonFinite == 0 &&
                     totals.respawns == totals.crashes && totals.fastestLimb <= 60.0f && totals.widestGap <= 0.03f &&
                     endMb - startMb <= 8.0;

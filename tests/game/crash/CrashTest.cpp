@@ -196,3 +196,17 @@ TEST(Crash, EveryCrashOfASoakEndsInARespawnAndNothingGoesNonFinite) {
 }
 
 }  // namespace
+
+namespace {
+
+// The scene torn down while the rider lies on the ground as a ragdoll (a root object of its own,
+// which may go after the canvas): nothing is left pointing at what went first.
+TEST(Crash, TheSceneGoesWhileTheRiderIsARagdoll) {
+    auto rig = std::make_unique<BikeRig>(Content::DropSceneName(6.0f));
+    rig->Pedal(1.0f);
+    ASSERT_TRUE(rig->RunUntil([&] { return rig->session->Crash().IsRagdoll(); }, 10.0f));
+    rig->Run(0.5f);
+    rig.reset();
+}
+
+}  // namespace
