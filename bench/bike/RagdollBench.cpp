@@ -1,6 +1,6 @@
 // The rider's ragdoll: a whole step while the body tumbles (its eleven bodies dynamic, the world in
-// quarter steps; the rest wait respawns the bike after 3 s at rest, so the timed steps are a mix of
-// tumbling, lying and riding again), and the grounded riding step with the limbs' kinematic bodies against the same
+// quarter steps; tumbling and lying until the rest wait respawns the bike), and the grounded riding
+// step with the limbs' kinematic bodies against the same
 // ride without them.
 
 #include <benchmark/benchmark.h>
@@ -24,11 +24,23 @@ void Crash(BikeRig& rig) {
 
 void BM_RagdollFrame(benchmark::State& state) {
     BikeRig rig(Content::DropSceneName(6.0f));
+    rig.input->AddDevice("Keyboard");
     Crash(rig);
+    Scripts::Crash::CrashManager& crash = rig.session->Crash();
     for (auto _ : state) {
+        if (!crash.IsRagdoll()) {
+            // Respawned under the body: back to the deck and off it again, untimed.
+            state.PauseTiming();
+            rig.input->QueueValue("<Keyboard>/7", engine::InputValue::Float(1.0f), rig.input->ClockTime());
+            rig.Step();
+            rig.input->QueueValue("<Keyboard>/7", engine::InputValue::Float(0.0f), rig.input->ClockTime());
+            rig.Run(1.0f);
+            Crash(rig);
+            state.ResumeTiming();
+        }
         rig.Step();
     }
-    state.SetLabel("one frame of one physics step while a ragdoll");
+    state.SetLabel("one frame of one physics step while the rider is a ragdoll");
 }
 BENCHMARK(BM_RagdollFrame);
 

@@ -159,6 +159,7 @@ struct RagdollPart {
 // backwards about +x. The chest, hands and feet ride on the spine's, the forearms' and the shins'
 // bodies; the chest gets a box of its own, as it is tagged a limb.
 constexpr float kLimbMaxSpin = 10.0f;  // rad/s
+constexpr int kRagdollJointPasses = 10;
 
 void BuildRagdoll(const std::array<SceneObject*, engine::kHumanBoneCount>& bones, const engine::Skeleton& skeleton) {
     using B = HumanBone;
@@ -233,6 +234,9 @@ void BuildRagdoll(const std::array<SceneObject*, engine::kHumanBoneCount>& bones
         joint.SetHighAngularXLimit(engine::SoftJointLimit{part.highX, 0.0f, 0.0f});
         joint.SetAngularYLimit(engine::SoftJointLimit{part.y, 0.0f, 0.0f});
         joint.SetAngularZLimit(engine::SoftJointLimit{part.z, 0.0f, 0.0f});
+        // The world solves a ragdoll's step in quarter steps, which hold the chain together with
+        // the world's own passes; forty would cost ten times the rest of the step.
+        joint.SetSolverIterations(kRagdollJointPasses);
     }
 }
 
