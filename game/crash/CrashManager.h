@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
 #include "game/respawn/RiderRecovery.h"
 #include "game/utilities/CallbackList.h"
 
@@ -131,6 +132,7 @@ private:
     std::vector<engine::SceneObject*> _jointChain;
     std::vector<engine::Vec3> _jointChainPositions;
     std::vector<engine::Quat> _jointChainRotations;
+    engine::WorldPoses _limbPoses;  // scratch for Measure, kept for its storage
     int _rootLimbIndex = 0;
     std::vector<engine::SceneObject*> _leavesLimbs;
     std::vector<engine::Vec3> _leavesLimbsStartPosition;

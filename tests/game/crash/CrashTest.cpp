@@ -8,6 +8,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "game/respawn/Respawn.h"
+#include "game/rider/Biker.h"
 #include "tests/game/vehicle/BikeRig.h"
 
 namespace {
@@ -109,6 +110,8 @@ TEST(Crash, AManualHeldPastItsLimitCrashesOnTheFourthStep) {
     state.velocity = Vec3(0.0f);
     state.angularVelocity = Vec3(0.0f);
     rig.body->SetState(state);
+    // Put there, not swung there: the rider's body spring starts from the new pose too.
+    rig.session->BikeObject().FindChild("Rider")->GetComponent<Scripts::Rider::Biker>()->riderSpring.ResetJointsTransforms();
     int steps = 0;
     while (!crash.IsRagdoll() && steps < 10) {
         rig.Step();
