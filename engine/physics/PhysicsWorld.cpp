@@ -560,7 +560,7 @@ void PhysicsWorld::SyncBeforeStep() {
         _impl->world->updateSingleAabb(object);
         PlaceInLayerTree(*collider);
     }
-    for (RigidBody* body : _bodies) body->PushPose();
+    for (RigidBody* body : _bodies) body->PushPose(false);
     for (ConfigurableJoint* joint : _joints) {
         if (joint->_dirty || !joint->_constraint) joint->Build();
     }

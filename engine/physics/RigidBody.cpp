@@ -289,7 +289,7 @@ void RigidBody::ApplyCenterOfMass(const Vec3& previous) {
     for (ConfigurableJoint* joint : _joints) joint->MarkDirty();
 }
 
-void RigidBody::PushPose() {
+void RigidBody::PushPose(bool boundsNow) {
     if (!_body) return;
     _movedThisStep = false;
     // Colliders on child objects that scene code moved relative to the body, each object's pose
@@ -329,7 +329,7 @@ void RigidBody::PushPose() {
     _hasMovePosition = _hasMoveRotation = false;
     bool teleported = !moved && (position != _lastPosition || rotation != _lastRotation);
     if (!moved && !teleported) {
-        if (childMoved) _world->GetImpl().world->updateSingleAabb(_body.get());
+        if (childMoved && boundsNow) _world->GetImpl().world->updateSingleAabb(_body.get());
         PlaceTriggers();
         return;
     }
@@ -352,8 +352,8 @@ void RigidBody::PushPose() {
         _body->setCenterOfMassTransform(target);
         _body->setInterpolationWorldTransform(target);
     }
-    _body->updateInertiaTensor();
-    _world->GetImpl().world->updateSingleAabb(_body.get());
+    if (!_kinematic) _body->updateInertiaTensor();
+    if (boundsNow) _world->GetImpl().world->updateSingleAabb(_body.get());
     PlaceTriggers();
     if (!moved) {
         _lastPosition = position;

@@ -173,7 +173,9 @@ private:
     void RemoveTriggerObjects();
     void UpdateMassProperties();
     void ApplyCenterOfMass(const Vec3& previous);
-    void PushPose();  // transform (or a pending move) -> body
+    // Transform (or a pending move) -> body. The world's step works out every body's bounds itself,
+    // so its own push leaves them (`boundsNow` false); a push between steps sets them for casts.
+    void PushPose(bool boundsNow = true);
     void PullPose();               // body -> transform
     // Bullet's transform of the centre-of-mass frame for an object pose.
     btTransform BodyTransform(const Vec3& position, const Quat& rotation) const;

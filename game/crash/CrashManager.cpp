@@ -204,18 +204,23 @@ void CrashManager::OnPhysicsStep() {
 // stays under it, so the body is first lifted out by the deepest limb's depth.
 void CrashManager::LiftOutOfTheGround() {
     engine::PhysicsWorld& world = engine::PhysicsWorld::Of(GetRuntime());
-    const int ragdoll = engine::LayerMask::NameToLayer("RagdollColliders");
-    engine::LayerMask ground = ~_ignoreLayers;
-    if (ragdoll >= 0) ground = ground & ~engine::LayerMask::OfLayer(ragdoll);
-    constexpr float kAbove = 2.0f;     // m: casts start this far above each limb
+    // Only the ground itself: a branch above the body is no floor to stand it on.
+    const engine::LayerMask ground = engine::LayerMask::GetMask({"Ground"});
+    constexpr float kAbove = 0.5f;     // m: how deep a limb may have been pushed
     constexpr float kClearance = 0.12f;  // m: about a limb's thickness
     float lift = 0.0f;
     for (engine::SceneObject* limb : _limbs) {
-        if (!limb->GetComponent<engine::Collider>()) continue;
-        const Vec3 at = limb->transform.Position();
-        engine::RaycastHit hit;
-        if (!world.Raycast(at + Vec3(0.0f, kAbove, 0.0f), Vec3(0.0f, -1.0f, 0.0f), hit, kAbove + kClearance, ground)) continue;
-        lift = std::max(lift, hit.point.y + kClearance - at.y);
+        const engine::Collider* collider = limb->GetComponent<engine::Collider>();
+        if (!collider) continue;
+        // Both ends of the limb: its joint and as far again past its shape's centre.
+        const Vec3 ends[2] = {limb->transform.Position(), limb->transform.TransformPoint(2.0f * collider->LocalCenter())};
+        for (const Vec3& at : ends) {
+            engine::RaycastHit hit;
+            if (!world.Raycast(at + Vec3(0.0f, kAbove, 0.0f), Vec3(0.0f, -1.0f, 0.0f), hit, kAbove + kClearance, ground)) {
+                continue;
+            }
+            lift = std::max(lift, hit.point.y + kClearance - at.y);
+        }
     }
     if (lift <= 0.0f || _limbs.empty()) return;
     engine::Transform& body = GetTransform();
