@@ -64,24 +64,6 @@ TEST(Joint, SoftLinearLimitIsReadAndWrittenAtRunTime) {
     EXPECT_NEAR(rider.Position().y, -0.1f, 0.01f);
 }
 
-TEST(Joint, SpringDrivePullsToTheTarget) {
-    PhysicsScene s;
-    RigidBody& mass = s.DynamicBox(Vec3(0.0f), Vec3(0.2f), 2.0f);
-    mass.SetUseGravity(false);
-    ConfigurableJoint& joint = Hang(mass, Vec3(0.0f));
-    joint.SetLinearMotion(0, JointMotion::Locked);
-    joint.SetLinearMotion(2, JointMotion::Locked);
-    for (int axis = 0; axis < 3; ++axis) joint.SetAngularMotion(axis, JointMotion::Locked);
-    JointDrive drive;
-    drive.positionSpring = 200.0f;
-    drive.positionDamper = 40.0f;  // 2 sqrt(k m): critical
-    joint.SetYDrive(drive);
-    joint.SetTargetPosition(Vec3(0.0f, 0.3f, 0.0f));
-    s.Step(200);
-    EXPECT_NEAR(mass.Position().y, 0.3f, 0.01f);
-    EXPECT_LT(std::abs(mass.Velocity().y), 0.01f);
-}
-
 TEST(Joint, ConnectsTwoBodiesAndSurvivesACopy) {
     PhysicsScene s;
     SceneObject& rig = s.scene.CreateObject("Rig");
@@ -169,7 +151,7 @@ TEST(Joint, AnAngularLimitSpringLetsALoadedArmSwingPastItsLimit) {
     }
 }
 
-TEST(Joint, ADrivePullsWithAtMostItsMaximumForce) {
+TEST(Joint, ASpringDrivePullsToTheTargetWithAtMostItsMaximumForce) {
     struct Case {
         float maximumForce;  // N
         float firstSpeed;    // m/s after one step from rest
@@ -185,14 +167,15 @@ TEST(Joint, ADrivePullsWithAtMostItsMaximumForce) {
         for (int axis = 0; axis < 3; ++axis) joint.SetAngularMotion(axis, JointMotion::Locked);
         JointDrive drive;
         drive.positionSpring = 200.0f;
-        drive.positionDamper = 40.0f;
+        drive.positionDamper = 40.0f;  // 2 sqrt(k m): critical
         drive.maximumForce = c.maximumForce;
         joint.SetYDrive(drive);
         joint.SetTargetPosition(Vec3(0.0f, 0.3f, 0.0f));
         s.Step();
         EXPECT_NEAR(mass.Velocity().y, c.firstSpeed, 0.05f) << "cap " << c.maximumForce;
         s.Step(300);
-        EXPECT_NEAR(mass.Position().y, 0.3f, 0.01f) << "it still gets there, cap " << c.maximumForce;
+        EXPECT_NEAR(mass.Position().y, 0.3f, 0.01f) << "it gets there, cap " << c.maximumForce;
+        EXPECT_LT(std::abs(mass.Velocity().y), 0.01f) << "and stays, cap " << c.maximumForce;
     }
 }
 

@@ -21,6 +21,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/crash/CrashManager.h"
 #include "game/respawn/Respawn.h"
+#include "tests/game/crash/CrashScenes.h"
 #include "tests/game/vehicle/BikeRig.h"
 
 namespace {
@@ -64,14 +65,7 @@ class Course {
 public:
     Course(Kind kind, uint32_t seed) : _kind(kind), _random(seed), _rig(Ground(kind)) {
         _rig.input->AddDevice("Keyboard");
-        if (kind == Kind::Tree) {
-            engine::SceneObject& tree = _rig.scene->CreateObject("Tree");
-            tree.transform.SetPosition(_rig.root->transform.Position() + Vec3(1.2f, 2.0f, 30.0f));
-            tree.AddComponent<engine::BoxCollider>().SetSize(Vec3(0.4f, 4.0f, 0.4f));
-            engine::SceneObject& branch = tree.CreateChild("Branch");
-            branch.transform.SetLocalPosition(Vec3(-1.2f, -0.6f, 0.0f));
-            branch.AddComponent<engine::BoxCollider>().SetSize(Vec3(2.4f, 0.15f, 0.15f));
-        }
+        if (kind == Kind::Tree) crashscenes::TreeWithABranchAcross(_rig, 30.0f);
         _rig.Run(0.5f);
     }
 

@@ -9,6 +9,7 @@
 #include "engine/physics/RigidBody.h"
 #include "game/respawn/Respawn.h"
 #include "game/rider/Biker.h"
+#include "tests/game/crash/CrashScenes.h"
 #include "tests/game/vehicle/BikeRig.h"
 
 namespace {
@@ -123,15 +124,8 @@ TEST(Crash, AManualHeldPastItsLimitCrashesOnTheFourthStep) {
 }
 
 TEST(Crash, ALimbHittingATreeAtSpeedThrowsTheRiderOffAtThatSpeed) {
-    // A tree beside the flat with a branch across the way at chest height: the bike rolls under
-    // it, the rider does not.
     BikeRig rig("flat");
-    engine::SceneObject& tree = rig.scene->CreateObject("Tree");
-    tree.transform.SetPosition(rig.root->transform.Position() + Vec3(1.2f, 2.0f, 45.0f));
-    tree.AddComponent<engine::BoxCollider>().SetSize(Vec3(0.4f, 4.0f, 0.4f));
-    engine::SceneObject& branch = tree.CreateChild("Branch");
-    branch.transform.SetLocalPosition(Vec3(-1.2f, -0.6f, 0.0f));
-    branch.AddComponent<engine::BoxCollider>().SetSize(Vec3(2.4f, 0.15f, 0.15f));
+    engine::SceneObject& tree = crashscenes::TreeWithABranchAcross(rig, 45.0f);
     CrashManager& crash = rig.session->Crash();
     rig.Run(0.5f);
     ASSERT_TRUE(crash.DetectionOn());
