@@ -149,6 +149,7 @@ void GameWorld::BuildRideViews() {
 Content::Ui::RidingMenuOptions GameWorld::MenuOptions() const {
     Content::Ui::RidingMenuOptions o;
     o.app = _options.app;
+    o.renderQuality = _options.renderQuality;
     o.pauseAudio = [this](bool paused) { _session->Audio().SetPaused(paused); };
     o.blur = [this](float strength) { _blur->Volume().SetStrenght(strength); };
     // The first ride's tutorial opens when the scene loader's last fade-in has uncovered the ride;

@@ -50,6 +50,7 @@ struct RidingMenuOptions {
     // Registers what runs once the riding scene has faded in (the first ride's tutorial); none
     // where the ride starts without the start-up steps.
     std::function<void(std::function<void()>)> onFadeInComplete;
+    int renderQuality = -1;  // a quality for this run only (0 low .. 2 high), or -1: the stored one
 };
 RidingMenu BuildRidingMenu(const RidingHud& hud, const RidingMenuOptions& options);
 
