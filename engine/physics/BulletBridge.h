@@ -24,7 +24,9 @@ inline btTransform ToBt(const Vec3& position, const Quat& rotation) {
 }
 
 // What a Bullet collision object stands for (its user index).
-enum class ObjectKind : int { StaticCollider = 1, Body = 2 };
+// A trigger on a body is an object of its own that follows the body (a part of the body's shape
+// would push and be pushed with it).
+enum class ObjectKind : int { StaticCollider = 1, Body = 2, BodyTrigger = 3 };
 
 // A collider that is in the world, found from a collision object and (for bodies) a child index.
 Collider* ColliderOf(const btCollisionObject* object, int childIndex);

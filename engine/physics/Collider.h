@@ -101,9 +101,10 @@ private:
     RigidBody* _body = nullptr;
     std::unique_ptr<btCollisionShape> _shape;
     void* _staticObject = nullptr;  // the world's record for a static collider
+    void* _triggerObject = nullptr;  // the world's record for a trigger on a body
     Vec3 _shapeScale{1.0f};
     Vec3 _shapeOffset{0.0f};
-    int _childIndex = -1;  // index in the body's compound shape
+    int _childIndex = -1;  // index in the body's compound shape (-1 for a trigger)
     // Static collider: the world pose last given to the world. On a body: the pose relative to
     // the body's object (metres, no scale).
     bool _poseDirty = false;  // static: its transform chain was written since the last step

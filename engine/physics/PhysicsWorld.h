@@ -70,6 +70,10 @@ public:
     // Advances the world by `seconds` in one step, whatever the automatic setting.
     void Simulate(float seconds);
     int64_t StepCount() const { return _stepCount; }
+    // Each step solved in this many equal parts (1..8, 1 unless set): for loose chains of bodies
+    // that turn fast (a ragdoll), whose joints drift apart within a single long step.
+    int Substeps() const { return _substeps; }
+    void SetSubsteps(int parts);
     bool IsStepping() const { return _stepping; }
 
     // Nearest hit along the ray, within maxDistance (may be infinite). `direction` need not be
@@ -143,6 +147,7 @@ private:
     std::unique_ptr<Impl> _impl;
     bool _autoSimulation = true;
     bool _stepping = false;
+    int _substeps = 1;
     int64_t _stepCount = 0;
     uint32_t _collisionMatrix[LayerMask::kLayerCount];
     std::vector<Collider*> _colliders;

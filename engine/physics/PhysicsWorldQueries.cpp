@@ -53,10 +53,15 @@ struct ExactRayCallback : btBroadphaseRayCallback {
         if (!object) return true;
         if (object->getUserIndex() == static_cast<int>(ObjectKind::StaticCollider)) {
             Test(*static_cast<Collider*>(object->getUserPointer()));
+        } else if (object->getUserIndex() == static_cast<int>(ObjectKind::BodyTrigger)) {
+            Test(*static_cast<Collider*>(object->getUserPointer()));
         } else if (object->getUserIndex() == static_cast<int>(ObjectKind::Body)) {
             auto* body = static_cast<const RigidBody*>(object->getUserPointer());
             if (body == filter.ignoreBody) return true;
-            for (Collider* collider : body->Colliders()) Test(*collider);
+            // A body's triggers are objects of their own, visited as such.
+            for (Collider* collider : body->Colliders()) {
+                if (!collider->IsTrigger()) Test(*collider);
+            }
         }
         return true;
     }
@@ -106,6 +111,17 @@ bool PhysicsWorld::RaycastInternal(const Vec3& origin, const Vec3& unitDirection
         btScalar tmin = 1.0f;
         if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, tmin, 0.0f, callback.m_lambda_max)) {
             callback.process(proxy);
+        }
+        if (!body->_hasTriggers || body == filter.ignoreBody) continue;
+        for (Collider* collider : body->Colliders()) {
+            auto* object = static_cast<const btCollisionObject*>(collider->_triggerObject);
+            const btBroadphaseProxy* own = object ? object->getBroadphaseHandle() : nullptr;
+            if (!own) continue;
+            btVector3 box[2] = {own->m_aabbMin, own->m_aabbMax};
+            tmin = 1.0f;
+            if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, box, tmin, 0.0f, callback.m_lambda_max)) {
+                callback.process(own);
+            }
         }
     }
     struct LeafTester : btDbvt::ICollide {
@@ -236,6 +252,9 @@ struct SphereSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
         if (!object) return false;
         if (object->getUserIndex() == static_cast<int>(ObjectKind::Body)) {
             return static_cast<const RigidBody*>(object->getUserPointer()) != filter.ignoreBody;
+        }
+        if (object->getUserIndex() == static_cast<int>(ObjectKind::BodyTrigger)) {
+            return static_cast<const Collider*>(object->getUserPointer())->AttachedRigidBody() != filter.ignoreBody;
         }
         return object->getUserIndex() == static_cast<int>(ObjectKind::StaticCollider);
     }

@@ -171,6 +171,20 @@ TEST(Kinematic, MovingItsTransformTeleports) {
     EXPECT_EQ(body.Velocity(), Vec3(0.0f));
 }
 
+TEST(Kinematic, AMoveAfterATeleportStartsWhereTheTransformWasPut) {
+    // A respawn puts a followed body somewhere else and the follower moves it on in the same step:
+    // it gets the velocity of that move, not of a sweep from where it stood.
+    PhysicsScene s;
+    RigidBody& body = s.DynamicBox(Vec3(0.0f), Vec3(1.0f));
+    body.SetKinematic(true);
+    s.Step();
+    body.GetTransform().SetPosition(Vec3(150.0f, 0.0f, 0.0f));
+    body.MovePosition(Vec3(150.1f, 0.0f, 0.0f));
+    s.Step();
+    EXPECT_NEAR(body.Position().x, 150.1f, 1e-4f);
+    EXPECT_NEAR(body.Velocity().x, 0.1f / 0.02f, 0.01f);
+}
+
 TEST(Kinematic, PushesADynamicBodyAside) {
     PhysicsScene s;
     s.StaticBox(Vec3(0.0f, -0.5f, 0.0f), Vec3(20.0f, 1.0f, 20.0f));
