@@ -162,7 +162,7 @@ void UiRenderer::Upload() {
     glBindTexture(GL_TEXTURE_2D, _texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.Size(), std::min(atlas.Size(), atlas.UsedHeight() + 2), GL_RGBA,
-                    GL_UNSIGNED_BYTE, atlas.Pixels().data());
+                    GL_UNSIGNED_BYTE, atlas.Pixels());
     _atlasRevision = atlas.Revision();
 }
 
