@@ -112,6 +112,7 @@ void GameWorld::BuildRide(engine::Scene* loadedScene) {
 void GameWorld::BuildSession(engine::Scene* loadedScene) {
     RidingSessionOptions session;
     session.scene = _options.scene;
+    session.spawn = _options.spawn;
     session.loadedScene = loadedScene;
     session.dataFolder = _options.dataFolder;
     session.inputOnGameTime = _options.inputOnGameTime;

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "content/park/SpawnPose.h"
 #include "content/ui/RidingHud.h"
 #include "content/ui/RidingMenu.h"
 #include "content/ui/StartupScreens.h"
@@ -29,6 +31,7 @@ class RidingSession;
 
 struct GameWorldOptions {
     std::string scene = "Park";
+    std::optional<Content::SpawnPose> spawn;  // the scene's own start pose when empty
     std::filesystem::path dataFolder;  // resolved assets folder
     bool inputOnGameTime = false;      // recorded rides stamp game time; live devices real time
     engine::RendererSettings renderer;

@@ -484,6 +484,7 @@ void Renderer::RunPassesUpTo(int event) {
 }
 
 void Renderer::Render(double time) {
+    if (!_drawing) return;
     _stats = FrameStats{};
     Camera* camera = MainCamera();
     if (!camera) {
