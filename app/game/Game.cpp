@@ -521,6 +521,7 @@ int Game::Run() {
     }
     if (!offline && !_options.screenshot.empty() && !_world->GetRenderer().SaveScreenshot(_options.screenshot)) return 1;
     if (_options.bench) PrintBench();
+    if (_options.bench && _ride) PrintSeekBench();
     if (!_options.audioOut.empty() && _world->HasRide()) {
         try {
             _world->Session().WriteCapturedSound(_options.audioOut);
@@ -530,6 +531,23 @@ int Game::Run() {
         }
     }
     return 0;
+}
+
+void Game::PrintSeekBench() {
+    // Seeks across the ride in an order that goes forward and back: from the end to the start,
+    // the middle, a quarter, three quarters...
+    const double length = ReplayLength();
+    const double targets[] = {0.9, 0.1, 0.5, 0.25, 0.75, 1.0, 0.0, 0.6, 0.3, 0.95};
+    std::vector<double> seconds;
+    for (double f : targets) {
+        const auto start = std::chrono::steady_clock::now();
+        SeekReplay(f * length);
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        std::printf("loamline bench: seek to %.2f s of %.2f s took %.3f s\n", f * length, length, seconds.back());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    std::printf("loamline bench: %zu seeks, median %.3f s, worst %.3f s\n", seconds.size(), seconds[seconds.size() / 2],
+                seconds.back());
 }
 
 void Game::PrintBench() const {
