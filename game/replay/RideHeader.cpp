@@ -77,15 +77,16 @@ json RideHeader::ToJson() const {
     std::snprintf(seedText, sizeof seedText, "%016llx", static_cast<unsigned long long>(seed));
     json prefs = json::object();
     for (const auto& [key, value] : preferences) prefs[key] = value;
-    return json{{"version", version},
+    json header{{"version", version},
                 {"simulation", simulation},
                 {"scene", scene},
                 {"seed", seedText},
                 {"start_position", {startPosition.x, startPosition.y, startPosition.z}},
                 {"start_yaw_deg", startYawDegrees},
                 {"start_ground_normal", {startGroundNormal.x, startGroundNormal.y, startGroundNormal.z}},
-                {"preferences", prefs},
-                {"recorded_at", recordedAt}};
+                {"preferences", prefs}};
+    if (!recordedAt.empty()) header["recorded_at"] = recordedAt;
+    return header;
 }
 
 RideHeader RideHeader::FromJson(const json& header, std::string_view file) {
