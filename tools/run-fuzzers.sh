@@ -20,10 +20,11 @@ declare -A seeds=(
     [preference_file]="$source_dir/tests/fuzz/seeds/preference_file"
     [input_definition]="$source_dir/assets/Inputs.json"
     [animator]="$source_dir/assets/animators"
+    [run_file]="$source_dir/tests/fuzz/seeds/run_file"
 )
 
 pids=()
-for target in ride_file preference_file input_definition animator; do
+for target in ride_file preference_file input_definition animator run_file; do
     mkdir -p "$corpus/$target"
     for seed in ${seeds[$target]}; do
         if [ -d "$seed" ]; then cp -n "$seed"/* "$corpus/$target/" 2>/dev/null; else cp -n "$seed" "$corpus/$target/"; fi
@@ -36,7 +37,7 @@ done
 
 status=0
 i=0
-for target in ride_file preference_file input_definition animator; do
+for target in ride_file preference_file input_definition animator run_file; do
     wait "${pids[$i]}" || status=1
     i=$((i + 1))
     log="$logs/$target.log"

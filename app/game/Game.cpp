@@ -152,6 +152,7 @@ Game::Game(const GameOptions& options) : _options(options) {
     world.controlsType = prefs.GetInt("ControlsType", 0) == 1 ? 1 : 0;
     world.audio = _options.audioOut.empty() ? engine::AudioOutput::Device : engine::AudioOutput::Offline;
     world.startup = _options.startup;
+    if (const std::filesystem::path prefs = PlatformPrefsFolder(); !prefs.empty()) world.runsFolder = prefs / "runs";
     // Offline runs keep their fixed pacing; the menu then only stores the frame-rate choice.
     if (!offline) {
         world.app.SetTargetFrameRate = [this](int fps) { _app->SetTargetFrameRate(fps); };

@@ -10,12 +10,14 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "game/scenes/SceneLoader.h"
+#include "content/visuals/GateVisuals.h"
 #include "content/visuals/ParkVisuals.h"
 #include "content/visuals/SpeedEffects.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
+#include "game/runs/TimedRuns.h"
 #include "game/ui/InitializationSceneController.h"
 #include "game/ui/ScreenFader.h"
 
@@ -117,6 +119,7 @@ void GameWorld::BuildSession(engine::Scene* loadedScene) {
     session.dataFolder = _options.dataFolder;
     session.inputOnGameTime = _options.inputOnGameTime;
     session.audio = _options.audio;
+    session.runsFolder = _options.runsFolder;
     _session = std::make_unique<RidingSession>(*_runtime, session);
 }
 
@@ -132,7 +135,12 @@ void GameWorld::BuildRideViews() {
     Content::Visuals::AttachSpeedEffects(_session->BikeObject(), _material);
     _cameras = Content::Visuals::BuildRidingCameras(_session->GetScene(), _session->BikeObject(), _bikeModels);
     _session->AttachAudioListener(*_cameras.mainCamera);
+    if (Scripts::Runs::TimedRuns* runs = _session->Runs()) {
+        _ghost = &Content::Visuals::AttachGhost(_session->BikeObject(), *runs, _material);
+        Content::Visuals::AttachCourseGates(_session->GetScene(), runs->Course(), _material);
+    }
     _hud = Content::Ui::BuildRidingHud(_session->GetScene(), _options.controlsType);
+    _runHud = &Content::Ui::BuildRunHud(*_hud.canvasObject, _session->Runs(), _session->Tricks());
     _menu = Content::Ui::BuildRidingMenu(_hud, MenuOptions());
     _rideReady = true;
     if (_outputWidth > 0) SetOutputSize(_outputWidth, _outputHeight);

@@ -11,8 +11,10 @@
 #include "content/park/SpawnPose.h"
 #include "content/ui/RidingHud.h"
 #include "content/ui/RidingMenu.h"
+#include "content/ui/RunHud.h"
 #include "content/ui/StartupScreens.h"
 #include "content/visuals/BikeVisuals.h"
+#include "content/visuals/GhostVisual.h"
 #include "content/visuals/RidingCameras.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/Renderer.h"
@@ -43,6 +45,7 @@ struct GameWorldOptions {
     // is built once the scene has loaded. Otherwise the ride is built at once.
     bool startup = false;
     Scripts::UI::ApplicationControls app;  // what the settings reach of the window's app
+    std::filesystem::path runsFolder;      // where best runs are kept; empty: for this ride only
 };
 
 // The ride as the window shows it: the same RidingSession the headless simulator runs, plus the
@@ -73,6 +76,10 @@ public:
     engine::TerrainRenderer* Terrain() const { return _terrain; }
     const Content::Ui::RidingHud& Hud() const { return _hud; }
     const Content::Ui::RidingMenu& Menu() const { return _menu; }
+    // The run clock, splits and trick feed over the picture.
+    Content::Ui::RunHudView* RunHud() const { return _runHud; }
+    // The best run's ghost; null when the scene has no timed course.
+    Content::Visuals::GhostDriver* Ghost() const { return _ghost; }
     // The start-up steps of the initialisation scene; empty when the ride started straight away.
     const Content::Ui::StartupScreens& Startup() const { return _startup; }
     engine::UiSystem& Ui() const { return *_ui; }
@@ -104,6 +111,8 @@ private:
     std::unique_ptr<engine::UiRenderer> _uiRenderer;
     Content::Ui::RidingHud _hud;
     Content::Ui::RidingMenu _menu;
+    Content::Ui::RunHudView* _runHud = nullptr;
+    Content::Visuals::GhostDriver* _ghost = nullptr;
     Content::Ui::StartupScreens _startup;
     engine::BlurRenderFeature* _blur = nullptr;
     std::shared_ptr<engine::Material> _material;

@@ -3,6 +3,7 @@
 #include "content/audio/GameClips.h"
 #include "content/bike/BikePrefab.h"
 #include "content/bike/RecoveryPrefab.h"
+#include "content/park/RidingGround.h"
 #include "content/park/RidingScenes.h"
 #include "engine/core/Errors.h"
 #include "engine/input/InputSystem.h"
@@ -10,12 +11,17 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/LoopSchedule.h"
+#include "engine/anim/Humanoid.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/audio/AudioFader.h"
 #include "game/audio/AudioManager.h"
 #include "game/input/InputSetup.h"
+#include "game/crash/CrashManager.h"
 #include "game/respawn/Respawn.h"
+#include "game/runs/TimedRuns.h"
+#include "game/tricks/TrickFeed.h"
 #include "game/utilities/GameStages.h"
 #include "game/vehicle/Bike.h"
 
@@ -63,6 +69,22 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
         if (!_respawn->Respawning() && BikeOutOfWorld()) _respawn->StartRespawnToDefault();
     });
 
+    // The trick feed and the timed runs read the step's outcome once the whole step is done.
+    const double step = runtime.GetTime().FixedDeltaTimeExact();
+    _tricks = std::make_unique<Scripts::Tricks::TrickFeed>(*_bike, step);
+    if (const auto& course = Content::RidingGround::Of(*_scene).Course()) {
+        _runs = std::make_unique<Scripts::Runs::TimedRuns>(*course, step, options.runsFolder);
+        engine::SceneObject* rider = _bikeObject->FindChild("Rider");
+        _runs->SetBike(_bikeObject->transform, rider ? rider->GetComponent<engine::Humanoid>() : nullptr);
+    }
+    _feedHook = runtime.Attach(engine::stages::kStepEnd, [this] {
+        const bool down = RiderDown();
+        _tricks->Step(_runtime.GetTime().StepCount(), down);
+        if (_runs) _runs->Step(down);
+    });
+    // The ghost's parts and rider as the frame has drawn them, once the models have followed.
+    if (_runs) _bodyHook = runtime.Attach(engine::stages::kCameras, [this] { _runs->CaptureBody(); });
+
     engine::AudioSettings audio;
     audio.output = options.audio;
     _audio = &engine::AudioEngine::Install(runtime, audio);
@@ -74,7 +96,13 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
     StartRideSound();
 }
 
-RidingSession::~RidingSession() { _worldEdgeHook.Remove(); }
+RidingSession::~RidingSession() {
+    _feedHook.Remove();
+    _bodyHook.Remove();
+    _worldEdgeHook.Remove();
+}
+
+bool RidingSession::RiderDown() const { return _crash->IsRagdoll() || _respawn->Respawning(); }
 
 double RidingSession::RideTime() const {
     const engine::Time& time = _runtime.GetTime();
@@ -107,16 +135,26 @@ void RidingSession::AttachAudioListener(engine::SceneObject& camera) {
 
 namespace {
 
-bool GroundAlong(const RidingSession& session, const engine::Vec3& direction, engine::LayerMask ground) {
+engine::Vec3 BikeCentre(const RidingSession& session) {
     const engine::RigidBody* body = session.GetBike().Main;
-    const engine::Vec3 centre = body ? body->WorldCenterOfMass() : session.BikeObject().transform.Position();
-    return session.Physics().Raycast(centre, direction, engine::kInfinity, ground);
+    return body ? body->WorldCenterOfMass() : session.BikeObject().transform.Position();
 }
 
 }  // namespace
 
-bool RidingSession::BikeOutOfWorld() const { return !GroundAlong(*this, -engine::kUp, _groundMask); }
+bool RidingSession::BikeOutOfWorld() const {
+    // The ground stands still within a step, so the same centre after the same step gets the
+    // same answer.
+    const engine::Vec3 centre = BikeCentre(*this);
+    const int64_t step = _physics->StepCount();
+    if (_edgeAnswer.step == step && _edgeAnswer.centre == centre) return _edgeAnswer.out;
+    const bool out = !_physics->Raycast(centre, -engine::kUp, engine::kInfinity, _groundMask);
+    _edgeAnswer = {step, centre, out};
+    return out;
+}
 
-bool RidingSession::BikeUnderGround() const { return GroundAlong(*this, engine::kUp, _groundMask); }
+bool RidingSession::BikeUnderGround() const {
+    return _physics->Raycast(BikeCentre(*this), engine::kUp, engine::kInfinity, _groundMask);
+}
 
 }  // namespace App

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,12 @@ class Respawn;
 namespace Scripts::Crash {
 class CrashManager;
 }
+namespace Scripts::Runs {
+class TimedRuns;
+}
+namespace Scripts::Tricks {
+class TrickFeed;
+}
 
 namespace App {
 
@@ -46,6 +53,9 @@ struct RidingSessionOptions {
     bool inputOnGameTime = false;
     // Where the ride's sound goes: the device (the window), a buffer (--audio-out) or nowhere.
     engine::AudioOutput audio = engine::AudioOutput::Silent;
+    // Where the best timed runs are kept (the per-user folder's "runs"); empty keeps them for the
+    // session only.
+    std::filesystem::path runsFolder;
 };
 
 // Everything a ride needs on a runtime, shared by the game window and the headless simulator so
@@ -78,6 +88,12 @@ public:
     double RideTime() const;
     engine::AudioEngine& Audio() const { return *_audio; }
     const Content::Audio::RideMixers& Mixers() const { return _mixers; }
+    // The tricks the rider has landed, named from the bike's trick flags.
+    Scripts::Tricks::TrickFeed& Tricks() const { return *_tricks; }
+    // The scene's timed course; null when the scene has none.
+    Scripts::Runs::TimedRuns* Runs() const { return _runs.get(); }
+    // The rider is off the bike or the bike is being put back: tricks and runs are cancelled.
+    bool RiderDown() const;
     // The ride is heard from a point that follows the bike as the follow camera would, until the
     // window moves the listener (and the wind) onto its main camera.
     void AttachAudioListener(engine::SceneObject& camera);
@@ -111,6 +127,18 @@ private:
     // What the out-of-world cast looks for, looked up once rather than by name every step.
     engine::LayerMask _groundMask = engine::LayerMask::GetMask({"Ground"});
     engine::LoopHookHandle _worldEdgeHook;
+    // The last out-of-world answer, for the step and centre it was cast from: the respawn's check
+    // and the simulator's count ask the same question after each step.
+    struct EdgeAnswer {
+        int64_t step = -1;
+        engine::Vec3 centre{0.0f};
+        bool out = false;
+    };
+    mutable EdgeAnswer _edgeAnswer;
+    std::unique_ptr<Scripts::Tricks::TrickFeed> _tricks;
+    std::unique_ptr<Scripts::Runs::TimedRuns> _runs;
+    engine::LoopHookHandle _feedHook;
+    engine::LoopHookHandle _bodyHook;
 };
 
 }  // namespace App

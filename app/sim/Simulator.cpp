@@ -19,6 +19,8 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/scene/Runtime.h"
 #include "engine/storage/PreferenceStore.h"
+#include "game/runs/TimedRuns.h"
+#include "game/tricks/TrickFeed.h"
 #include "game/vehicle/TrickType.h"
 #include "game/vehicle/WStatus.h"
 
@@ -179,6 +181,25 @@ void Simulator::Account(const TelemetrySample& s) {
     _wasGrounded = grounded;
 }
 
+void Simulator::CollectFeeds() {
+    SimSummary& m = _summary;
+    m.tricksLanded.clear();
+    for (const Scripts::Tricks::LandedTricks& landed : _session->Tricks().Landed()) m.tricksLanded.push_back(landed.Text());
+    if (const Scripts::Runs::TimedRuns* runs = _session->Runs()) {
+        m.runsFinished = runs->Finished();
+        m.runsAbandoned = runs->Abandoned();
+        m.runSplits.clear();
+        if (runs->Finished() > 0) {
+            // The last finished run's gates stay until the next start.
+            const double step = runs->FixedStep();
+            if (runs->State() == Scripts::Runs::RunState::Finished) {
+                m.runSeconds = static_cast<double>(runs->RunSteps()) * step;
+                for (int64_t s : runs->SegmentSteps()) m.runSplits.push_back(static_cast<double>(s) * step);
+            }
+        }
+    }
+}
+
 int Simulator::Run(std::ostream& out, std::string& message) {
     std::ofstream telemetry;
     if (!_options.telemetryFile.empty()) {
@@ -217,6 +238,7 @@ int Simulator::Run(std::ostream& out, std::string& message) {
             _summary.nanDetected = true;
             message = "step " + std::to_string(i) + ": " + *bad + " is not finite";
             if (telemetry.is_open()) telemetry.flush();
+            CollectFeeds();
             if (_options.summary) out << SummaryJson(_summary) << "\n";
             return kExitNonFinite;
         }
@@ -237,6 +259,7 @@ int Simulator::Run(std::ostream& out, std::string& message) {
             << ", \"grounded\": " << part(grounded, groundedSplit)
             << ", \"airborne\": " << part(airborne, airborneSplit) << "}\n";
     }
+    CollectFeeds();
     if (_options.summary) out << SummaryJson(_summary) << "\n";
     // A full disk shows only when the buffered rows are written out.
     if (telemetry.is_open()) telemetry.close();
@@ -274,6 +297,11 @@ std::string Simulator::SummaryJson(const SimSummary& m) {
             first = false;
         }
     }
+    o << "], \"tricks_landed\": [";
+    for (size_t i = 0; i < m.tricksLanded.size(); ++i) o << (i ? ", " : "") << "\"" << m.tricksLanded[i] << "\"";
+    o << "], \"runs_finished\": " << m.runsFinished << ", \"runs_abandoned\": " << m.runsAbandoned
+      << ", \"run_time_s\": " << m.runSeconds << ", \"run_splits_s\": [";
+    for (size_t i = 0; i < m.runSplits.size(); ++i) o << (i ? ", " : "") << m.runSplits[i];
     o << "]}";
     return o.str();
 }

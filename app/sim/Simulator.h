@@ -40,6 +40,11 @@ struct SimSummary {
     int fallThroughs = 0;  // of those, the times it went through the ground
     int crashes = 0;     // times the rider came off the bike
     int respawns = 0;    // respawn sequences completed (the placement at the start is none)
+    std::vector<std::string> tricksLanded;  // the trick feed's entries, "Backflip + 360", in order
+    int runsFinished = 0;                   // timed runs from the start gate to the finish
+    int runsAbandoned = 0;                  // runs ended by a crash or a respawn
+    double runSeconds = 0.0;                // the last finished run's time (s)
+    std::vector<double> runSplits;          // its splits (s), adding up to its time
 };
 
 // The headless simulator: a riding scene with the real game components and input system, run
@@ -72,6 +77,7 @@ public:
 
 private:
     void Account(const TelemetrySample& sample);
+    void CollectFeeds();
     void WatchWorldEdge();
     double NextFrameSeconds();
 

@@ -75,15 +75,13 @@ void ParkFrame(benchmark::State& state, bool withRider) {
     rig.Pedal(0.5f);
     if (!withRider) {
         // As the bike rode before the rider: its animator playing the state machines each frame
-        // (the bike's shifting waits on them), with no controller, body, pose or spring rig.
+        // (the bike's shifting waits on them), with no controller, body, pose or body spring.
         Rider r(rig);
         r.biker->SetEnabled(false);
         r.humanoid->SetEnabled(false);
         r.animator->SetUpdateMode(engine::AnimatorUpdateMode::Normal);
         r.animator->SetPoseStage(nullptr);
         r.animator->SetIKStage(nullptr);
-        r.biker->riderSpring.positionRB->Object().SetActive(false);
-        r.biker->riderSpring.trackedCopyRB->Object().SetActive(false);
     }
     for (auto _ : state) rig.Step();
     state.SetLabel(withRider ? "Park frame with the rider" : "Park frame without the rider");

@@ -5,10 +5,7 @@
 #include "engine/anim/Humanoid.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Format.h"
-#include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/PhysicsLayers.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/RigidBody.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "game/rider/Biker.h"
@@ -74,69 +71,6 @@ SceneObject& Child(SceneObject& parent, const char* name, const Vec3& position, 
     return o;
 }
 
-engine::JointDrive Drive(float mass, float hz, float dampingRatio) {
-    // Spring and damper of a mass on a spring: k = m w^2, c = 2 zeta sqrt(k m).
-    const float w = 2.0f * engine::kPi * hz;
-    engine::JointDrive d;
-    d.positionSpring = mass * w * w;
-    d.positionDamper = 2.0f * dampingRatio * std::sqrt(d.positionSpring * mass);
-    return d;
-}
-
-SceneObject& BuildSpringRig(engine::Scene& scene, const RiderTuning& t) {
-    SceneObject& rig = scene.CreateObject("RiderSpringRig");
-    rig.SetActive(false);
-    // Its own layer, which touches nothing: the rig only hangs on its joints.
-    const int layer = engine::PhysicsLayers::Instance().Add("RiderSpring");
-    engine::PhysicsWorld& world = engine::PhysicsWorld::Of(scene.GetRuntime());
-    for (int other = 0; other < engine::LayerMask::kLayerCount; ++other) world.IgnoreLayerCollision(layer, other);
-    rig.SetLayer(layer);
-    auto& outer = rig.AddComponent<engine::RigidBody>();
-    outer.SetMass(1.0f);
-    outer.SetUseGravity(false);
-    outer.SetAngularDrag(0.0f);
-    auto& position = rig.AddComponent<engine::ConfigurableJoint>();
-    // Springs well inside their limits converge in the world's own passes.
-    position.SetSolverIterations(4);
-    for (int axis = 0; axis < 3; ++axis) {
-        position.SetLinearMotion(axis, engine::JointMotion::Limited);
-        position.SetAngularMotion(axis, engine::JointMotion::Locked);
-    }
-    engine::SoftJointLimit limit;
-    limit.limit = t.springLimit;
-    position.SetLinearLimit(limit);
-    // Both bodies ride on this joint: its spring carries 2 kg.
-    const engine::JointDrive linear = Drive(2.0f, t.springLinearHz, t.springLinearDamping);
-    position.SetXDrive(linear);
-    position.SetYDrive(linear);
-    position.SetZDrive(linear);
-
-    SceneObject& inner = rig.CreateChild("RiderSpringBody");
-    inner.SetLayer(layer);
-    auto& body = inner.AddComponent<engine::RigidBody>();
-    body.SetMass(1.0f);
-    body.SetUseGravity(false);
-    body.SetAngularDrag(0.0f);
-    auto& rotation = inner.AddComponent<engine::ConfigurableJoint>();
-    rotation.SetSolverIterations(4);
-    rotation.SetConnectedBody(&outer);
-    for (int axis = 0; axis < 3; ++axis) {
-        rotation.SetLinearMotion(axis, engine::JointMotion::Locked);
-        rotation.SetAngularMotion(axis, engine::JointMotion::Limited);
-    }
-    engine::SoftJointLimit angle;
-    angle.limit = t.springAngleLimit;
-    rotation.SetLowAngularXLimit(engine::SoftJointLimit{-t.springAngleLimit, 0.0f, 0.0f});
-    rotation.SetHighAngularXLimit(angle);
-    rotation.SetAngularYLimit(angle);
-    rotation.SetAngularZLimit(angle);
-    // A unit-cube body of 1 kg turns with I = m / 6 about each axis.
-    const engine::JointDrive angular = Drive(1.0f / 6.0f, t.springAngularHz, t.springAngularDamping);
-    rotation.SetAngularXDrive(angular);
-    rotation.SetAngularYZDrive(angular);
-    return rig;
-}
-
 }  // namespace
 
 SceneObject& BuildRider(SceneObject& bike, std::shared_ptr<const engine::AnimatorController> controller,
@@ -191,8 +125,15 @@ SceneObject& BuildRider(SceneObject& bike, std::shared_ptr<const engine::Animato
     biker.SpineWeight = t.spineWeight;
     biker.SteerWeight = t.steerWeight;
     biker.LookVelocityClamp = t.lookVelocityClamp;
-    biker.riderSpring.rigTemplate = &BuildSpringRig(bike.GetScene(), t);
-    biker.riderSpring.CoM = t.springCoM;
+    Scripts::Rider::JointSpringSettings& spring = biker.riderSpring.settings;
+    spring.linearHz = t.springLinearHz;
+    spring.linearDamping = t.springLinearDamping;
+    spring.angularHz = t.springAngularHz;
+    spring.angularDamping = t.springAngularDamping;
+    spring.limit = t.springLimit;
+    spring.preloadLimit = 0.5f * t.springLimit;
+    spring.angleLimit = t.springAngleLimit;
+    spring.CoM = t.springCoM;
     return rider;
 }
 

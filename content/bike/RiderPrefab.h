@@ -23,16 +23,16 @@ struct RiderTuning {
     float steerWeight = 0.3f;
     engine::Vec2 lookVelocityClamp{20.0f, 30.0f};  // ground look limits: pitch, yaw (degrees)
 
-    // Body spring: the rig's two bodies (1 kg each, no gravity: only the bike's accelerations move
-    // them) hang on the bike's copy. Linear: natural frequency 2.2 Hz, damping ratio 0.55, within
-    // the 0.2 m soft limit. Angular: 2.8 Hz, damping ratio 0.6.
+    // Body spring (no gravity: only the bike's accelerations move the body). Sway: natural
+    // frequency 2.2 Hz, damping ratio 0.55, within 0.2 m along each axis. Tilt: 2.8 Hz, damping
+    // ratio 0.6.
     float springLinearHz = 2.2f;
     float springLinearDamping = 0.55f;
     float springAngularHz = 2.8f;
     float springAngularDamping = 0.6f;
     float springLimit = 0.2f;          // m; halved by the controller while a jump is preloaded
     float springAngleLimit = 12.0f;    // degrees either way about each axis
-    engine::Vec3 springCoM{0.0f, 1.05f, -0.2f};  // rig frame: about the rider's belly (m)
+    engine::Vec3 springCoM{0.0f, 1.05f, -0.2f};  // bike frame: about the rider's belly (m)
 };
 
 // The rider's skeleton: a 1.78 m rider with the bike's origin (the ground between the wheels) as
@@ -51,7 +51,6 @@ engine::Quat RiderFootFrame();
 //                    the layer "RagdollColliders"
 //   Steering/LHT, RHT         hand targets on the grips
 //   Left/RightPedal/LFTRotator, RFTRotator / LFT, RFT   foot tilt pivots and foot targets
-//   RiderSpringRig   the body spring's rig template (inactive)
 //
 // Throws NotFoundError naming a part the bike lacks.
 engine::SceneObject& BuildRider(engine::SceneObject& bike, std::shared_ptr<const engine::AnimatorController> controller,

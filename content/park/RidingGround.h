@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "content/park/ParkLayout.h"
 #include "content/park/SpawnPose.h"
 #include "engine/scene/Component.h"
+#include "game/runs/RunCourse.h"
 
 namespace engine {
 class Scene;
@@ -22,6 +24,9 @@ public:
     // Null outside the park.
     const std::shared_ptr<const ParkLayout>& Layout() const { return _layout; }
     void SetLayout(std::shared_ptr<const ParkLayout> layout) { _layout = std::move(layout); }
+    // The timed course of the scene's trail, if it has one.
+    const std::optional<Scripts::Runs::RunCourse>& Course() const { return _course; }
+    void SetCourse(Scripts::Runs::RunCourse course) { _course = std::move(course); }
 
     // The ground of a built riding scene; NotFoundError naming the scene when it has none.
     static RidingGround& Of(const engine::Scene& scene);
@@ -29,6 +34,7 @@ public:
 private:
     SpawnPose _spawn;
     std::shared_ptr<const ParkLayout> _layout;
+    std::optional<Scripts::Runs::RunCourse> _course;
 };
 
 }  // namespace Content

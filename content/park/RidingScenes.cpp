@@ -10,6 +10,7 @@
 #include "content/park/FeatureMeshes.h"
 #include "content/park/ParkGenerator.h"
 #include "content/park/RidingGround.h"
+#include "content/park/TrailCourse.h"
 #include "content/park/RidingSurfaces.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Format.h"
@@ -156,6 +157,7 @@ engine::SceneLoadPlan ParkSteps(engine::Scene& scene, std::function<std::shared_
     plan.Then([&scene, layout, root, terrain, terrainBuilt] {
         const ParkLayout& park = **layout;
         *root = &MakeGroundRoot(scene, park.start, *layout);
+        (*root)->GetComponent<RidingGround>()->SetCourse(ParkCourse(park));
         SceneObject& object = (*root)->CreateChild("Terrain");
         object.SetActive(false);
         object.SetLayer(engine::PhysicsLayers::kGround);
@@ -243,6 +245,7 @@ void BuildSlope(engine::Scene& scene, float degrees, const TestGroundSettings& s
 void BuildJump(engine::Scene& scene, const TestGroundSettings& settings) {
     SpawnPose spawn;
     SceneObject& root = MakeGroundRoot(scene, spawn, nullptr);
+    root.GetComponent<RidingGround>()->SetCourse(JumpCourse(settings));
     AddMeshGround(root, "Flat ground", RidingTags::kDirt, FlatPlane(settings), Vec3(0.0f), engine::Identity());
     float lipZ = 0.0f, knuckleZ = 0.0f;
     const Profile kicker = FeatureMeshes::KickerProfile(settings.kicker, &lipZ);

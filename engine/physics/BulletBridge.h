@@ -82,6 +82,8 @@ struct PhysicsWorld::Impl {
     mutable btAlignedObjectArray<const btDbvtNode*> rayStack;
     // Velocities of the bodies at the start of the step, for the relative velocity of contacts.
     std::unordered_map<const btRigidBody*, std::pair<btVector3, btVector3>> preStepVelocity;
+    // The bodies by their depth in the scene, parents first, for writing poses back after a step.
+    std::vector<std::pair<int, RigidBody*>> bodiesByDepth;
 };
 
 }  // namespace engine

@@ -111,6 +111,8 @@ private:
     int _leafLayer = -1;         // the layer that tree is for
     Vec3 _lastPosition{0.0f};
     Quat _lastRotation{1, 0, 0, 0};
+    // On a body: the write stamp of the chain up to the body when the pose above was taken.
+    uint64_t _chainVersion = UINT64_MAX;
 };
 
 }  // namespace engine

@@ -70,6 +70,13 @@ bool IsStaticCollider(const btCollisionObject* o) {
     return o->getUserIndex() == static_cast<int>(ObjectKind::StaticCollider);
 }
 
+// A body with no colliders (a joint rig's mass, a kinematic anchor): nothing of it can touch
+// anything, so its bounds are never needed and none of its pairs is worth a visit.
+bool IsShapelessBody(const btCollisionObject* o) {
+    return o->getUserIndex() == static_cast<int>(ObjectKind::Body) &&
+           static_cast<const btCompoundShape*>(o->getCollisionShape())->getNumChildShapes() == 0;
+}
+
 // Broadphase: every pair except two static colliders. Layers are checked in the narrowphase so
 // that a change of the collision matrix acts at the next step.
 struct PairFilter : btOverlapFilterCallback {
@@ -94,6 +101,7 @@ public:
             return false;
         }
         if (IsStaticCollider(a) && IsStaticCollider(b)) return false;
+        if (IsShapelessBody(a) || IsShapelessBody(b)) return false;
         if (!a->checkCollideWith(b) || !b->checkCollideWith(a)) return false;
         return !_world.GetIgnoreLayerCollision(LayerOf(a), LayerOf(b));
     }
@@ -119,7 +127,7 @@ public:
             return;
         }
         for (btCollisionObject* object : BodiesInWorldOrder()) {
-            if (object->isActive()) updateSingleAabb(object);
+            if (object->isActive() && !IsShapelessBody(object)) updateSingleAabb(object);
         }
     }
 
@@ -463,7 +471,8 @@ void PhysicsWorld::Step(float seconds) {
         rb->setLinearVelocity(v);
         rb->setAngularVelocity(w);
     }
-    _impl->preStepVelocity.clear();
+    // Every body's entry is written over (a body leaving the world takes its entry with it), so the
+    // table keeps its storage from step to step.
     for (RigidBody* body : _bodies) {
         btRigidBody* rb = body->_body.get();
         _impl->preStepVelocity[rb] = {rb->getLinearVelocity(), rb->getAngularVelocity()};
@@ -524,15 +533,15 @@ void PhysicsWorld::SyncBeforeStep() {
 void PhysicsWorld::SyncAfterStep() {
     // Parents first: writing a parent's pose moves its children's transforms, so a child body
     // written before its parent would end up displaced (and read as a teleport next step).
-    std::vector<std::pair<int, RigidBody*>> ordered;
-    ordered.reserve(_bodies.size());
+    // Insertion sort into a kept list: stable, and nothing allocated for the few bodies a scene has.
+    std::vector<std::pair<int, RigidBody*>>& ordered = _impl->bodiesByDepth;
+    ordered.clear();
     for (RigidBody* body : _bodies) {
         int depth = 0;
         for (const SceneObject* o = body->Object().Parent(); o; o = o->Parent()) ++depth;
         ordered.emplace_back(depth, body);
+        for (size_t i = ordered.size() - 1; i > 0 && ordered[i - 1].first > depth; --i) std::swap(ordered[i - 1], ordered[i]);
     }
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [depth, body] : ordered) body->PullPose();
 }
 

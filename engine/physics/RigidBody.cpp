@@ -138,6 +138,7 @@ void RigidBody::RemoveFromWorld() {
 void RigidBody::AttachCollider(Collider& collider) {
     collider._body = this;
     RelativePose(collider, collider._lastPosition, collider._lastRotation);
+    collider._chainVersion = UINT64_MAX;
     _colliders.push_back(&collider);
     if (_inWorld) RebuildShape();
 }
@@ -244,12 +245,19 @@ void RigidBody::PushPose() {
     if (!_body) return;
     _movedThisStep = false;
     // Colliders on child objects that scene code moved relative to the body, each object's pose
-    // in the body's frame worked out once.
+    // in the body's frame worked out once. A chain nobody wrote since the last push (and a body
+    // scale that stayed) gives the pose it gave then, so it is not worked out again.
     bool childMoved = false;
     _poses.clear();
+    const Vec3 scale = GetTransform().LossyScale();
+    const bool rescaled = scale != _pushedScale;
+    _pushedScale = scale;
     for (size_t i = 0; i < _colliders.size(); ++i) {
         Collider* c = _colliders[i];
         if (&c->Object() == &Object()) continue;
+        const uint64_t version = c->GetTransform().HierarchyVersionBelow(GetTransform());
+        if (!rescaled && version == c->_chainVersion) continue;
+        c->_chainVersion = version;
         const BodyPose pose = PoseInBody(c->Object());
         const Vec3& p = pose.position;
         const Quat& q = pose.rotation;

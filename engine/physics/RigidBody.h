@@ -213,6 +213,8 @@ private:
     Quat _moveRotation{1, 0, 0, 0};
     bool _movedThisStep = false;
     mutable std::vector<BodyPose> _poses;  // the objects' poses in the body's frame during one push
+    // The body's world scale at the last push (the poses in its frame are scaled by it).
+    Vec3 _pushedScale{std::numeric_limits<float>::quiet_NaN()};
     // Velocity and spin set before the body entered the world.
     Vec3 _pendingVelocity{0.0f};
     Vec3 _pendingAngularVelocity{0.0f};

@@ -209,7 +209,9 @@ private:
     void DrawGrass(TerrainRenderer& t);
     void GatherGrass(TerrainRenderer& t);
     void DrawLines();
-    void DrawSkinned(bool shadowPass);
+    // The opaque figures, their shadows, or (`transparent`) the translucent ones in the
+    // transparent pass.
+    void DrawSkinned(bool shadowPass, bool transparent = false);
     void PrepareTerrain(TerrainRenderer& t);
     void RebuildStaticBatches();
     void BindOutput() const;

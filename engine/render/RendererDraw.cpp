@@ -187,6 +187,7 @@ void Renderer::DrawTransparent() {
         r->material->GetShader()->SetMat4("_Model", r->GetTransform().LocalToWorldMatrix());
         DrawMesh(*r->mesh);
     }
+    DrawSkinned(false, true);
     DrawLines();
 }
 

@@ -23,11 +23,11 @@ void SkinnedMeshRenderer::OnDisable() {
 
 // Skinned meshes are few (the rider) and move their vertices anywhere within reach of their bones,
 // so they are not culled against their bind-pose bounds.
-void Renderer::DrawSkinned(bool shadowPass) {
+void Renderer::DrawSkinned(bool shadowPass, bool transparent) {
     for (SkinnedMeshRenderer* s : _skinned) {
         if (!s->mesh || !s->material || !s->bones || s->boneCount <= 0) continue;
         if (shadowPass && (!s->castShadows || !s->material->castShadows)) continue;
-        if (!shadowPass && s->material->queue >= RenderQueue::Transparent) continue;
+        if (!shadowPass && (s->material->queue >= RenderQueue::Transparent) != transparent) continue;
         const std::string& shaderName = s->material->Name();
         std::shared_ptr<Shader> program = GetShader(shadowPass ? "ShadowCaster" : shaderName, {"SKINNED"});
         if (shadowPass) {

@@ -18,6 +18,12 @@ Vec3 Transform::Position() const {
     return p ? p->TransformPoint(_localPosition) : _localPosition;
 }
 
+WorldPose Transform::Pose() const {
+    const Transform* p = Parent();
+    if (!p) return {_localPosition, _localRotation, _localScale};
+    return p->Pose().Child(_localPosition, _localRotation, _localScale);
+}
+
 Quat Transform::Rotation() const {
     const Transform* p = Parent();
     return p ? p->Rotation() * _localRotation : _localRotation;
@@ -45,14 +51,20 @@ void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotatio
     SetRotation(rotation);
 }
 
-Vec3 Transform::TransformPoint(const Vec3& local) const { return Position() + Rotation() * (LossyScale() * local); }
+// One walk for all three: reading them one by one would walk the chain again for each, and a
+// position's walk reads its parent's point, so a deep chain cost the square of its depth.
+Vec3 Transform::TransformPoint(const Vec3& local) const {
+    const WorldPose w = Pose();
+    return w.position + w.rotation * (w.scale * local);
+}
 
 static Vec3 SafeDivide(const Vec3& v, const Vec3& s) {
     return {s.x != 0.0f ? v.x / s.x : 0.0f, s.y != 0.0f ? v.y / s.y : 0.0f, s.z != 0.0f ? v.z / s.z : 0.0f};
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-    return SafeDivide(Inverse(Rotation()) * (world - Position()), LossyScale());
+    const WorldPose w = Pose();
+    return SafeDivide(Inverse(w.rotation) * (world - w.position), w.scale);
 }
 
 Vec3 Transform::TransformVector(const Vec3& local) const { return Rotation() * (LossyScale() * local); }
@@ -118,9 +130,29 @@ uint64_t Transform::HierarchyVersion() const {
     return newest;
 }
 
+WorldPose WorldPoses::Of(const Transform& transform) {
+    // Newest first: in a pass down a hierarchy the parent is usually the last one worked out.
+    for (auto it = _known.rbegin(); it != _known.rend(); ++it) {
+        if (it->first == &transform) return it->second;
+    }
+    const Transform* parent = transform.Parent();
+    const WorldPose pose =
+        parent ? Of(*parent).Child(transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale())
+               : WorldPose{transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale()};
+    _known.emplace_back(&transform, pose);
+    return pose;
+}
+
+uint64_t Transform::HierarchyVersionBelow(const Transform& ancestor) const {
+    uint64_t newest = 0;
+    for (const Transform* t = this; t && t != &ancestor; t = t->Parent()) newest = std::max(newest, t->_version);
+    return newest;
+}
+
 Mat4 Transform::LocalToWorldMatrix() const {
-    Mat4 m = glm::translate(Mat4(1.0f), Position()) * glm::mat4_cast(Rotation());
-    return glm::scale(m, LossyScale());
+    const WorldPose w = Pose();
+    Mat4 m = glm::translate(Mat4(1.0f), w.position) * glm::mat4_cast(w.rotation);
+    return glm::scale(m, w.scale);
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -21,8 +23,21 @@ protected:
     ~TransformWatcher() = default;
 };
 
+// A transform's world position, rotation and accumulated scale (see Transform::LossyScale).
+struct WorldPose {
+    Vec3 position{0.0f};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1.0f};
+
+    // The world pose of a child at `local` under this one: the same arithmetic, in the same order,
+    // as the child's own reads, so the values are identical to the last bit.
+    WorldPose Child(const Vec3& localPosition, const Quat& localRotation, const Vec3& localScale) const {
+        return {position + rotation * (scale * localPosition), rotation * localRotation, scale * localScale};
+    }
+};
+
 // Position, rotation and scale of a scene object relative to its parent (or the world for a root).
-// World values are derived from the parent chain on every read.
+// World values are derived from the parent chain on every read: one walk up the chain each.
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : _owner(&owner) {}
@@ -55,6 +70,8 @@ public:
 
     Vec3 Position() const;
     Quat Rotation() const;
+    // Position, rotation and scale from a single walk up the chain.
+    WorldPose Pose() const;
     // The accumulated scale, ignoring any shear a rotated non-uniform parent scale would add.
     Vec3 LossyScale() const;
     void SetPosition(const Vec3& world);
@@ -87,6 +104,9 @@ public:
     // cache of a world pose can tell cheaply whether it is stale. Each transform's own count only
     // grows, so the sum along the parent chain changes exactly when one of them does.
     uint64_t HierarchyVersion() const;
+    // The same over the chain from this transform up to `ancestor`, leaving `ancestor` and what is
+    // above it out: changes exactly when this transform's pose relative to `ancestor` may have.
+    uint64_t HierarchyVersionBelow(const Transform& ancestor) const;
     void MarkChanged() { Written(); }
 
     // Asks `watcher` to be told whenever this transform's world pose may have changed (see
@@ -119,6 +139,19 @@ private:
     TransformWatcher* _watcher = nullptr;
     uint32_t _watches = 0;       // Watch calls on this transform
     uint32_t _watchedBelow = 0;  // Watch calls on this transform and its descendants
+};
+
+// World poses of several transforms read together, each shared ancestor walked once: a pass over
+// the bones of one skeleton costs one step per bone instead of one walk up the chain per bone.
+// The values are those the transforms' own reads give. Valid while no transform is written: clear
+// it before the next pass.
+class WorldPoses {
+public:
+    WorldPose Of(const Transform& transform);
+    void Clear() { _known.clear(); }
+
+private:
+    std::vector<std::pair<const Transform*, WorldPose>> _known;
 };
 
 }  // namespace engine

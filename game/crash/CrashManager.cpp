@@ -109,10 +109,12 @@ bool CrashManager::IsWheelCrashed(bool front) const {
 }
 
 void CrashManager::Measure(float dt) {
+    // The limbs share most of their chain (bike, rider, hips, spine): one pass works each link out once.
+    _limbPoses.Clear();
     for (size_t i = 0; i < _limbs.size(); ++i) {
-        const engine::Transform& t = _limbs[i]->transform;
-        const Vec3 position = t.Position();
-        const Quat rotation = t.Rotation();
+        const engine::WorldPose pose = _limbPoses.Of(_limbs[i]->transform);
+        const Vec3& position = pose.position;
+        const Quat& rotation = pose.rotation;
         _limbsVelocities[i] = (position - _limbsPreviuosPositions[i]) / dt;
         _limbsPreviuosPositions[i] = position;
         _limbsAngularVelocities[i] = Utilities::ExtensionMethods::AngularVelocity(rotation, _limbsPreviousRotations[i], dt);

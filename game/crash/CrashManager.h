@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
 #include "game/respawn/RiderRecovery.h"
 #include "game/utilities/CallbackList.h"
 
@@ -116,6 +117,7 @@ private:
     std::vector<engine::Vec3> _limbsAngularVelocities;
     std::vector<engine::Vec3> _limbsPreviuosPositions;
     std::vector<engine::Quat> _limbsPreviousRotations;
+    engine::WorldPoses _limbPoses;  // scratch for Measure, kept for its storage
     int _rootLimbIndex = 0;
     std::vector<engine::SceneObject*> _leavesLimbs;
     std::vector<engine::Vec3> _leavesLimbsStartPosition;

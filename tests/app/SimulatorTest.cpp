@@ -141,11 +141,59 @@ TEST_F(SimulatorTest, SummaryIsOneJsonLineWithEveryField) {
     std::string line = out.str();
     for (const char* key : {"steps", "sim_seconds", "wall_seconds", "realtime_factor", "distance_m", "max_speed_ms",
                             "air_time_s", "longest_air_s", "landings", "max_gear", "final_position", "final_status",
-                            "nan_detected", "out_of_world", "fall_throughs", "tricks_seen"}) {
+                            "nan_detected", "out_of_world", "fall_throughs", "tricks_seen", "tricks_landed",
+                            "runs_finished", "runs_abandoned", "run_time_s", "run_splits_s"}) {
         EXPECT_NE(line.find(std::string("\"") + key + "\""), std::string::npos) << key;
     }
     EXPECT_EQ(sim.Summary().steps, 50);
     EXPECT_EQ(sim.Summary().finalStatus, 3);  // standing on both wheels
+}
+
+// The jump ride lands a manual, then a back flip with a spin; the plain pedal down the jump ground
+// runs its course from the start gate to the finish.
+TEST_F(SimulatorTest, TheSummaryNamesTheLandedTricksAndTheRunsTimeAndSplits) {
+    App::SimOptions tricks = Options("jump", 12.0);
+    tricks.inputFile = std::string(LOAMLINE_SOURCE_DIR) + "/tests/app/JumpRide.json";
+    App::Simulator ride(tricks);
+    std::ostringstream out;
+    std::string message;
+    ASSERT_EQ(ride.Run(out, message), App::Simulator::kExitOk) << message;
+    ASSERT_EQ(ride.Summary().tricksLanded.size(), 2u);
+    EXPECT_EQ(ride.Summary().tricksLanded[0].rfind("Manual ", 0), 0u) << ride.Summary().tricksLanded[0];
+    EXPECT_EQ(ride.Summary().tricksLanded[1], "Backflip + 360");
+
+    App::SimOptions run = Options("jump", 12.0);
+    run.inputFile = std::string(LOAMLINE_SOURCE_DIR) + "/tests/app/JumpRun.json";
+    run.summary = true;
+    App::Simulator timed(run);
+    std::ostringstream line;
+    ASSERT_EQ(timed.Run(line, message), App::Simulator::kExitOk) << message;
+    const App::SimSummary& m = timed.Summary();
+    EXPECT_EQ(m.runsFinished, 1);
+    EXPECT_EQ(m.runsAbandoned, 0);
+    ASSERT_EQ(m.runSplits.size(), 3u);
+    EXPECT_NEAR(m.runSplits[0] + m.runSplits[1] + m.runSplits[2], m.runSeconds, 1e-9);
+    EXPECT_NE(line.str().find("\"run_splits_s\": ["), std::string::npos);
+}
+
+// Run times count physics steps: the frame clock never changes them.
+TEST_F(SimulatorTest, ARunsTimeAndSplitsAreTheSameAtEveryFrameRate) {
+    std::vector<double> reference;
+    for (auto [low, high] : {std::pair{50.0, 50.0}, std::pair{30.0, 30.0}, std::pair{144.0, 144.0}, std::pair{10.0, 1000.0}}) {
+        App::SimOptions o = Options("jump", 12.0);
+        o.inputFile = std::string(LOAMLINE_SOURCE_DIR) + "/tests/app/JumpRun.json";
+        o.fpsLow = low;
+        o.fpsHigh = high;
+        App::Simulator sim(o);
+        std::ostringstream out;
+        std::string message;
+        ASSERT_EQ(sim.Run(out, message), App::Simulator::kExitOk) << message;
+        std::vector<double> times = sim.Summary().runSplits;
+        times.push_back(sim.Summary().runSeconds);
+        if (reference.empty()) reference = times;
+        EXPECT_EQ(times, reference) << low << "-" << high << " Hz";
+    }
+    EXPECT_EQ(reference.size(), 4u);
 }
 
 TEST_F(SimulatorTest, AnUnreadableOrMalformedRideIsAUsageError) {

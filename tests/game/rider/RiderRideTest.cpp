@@ -276,10 +276,9 @@ TEST(RiderRide, TheBodySpringSwaysAfterADropAndSettlesWithoutDrift) {
         rig.Step();
         const Vec3 offset = rig.biker->riderSpring.getLocalTransform().Position;
         offsets.push_back(engine::Magnitude(offset));
-        // The position joint's own offset (the inner body's origin also swings with the rotation).
-        const auto& spring = rig.biker->riderSpring;
-        const Vec3 joint = spring.trackedCopyRB->GetTransform().InverseTransformPoint(spring.positionRB->Position());
-        widest = std::max({widest, std::fabs(joint.x), std::fabs(joint.y), std::fabs(joint.z)});
+        // The sway's own offset (the body's origin also swings with its tilt).
+        const Vec3 sway = rig.biker->riderSpring.SwayOffset();
+        widest = std::max({widest, std::fabs(sway.x), std::fabs(sway.y), std::fabs(sway.z)});
         if (offsets.back() > peak) {
             peak = offsets.back();
             peakStep = i;
@@ -297,8 +296,8 @@ TEST(RiderRide, TheBodySpringSwaysAfterADropAndSettlesWithoutDrift) {
     std::printf("body spring: peak %.3f m, below 10 %% of it %.2f s after the peak (tuning settles in %.2f s)\n",
                 peak, settledAfter, settle);
     EXPECT_GT(peak, 0.01f) << "it sways";
-    // The soft limit gives a little under the landing's jolt (the bike stops 3 m/s in a few steps).
-    EXPECT_LE(widest, 1.5f * tuning.springLimit) << "about its limit along each axis";
+    // Held at its limit along each axis, however hard the landing.
+    EXPECT_LE(widest, tuning.springLimit + 1e-4f) << "within its limit along each axis";
     EXPECT_LT(settledAfter, 3.0f * settle);
     EXPECT_LT(offsets.back(), 0.005f) << "no drift";
     rig.Run(3.0f);

@@ -4,6 +4,8 @@
 // a virtual gamepad, one physics step per frame: the scenario the bike tests assert on and the
 // benchmarks time.
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -150,5 +152,38 @@ private:
         input->QueueValue(path, engine::InputValue::Float(v), input->ClockTime());
     }
 };
+
+// The jump ground's run-up: pedals whenever the bike is slower than `speed` until it is 28 m down
+// the ground (12 m before the lip), then coasts.
+inline void RunUpHolding(BikeRig& rig, float speed) {
+    rig.Run(0.5f);
+    ASSERT_TRUE(rig.RunUntil(
+        [&] {
+            rig.Pedal(rig.ForwardSpeed() < speed ? 1.0f : 0.0f);
+            return rig.body->Position().z > 28.0f;
+        },
+        40.0f));
+    rig.Pedal(0.0f);
+}
+
+// Crouch on the approach (tap, press again and hold), hold the stick at (whip, pitch), let go of
+// the jump just before the lip and of the stick at take-off. The run-up holds 10.5 m/s, which the
+// crouched coast and the kicker turn into a take-off near 8.4 m/s and a second of air: the flip and
+// spin rates are sized for that, and 190 m of full pedal would arrive near top speed instead.
+inline void PreloadedTakeOff(BikeRig& rig, float whip, float pitch, const std::function<void()>& crouched = {}) {
+    constexpr float kApproachSpeed = 10.5f;
+    RunUpHolding(rig, kApproachSpeed);
+    rig.JumpButton(true);
+    rig.Step(3);
+    rig.JumpButton(false);
+    rig.Step(3);
+    rig.JumpButton(true);
+    rig.AirStick(whip, pitch);
+    rig.Step(48);
+    if (crouched) crouched();
+    rig.JumpButton(false);  // held longer than 0.75 s: performed, the crouch ends
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Status() == 0; }, 3.0f));
+    rig.AirStick(0.0f, 0.0f);
+}
 
 }  // namespace bikerig

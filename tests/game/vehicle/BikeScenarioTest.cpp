@@ -13,6 +13,8 @@
 namespace {
 
 using bikerig::BikeRig;
+using bikerig::PreloadedTakeOff;
+using bikerig::RunUpHolding;
 using Scripts::Colliders::SurfaceType;
 using Scripts::Vehicle::TrickType;
 
@@ -207,16 +209,6 @@ TEST(BikeScenario, KickerLaunchesAndTheLandingIsPredictedAtTakeoff) {
 // centre of mass on the way.
 // From the spawn 160 m before the kicker, pedal whenever slower than `speed` until 12 m before its
 // lip, then coast.
-void RunUpHolding(BikeRig& rig, float speed) {
-    rig.Run(0.5f);
-    ASSERT_TRUE(rig.RunUntil(
-        [&] {
-            rig.Pedal(rig.ForwardSpeed() < speed ? 1.0f : 0.0f);
-            return rig.body->Position().z > 28.0f;
-        },
-        40.0f));
-    rig.Pedal(0.0f);
-}
 
 TEST(BikeScenario, TheAirTimePredictedAtTakeoffIsFlownAtEverySpeed) {
     for (float approach : {7.0f, 8.5f, 10.0f, 11.0f}) {
@@ -282,26 +274,6 @@ TEST(BikeScenario, JumpSceneFromAStandstillFliesASecondAndLandsOnTheFace) {
     EXPECT_EQ(rig.Status() & 3, 3);
     EXPECT_GT(rig.Up().y, 0.99f);
     EXPECT_GT(rig.ForwardSpeed(), 6.0f) << "rolls on down the run-out";
-}
-
-// Crouch on the approach (tap, press again and hold), hold the stick at (whip, pitch), let go of
-// the jump just before the lip and of the stick at take-off. The run-up holds 10.5 m/s, which the
-// crouched coast and the kicker turn into a take-off near 8.4 m/s and a second of air: the flip and
-// spin rates are sized for that, and 190 m of full pedal would arrive near top speed instead.
-void PreloadedTakeOff(BikeRig& rig, float whip, float pitch, const std::function<void()>& crouched = {}) {
-    constexpr float kApproachSpeed = 10.5f;
-    RunUpHolding(rig, kApproachSpeed);
-    rig.JumpButton(true);
-    rig.Step(3);
-    rig.JumpButton(false);
-    rig.Step(3);
-    rig.JumpButton(true);
-    rig.AirStick(whip, pitch);
-    rig.Step(48);
-    if (crouched) crouched();
-    rig.JumpButton(false);  // held longer than 0.75 s: performed, the crouch ends
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.Status() == 0; }, 3.0f));
-    rig.AirStick(0.0f, 0.0f);
 }
 
 TEST(BikeScenario, PreloadedJumpWithPitchFlipsAtTakeoff) {
