@@ -35,6 +35,7 @@
 #include "game/ui/ControlsAutoHide.h"
 #include "game/camera/Cameras.h"
 #include "game/replay/RideRecorder.h"
+#include "game/runs/TimedRuns.h"
 #include "game/vehicle/Bike.h"
 
 namespace App {
@@ -193,6 +194,15 @@ void Game::StartRecording() {
     } catch (const engine::Error& e) {
         std::fprintf(stderr, "loamline: the ride is not recorded: %s\n", e.what());
     }
+}
+
+void Game::KeepBestRide() {
+    // A timed run that became the best keeps the ride it was ridden in out of the rotation.
+    if (!_recorder || _keptBest || !_world->HasRide()) return;
+    const Scripts::Runs::TimedRuns* runs = _world->Session().Runs();
+    if (!runs || runs->State() != Scripts::Runs::RunState::Finished || !runs->FinishedBest()) return;
+    _recorder->KeepAsBest(Scripts::Replay::RideLibrary(_ridesFolder));
+    _keptBest = true;
 }
 
 void Game::ConnectInput() {
@@ -490,6 +500,7 @@ int Game::Run() {
 
         const auto start = Clock::now();
         _world->Frame(dt);
+        KeepBestRide();
         const double cpu = std::chrono::duration<double>(Clock::now() - start).count();
         if (_options.bench) {
             _cpuFrameSeconds.push_back(cpu);

@@ -71,6 +71,7 @@ private:
     void PrintBench() const;
     void BuildWorld();
     void StartRecording();
+    void KeepBestRide();
     bool OnReplayEvent(const void* sdlEvent);
     void ApplyReplayTimeScale();
     void UpdateTimeline();
@@ -95,6 +96,7 @@ private:
     float _replaySpeed = 1.0f;
     bool _replayPlaying = true;
     bool _orbiting = false;  // the mouse drags the orbit view
+    bool _keptBest = false;  // this ride's recording is kept as a personal best's
     std::chrono::steady_clock::time_point _launched = std::chrono::steady_clock::now();
     bool _reportedFirstRide = false;
     bool _paused = false;

@@ -52,6 +52,8 @@ public:
     // Closes the events and writes the end; nothing more can be added.
     void Close(double endTime, const engine::Vec3& endPosition);
     const std::filesystem::path& File() const { return _file; }
+    // The file was renamed while open (it goes on being written under its new name).
+    void Moved(std::filesystem::path file) { _file = std::move(file); }
     size_t EventCount() const { return _count; }
 
 private:

@@ -26,6 +26,8 @@ RideRecorder::RideRecorder(engine::Runtime& runtime, engine::InputSystem& input,
 
 RideRecorder::~RideRecorder() { Close(); }
 
+void RideRecorder::KeepAsBest(const RideLibrary& library) { _writer->Moved(library.KeepAsBest(_writer->File())); }
+
 void RideRecorder::Close() {
     if (_closed) return;
     _closed = true;

@@ -32,6 +32,8 @@ public:
     void Close();
     // Where the ride is being written (it moves when kept as a personal best).
     const std::filesystem::path& File() const { return _writer->File(); }
+    // Keeps this ride for good (a personal best was ridden in it); it goes on being recorded.
+    void KeepAsBest(const RideLibrary& library);
 
 private:
     engine::Runtime& _runtime;
