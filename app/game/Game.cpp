@@ -107,28 +107,12 @@ Game::Game(const GameOptions& options) : _options(options) {
     _app = std::make_unique<engine::Application>(settings);
     engine::Shader::SetVersionLine(_app->GetWindow().GlslVersionLine());
 
-    const std::filesystem::path prefsFile = engine::PreferenceStore::ChooseFile(_options.prefsFile, PlatformPrefsFolder());
-    _ridesFolder = RidesFolder(prefsFile);
+    _prefsFile = engine::PreferenceStore::ChooseFile(_options.prefsFile, PlatformPrefsFolder());
+    _ridesFolder = RidesFolder(_prefsFile);
     if (_ride) {
-        // The ride's own riding settings, in memory only: watching never changes the player's.
-        engine::PreferenceStore& store = engine::PreferenceStore::Instance();
-        const engine::PreferenceStore player(prefsFile);
-        for (const char* key : kViewerFloatKeys) {
-            if (player.HasKey(key)) store.SetFloat(key, player.GetFloat(key));
-        }
-        for (const char* key : kViewerIntKeys) {
-            if (player.HasKey(key)) store.SetInt(key, player.GetInt(key));
-        }
-        store.SetInt("ControlsTutorialCompleted", 1);
-        for (const auto& [key, value] : _ride->header.preferences) {
-            if (key == "ControlsType") {
-                store.SetInt(key, static_cast<int>(value));
-            } else {
-                store.SetFloat(key, value);
-            }
-        }
+        UseReplayPreferences();
     } else {
-        engine::PreferenceStore::OpenInstance(prefsFile);
+        engine::PreferenceStore::OpenInstance(_prefsFile);
     }
     engine::PreferenceStore& prefs = engine::PreferenceStore::Instance();
     if (!offline) _app->SetTargetFrameRate(prefs.GetInt("TargetFPS", 60));
@@ -160,6 +144,10 @@ Game::Game(const GameOptions& options) : _options(options) {
         world.app.TargetFrameRate = [this] { return _app->TargetFrameRate(); };
     }
     world.app.Quit = [this] { _app->Quit(); };
+    world.keptRides = [this] { return KeptRides(); };
+    world.watch = [this](const std::filesystem::path& file) { _pendingSwitch = file; };
+    if (_ride) world.rideAgain = [this] { _pendingSwitch = std::filesystem::path(); };
+    _rideScene = _ride ? std::string(Content::RidingSceneNames::kPark) : _options.scene;
     _worldOptions = world;
     _recording = std::move(recording);
     BuildWorld();
@@ -171,6 +159,91 @@ Game::Game(const GameOptions& options) : _options(options) {
     _app->AddEventListener([this](const SDL_Event& e) { OnEvent(&e); });
     _app->RegisterOnPause([this](bool paused) { SetPaused(paused); });
     _app->RegisterOnSave([] { engine::PreferenceStore::Instance().Flush(); });
+}
+
+void Game::UseReplayPreferences() {
+    engine::PreferenceStore& store = engine::PreferenceStore::Instance();
+    store.Close();
+    const engine::PreferenceStore player(_prefsFile);
+    for (const char* key : kViewerFloatKeys) {
+        if (player.HasKey(key)) store.SetFloat(key, player.GetFloat(key));
+    }
+    for (const char* key : kViewerIntKeys) {
+        if (player.HasKey(key)) store.SetInt(key, player.GetInt(key));
+    }
+    store.SetInt("ControlsTutorialCompleted", 1);
+    for (const auto& [key, value] : _ride->header.preferences) {
+        if (key == "ControlsType") {
+            store.SetInt(key, static_cast<int>(value));
+        } else {
+            store.SetFloat(key, value);
+        }
+    }
+}
+
+std::vector<Content::Ui::KeptRideEntry> Game::KeptRides() const {
+    std::vector<Content::Ui::KeptRideEntry> rides;
+    const Scripts::Replay::RideLibrary library(_ridesFolder);
+    for (const Scripts::Replay::RideLibrary::Entry& entry : library.List()) {
+        // The one being recorded is not finished.
+        if (_recorder && entry.file == _recorder->File()) continue;
+        std::string caption;
+        try {
+            const Scripts::Replay::RideHeader h = Scripts::Replay::RideFile::LoadHeader(entry.file);
+            std::string when = h.recordedAt;  // "2026-12-25T01:02:03Z"
+            if (when.size() == 20 && when[10] == 'T') when = when.substr(0, 10) + "  " + when.substr(11, 8) + " UTC";
+            caption = when + "   " + h.scene;
+        } catch (const engine::Error&) {
+            caption = entry.file.filename().string() + "   (unreadable)";
+        }
+        if (entry.best) caption += "   (best)";
+        rides.push_back({entry.file, caption});
+    }
+    return rides;
+}
+
+void Game::SwitchRide(const std::filesystem::path& file) {
+    std::optional<Scripts::Replay::RideFile> ride;
+    if (!file.empty()) {
+        try {
+            ride = Scripts::Replay::RideFile::Load(file);
+            CheckPlayable(*ride, file.filename().string());
+        } catch (const engine::Error& e) {
+            std::fprintf(stderr, "loamline: %s\n", e.what());
+            return;
+        }
+    }
+    // The ride going on ends here: its recording closes with where it ended.
+    _recorder.reset();
+    _replay.reset();
+    _sdlInput.reset();
+    _orbitView = nullptr;
+    _timeline = {};
+    _keptBest = false;
+    _replayPlaying = true;
+    _replaySpeed = 1.0f;
+    _world.reset();
+    _ride = std::move(ride);
+    _options.replayFile = file.string();
+    _worldOptions.startup = false;
+    if (_ride) {
+        UseReplayPreferences();
+        _options.scene = _ride->header.scene;
+        Content::SpawnPose spawn;
+        spawn.position = _ride->header.startPosition;
+        spawn.yawDegrees = _ride->header.startYawDegrees;
+        spawn.groundNormal = _ride->header.startGroundNormal;
+        _worldOptions.spawn = spawn;
+        _worldOptions.rideAgain = [this] { _pendingSwitch = std::filesystem::path(); };
+    } else {
+        engine::PreferenceStore::OpenInstance(_prefsFile);
+        _options.scene = _rideScene;
+        _worldOptions.spawn.reset();
+        _worldOptions.rideAgain = nullptr;
+    }
+    _worldOptions.scene = _options.scene;
+    BuildWorld();
+    _world->SetOutputSize(_app->GetWindow().PixelWidth(), _app->GetWindow().PixelHeight());
 }
 
 void Game::BuildWorld() {
@@ -501,6 +574,11 @@ int Game::Run() {
         const auto start = Clock::now();
         _world->Frame(dt);
         KeepBestRide();
+        if (_pendingSwitch) {
+            const std::filesystem::path file = *_pendingSwitch;
+            _pendingSwitch.reset();
+            SwitchRide(file);
+        }
         const double cpu = std::chrono::duration<double>(Clock::now() - start).count();
         if (_options.bench) {
             _cpuFrameSeconds.push_back(cpu);

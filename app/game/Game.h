@@ -72,6 +72,12 @@ private:
     void BuildWorld();
     void StartRecording();
     void KeepBestRide();
+    // The riding settings of the kept ride being watched, in a store that is never written; the
+    // sound and picture settings from the player's file.
+    void UseReplayPreferences();
+    // Between frames: watch the kept ride `file`, or ride again when it is empty.
+    void SwitchRide(const std::filesystem::path& file);
+    std::vector<Content::Ui::KeptRideEntry> KeptRides() const;
     bool OnReplayEvent(const void* sdlEvent);
     void ApplyReplayTimeScale();
     void UpdateTimeline();
@@ -97,6 +103,9 @@ private:
     bool _replayPlaying = true;
     bool _orbiting = false;  // the mouse drags the orbit view
     bool _keptBest = false;  // this ride's recording is kept as a personal best's
+    std::filesystem::path _prefsFile;
+    std::string _rideScene;  // the scene a ride (not a replay) is ridden on
+    std::optional<std::filesystem::path> _pendingSwitch;  // asked for from the menu, done after the frame
     std::chrono::steady_clock::time_point _launched = std::chrono::steady_clock::now();
     bool _reportedFirstRide = false;
     bool _paused = false;

@@ -150,6 +150,9 @@ void GameWorld::BuildRideViews() {
 Content::Ui::RidingMenuOptions GameWorld::MenuOptions() const {
     Content::Ui::RidingMenuOptions o;
     o.app = _options.app;
+    o.keptRides = _options.keptRides;
+    o.watch = _options.watch;
+    o.rideAgain = _options.rideAgain;
     o.pauseAudio = [this](bool paused) { _session->Audio().SetPaused(paused); };
     o.blur = [this](float strength) { _blur->Volume().SetStrenght(strength); };
     // The first ride's tutorial opens when the scene loader's last fade-in has uncovered the ride;

@@ -45,6 +45,10 @@ struct GameWorldOptions {
     // is built once the scene has loaded. Otherwise the ride is built at once.
     bool startup = false;
     Scripts::UI::ApplicationControls app;  // what the settings reach of the window's app
+    // The menu's replays screen: the kept rides, watching one, riding again from a replay.
+    std::function<std::vector<Content::Ui::KeptRideEntry>()> keptRides;
+    std::function<void(const std::filesystem::path&)> watch;
+    std::function<void()> rideAgain;
     std::filesystem::path runsFolder;      // where best runs are kept; empty: for this ride only
 };
 
