@@ -39,9 +39,9 @@ SceneObject& ScreenPanel(SceneObject& screen, Vec2 size, const std::string& titl
     return TitledPanel(screen, "Panel", size, title);
 }
 
-// The replays screen slides in from the right like the settings: Back, then the kept rides.
-void BuildReplays(RidingMenu& menu, SceneObject& canvas, const RidingMenuOptions& options) {
-    SceneObject& screenObject = UiNode(canvas, "Replays");
+// A full-screen page of the menu that slides in from the right and back out.
+AnimatedNavigationScreen& SlidingScreen(SceneObject& canvas, const std::string& name) {
+    SceneObject& screenObject = UiNode(canvas, name);
     RectOf(screenObject).Stretch();
     auto& screen = screenObject.AddComponent<AnimatedNavigationScreen>();
     auto slideIn = std::make_shared<NavigationAnimation>();
@@ -54,6 +54,13 @@ void BuildReplays(RidingMenu& menu, SceneObject& canvas, const RidingMenuOptions
     slideOut->ToVisible = false;
     slideOut->PositionDelta = Vec2(0.25f, 0.0f);
     screen.HideAnimation = slideOut;
+    return screen;
+}
+
+// The replays screen slides in from the right like the settings: Back, then the kept rides.
+void BuildReplays(RidingMenu& menu, SceneObject& canvas, const RidingMenuOptions& options) {
+    auto& screen = SlidingScreen(canvas, "Replays");
+    SceneObject& screenObject = screen.Object();
     SceneObject& panel = ScreenPanel(screenObject, Vec2(760.0f, 620.0f), "Replays");
     engine::SceneObject* canvasObject = &canvas;
     auto& back = MenuButton(panel, "Back", "Back", [canvasObject] {
@@ -264,19 +271,8 @@ RidingMenu BuildRidingMenu(const RidingHud& hud, const RidingMenuOptions& option
     menu.menuScreen = &menuScreen;
 
     // The settings, sliding in from the right.
-    SceneObject& settingsObject = UiNode(canvas, "Settings");
-    RectOf(settingsObject).Stretch();
-    auto& settingsScreen = settingsObject.AddComponent<AnimatedNavigationScreen>();
-    auto slideIn = std::make_shared<NavigationAnimation>();
-    slideIn->AnimatePosition = true;
-    slideIn->AnimateScale = false;
-    slideIn->PositionDelta = Vec2(-0.25f, 0.0f);
-    slideIn->Duration = 0.4f;
-    settingsScreen.ShowAnimation = slideIn;
-    auto slideOut = std::make_shared<NavigationAnimation>(*slideIn);
-    slideOut->ToVisible = false;
-    slideOut->PositionDelta = Vec2(0.25f, 0.0f);
-    settingsScreen.HideAnimation = slideOut;
+    auto& settingsScreen = SlidingScreen(canvas, "Settings");
+    SceneObject& settingsObject = settingsScreen.Object();
     menu.settingsScreen = &settingsScreen;
 
     float y = -96.0f;
