@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "game/runs/RunCourse.h"
 #include "game/runs/RunFile.h"
+#include "game/runs/RunTimes.h"
 #include "game/runs/TimedRuns.h"
 
 namespace {
@@ -37,6 +38,23 @@ RunRecord SampleRun(int steps = 40, int parts = 3) {
         run.track.Add(p);
     }
     return run;
+}
+
+TEST(RunTimes, StepsReadAsMinutesSecondsAndHundredths) {
+    struct Case {
+        int64_t steps;
+        const char* time;
+        const char* delta;
+    } cases[] = {
+        {0, "0:00.00", "+0.00"},     {1, "0:00.02", "+0.02"},   {-42, "0:00.00", "-0.84"},
+        {397, "0:07.94", "+7.94"},   {3000, "1:00.00", "+60.00"}, {18000, "6:00.00", "+360.00"},
+    };
+    for (const Case& c : cases) {
+        if (c.steps >= 0) {
+            EXPECT_EQ(Scripts::Runs::FormatRunTime(c.steps, 0.02), c.time) << c.steps;
+        }
+        EXPECT_EQ(Scripts::Runs::FormatRunDelta(c.steps, 0.02), c.delta) << c.steps;
+    }
 }
 
 struct Folder {
@@ -75,6 +93,22 @@ TEST(RunFile, TheHandWrittenSeedReads) {
     EXPECT_EQ(run.totalSteps, 2);
     EXPECT_EQ(run.track.Size(), 3u);
     EXPECT_FLOAT_EQ(run.track.BikeAt(2).position.z, 0.6f);
+}
+
+// A save that cannot be written (here the temporary's name is taken by a folder) throws naming the
+// file and leaves the stored run as it was.
+TEST(RunFile, AFailedSaveLeavesTheStoredRunAsItWas) {
+    Folder folder;
+    const std::filesystem::path file = folder.path / "jump.run";
+    RunFile::Save(file, SampleRun(40));
+    std::filesystem::create_directories(folder.path / "jump.run.new");
+    try {
+        RunFile::Save(file, SampleRun(30));
+        ADD_FAILURE() << "saved through a folder";
+    } catch (const engine::DataError& e) {
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(RunFile::Load(file, "jump", 0.02).totalSteps, 40);
 }
 
 struct Damage {
