@@ -458,6 +458,21 @@ bool Game::OnReplayEvent(const void* sdlEvent) {
             default: return false;
         }
     }
+    // The mouse works the menu as one finger (there are no on-screen controls to reach).
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION) {
+        const bool motion = e.type == SDL_MOUSEMOTION;
+        const int x = motion ? e.motion.x : e.button.x;
+        const int y = motion ? e.motion.y : e.button.y;
+        if (motion || e.button.button == SDL_BUTTON_LEFT) {
+            const engine::PointerPhase phase = motion ? engine::PointerPhase::Move
+                                               : e.type == SDL_MOUSEBUTTONDOWN ? engine::PointerPhase::Down
+                                                                               : engine::PointerPhase::Up;
+            _world->Ui().Events().DispatchWindow(
+                -1, phase, ToWindowPixels(engine::Vec2(static_cast<float>(x), static_cast<float>(y)), false), _app->Now(),
+                motion ? 0 : SDL_BUTTON_LEFT);
+            _world->Ui().Events().TakeUnhandled();
+        }
+    }
     // The orbit view: drag with the left button to turn round the bike, the wheel to come closer.
     if (!_orbitView || !_orbitView->Enabled()) return false;
     if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) _orbiting = true;
@@ -538,6 +553,11 @@ void Game::SeekReplay(double seconds) {
 
 void Game::UpdateTimeline() {
     if (!_ride || !_timeline.root) return;
+    // Nothing on the screen rides a replay: the riding controls go (the settings turn the chosen
+    // layout on as they load), the menu button stays.
+    for (engine::SceneObject* layout : {_world->Hud().touchLayout, _world->Hud().tiltLayout}) {
+        if (layout && layout->ActiveSelf()) layout->SetActive(false);
+    }
     // A menu stops the game and gives it back at full speed; the replay keeps its own.
     const float scale = _world->GetRuntime().GetTime().TimeScale();
     if (scale > 0.0f && scale != (_replayPlaying ? _replaySpeed : 0.0f)) ApplyReplayTimeScale();
