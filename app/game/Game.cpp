@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include "app/game/DevOverlay.h"
 #include "app/game/GameWorld.h"
@@ -57,7 +58,18 @@ constexpr double kSeekStepSeconds = 5.0;  // the arrow keys' jump along the time
 // come from the ride's header, in a store that is never written.
 constexpr const char* kViewerFloatKeys[] = {"MasterVolume", "BikeVolume", "EnvironmentVolume", "RiderVolume",
                                             "ScreenResolution"};
-constexpr const char* kViewerIntKeys[] = {"TargetFPS", "TextureResolution", "GrassDensity"};
+constexpr const char* kViewerIntKeys[] = {"TargetFPS", "TextureResolution", "GrassDensity", "RenderQuality"};
+
+// One frame in this many is drawn with its passes timed (and left out of the frame figures).
+constexpr int kBenchTimedFrameEvery = 5;
+
+// CPU time of every thread of the process (the software rasteriser's too), in seconds: on a
+// shared machine a steadier measure of a frame's work than the clock on the wall.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 std::filesystem::path PlatformPrefsFolder() {
     char* path = SDL_GetPrefPath("Loamline", "Loamline");
@@ -131,7 +143,11 @@ Game::Game(const GameOptions& options) : _options(options) {
     // Every ride runs its input on the ride's own clock, step by step, so that what is recorded
     // plays back exactly: live devices' events reach the physics step that follows them.
     world.inputOnGameTime = true;
-    world.renderer = engine::QualitySettings(*engine::ParseRenderQuality(_options.quality));
+    // The menu applies the stored quality when the ride starts; one from the command line holds
+    // for this run without being stored.
+    const std::optional<engine::RenderQuality> quality = engine::ParseRenderQuality(_options.quality);
+    world.renderer = engine::QualitySettings(quality.value_or(engine::RenderQuality::Medium));
+    world.renderQuality = quality ? static_cast<int>(*quality) : -1;
     world.density = _options.density;
     world.windowDpi = _app->ScreenDensity();
     world.controlsType = prefs.GetInt("ControlsType", 0) == 1 ? 1 : 0;
@@ -583,6 +599,8 @@ int Game::Run() {
     const bool offline = _options.frames > 0;
     double last = _app->Now();
     int frame = 0;
+    Clock::time_point frameStart{};
+    bool timedFrame = false;
     while (_app->PumpEvents()) {
         if (_sdlInput) _sdlInput->PollSensors();
         const double now = _app->Now();
@@ -592,6 +610,13 @@ int Game::Run() {
         UpdateTimeline();
 
         const auto start = Clock::now();
+        if (_options.bench) _processCpuSeconds.push_back(ProcessCpuSeconds());
+        if (_options.bench && frameStart != Clock::time_point{} && !timedFrame) {
+            _wholeFrameSeconds.push_back(std::chrono::duration<double>(start - frameStart).count());
+        }
+        frameStart = start;
+        timedFrame = _options.bench && frame % kBenchTimedFrameEvery == kBenchTimedFrameEvery - 1;
+        _world->GetRenderer().SetTimePasses(timedFrame);
         _world->Frame(dt);
         KeepBestRide();
         if (_pendingSwitch) {
@@ -600,7 +625,18 @@ int Game::Run() {
             SwitchRide(file);
         }
         const double cpu = std::chrono::duration<double>(Clock::now() - start).count();
-        if (_options.bench) {
+        if (timedFrame) {
+            const engine::FrameStats& timed = _world->GetRenderer().LastFrameStats();
+            if (timed.timed) {
+                std::vector<double> ms, cpuMs;
+                for (const engine::PassStats& p : timed.passes) {
+                    ms.push_back(p.milliseconds);
+                    cpuMs.push_back(p.cpuMilliseconds);
+                }
+                _passMilliseconds.push_back(std::move(ms));
+                _passCpuMilliseconds.push_back(std::move(cpuMs));
+            }
+        } else if (_options.bench) {
             _cpuFrameSeconds.push_back(cpu);
             _renderSeconds.push_back(_world->LastRenderSeconds());
         }
@@ -675,12 +711,40 @@ void Game::PrintBench() const {
     render /= static_cast<double>(v.size());
     const auto& stats = _world->GetRenderer().LastFrameStats();
     std::printf(
-        "loamline bench: %dx%d, %zu frames, CPU frame %.2f ms mean (drawing %.2f, simulation and scene %.2f), "
+        "loamline bench: %dx%d (scene %dx%d), %zu frames, CPU frame %.2f ms mean (drawing %.2f, simulation and scene %.2f), "
         "%.2f ms p95, %.2f ms max; %d draw calls (%d shadow), %d triangles, %d instances\n",
-        _world->GetRenderer().OutputWidth(), _world->GetRenderer().OutputHeight(), v.size(), mean * 1000.0,
+        _world->GetRenderer().OutputWidth(), _world->GetRenderer().OutputHeight(), _world->GetRenderer().SceneWidth(),
+        _world->GetRenderer().SceneHeight(), v.size(), mean * 1000.0,
         render * 1000.0, (mean - render) * 1000.0, p95 * 1000.0, v.back() * 1000.0, stats.drawCalls,
         stats.shadowDrawCalls, stats.triangles, stats.instances);
-    std::printf("%s", engine::FormatPassTable(stats).c_str());
+    // Start to start, the present and the swap included.
+    std::vector<double> whole(_wholeFrameSeconds.begin() + static_cast<std::ptrdiff_t>(std::min(skip, _wholeFrameSeconds.size())),
+                              _wholeFrameSeconds.end());
+    if (!whole.empty()) {
+        std::sort(whole.begin(), whole.end());
+        double wholeSum = 0.0;
+        for (double s : whole) wholeSum += s;
+        std::printf("  whole frame with present %.2f ms mean, %.2f ms median\n",
+                    wholeSum / static_cast<double>(whole.size()) * 1000.0, whole[whole.size() / 2] * 1000.0);
+    }
+    // The same frames' CPU time summed over all threads (timed frames included).
+    if (_processCpuSeconds.size() > skip + 1) {
+        const double cpuTime = _processCpuSeconds.back() - _processCpuSeconds[skip];
+        std::printf("  CPU time of all threads %.2f ms a frame\n",
+                    cpuTime / static_cast<double>(_processCpuSeconds.size() - 1 - skip) * 1000.0);
+    }
+    // Per pass: the mean over the timed frames, the first ones left out like above.
+    std::vector<double> passMs(static_cast<size_t>(engine::kFramePassCount), 0.0), passCpuMs = passMs;
+    size_t timedCount = 0;
+    for (size_t f = std::min<size_t>(2, _passMilliseconds.size()); f < _passMilliseconds.size(); ++f, ++timedCount) {
+        for (size_t p = 0; p < passMs.size(); ++p) {
+            passMs[p] += _passMilliseconds[f][p];
+            passCpuMs[p] += _passCpuMilliseconds[f][p];
+        }
+    }
+    for (double& ms : passMs) ms /= static_cast<double>(std::max<size_t>(timedCount, 1));
+    for (double& ms : passCpuMs) ms /= static_cast<double>(std::max<size_t>(timedCount, 1));
+    std::printf("%s", engine::FormatPassTable(stats, timedCount > 0 ? &passMs : nullptr, &passCpuMs).c_str());
 }
 
 }  // namespace App

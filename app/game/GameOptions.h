@@ -22,7 +22,7 @@ struct GameOptions {
     bool overlay = false;        // open the developer overlay (F3) from the start
     std::string audioOut;        // with --frames: what the window would have played, as a WAV file
     bool help = false;           // print the usage and exit 0
-    std::string quality = "medium";  // renderer quality preset: low, medium, high
+    std::string quality;  // renderer quality preset for this run: low, medium, high; empty: the stored one
     bool gles = false;           // run on an OpenGL ES 3.0 context (the phones' API)
     float density = 0.0f;        // > 0: the screen's density as a phone gives it (1 = 160 dpi)
     // Start at the initialisation scene and load the park through the loading screen; false with

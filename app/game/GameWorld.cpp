@@ -153,6 +153,7 @@ Content::Ui::RidingMenuOptions GameWorld::MenuOptions() const {
     o.keptRides = _options.keptRides;
     o.watch = _options.watch;
     o.rideAgain = _options.rideAgain;
+    o.renderQuality = _options.renderQuality;
     o.pauseAudio = [this](bool paused) { _session->Audio().SetPaused(paused); };
     o.blur = [this](float strength) { _blur->Volume().SetStrenght(strength); };
     // The first ride's tutorial opens when the scene loader's last fade-in has uncovered the ride;

@@ -37,6 +37,7 @@ struct GameWorldOptions {
     std::filesystem::path dataFolder;  // resolved assets folder
     bool inputOnGameTime = false;      // recorded rides stamp game time; live devices real time
     engine::RendererSettings renderer;
+    int renderQuality = -1;  // the command line's quality for this run (0 low .. 2 high), or -1: the stored one
     float density = 0.0f;  // > 0 overrides the screen's density (1 = 160 dpi)
     float windowDpi = 0.0f;  // what the display reports; 0 when it does not say
     int controlsType = 0;  // "ControlsType": 0 touch, 1 tilt

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "content/ui/UiKit.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -19,6 +20,18 @@
 #include "game/ui/TextButton.h"
 
 namespace Content::Ui {
+
+namespace {
+
+// Phones start at low quality; a desktop at medium.
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+constexpr engine::RenderQuality kDefaultRenderQuality = engine::RenderQuality::Low;
+#else
+constexpr engine::RenderQuality kDefaultRenderQuality = engine::RenderQuality::Medium;
+#endif
+
+}  // namespace
+
 
 using engine::SceneObject;
 using engine::Vec2;
@@ -307,6 +320,9 @@ RidingMenu BuildRidingMenu(const RidingHud& hud, const RidingMenuOptions& option
     menuEntry("Quit", "Quit", [&manager] { manager.Exit(); }, engine::Color{0.45f, 0.16f, 0.14f, 1.0f});
 
     SectionTitle(rows, "Picture");
+    manager.RenderQualitySelector = &SelectorIn(SettingRow(rows, "RenderQuality", "Quality"), {"Low", "Medium", "High"});
+    manager.DefaultRenderQuality = static_cast<int>(kDefaultRenderQuality);
+    manager.RenderQualityForThisRun = options.renderQuality;
     manager.ScreenResolutionSelector = &SliderIn(SettingRow(rows, "ScreenResolution", "Render scale"), 0.25f, 1.0f, false, Percent);
     manager.TextureResolutionSelector = &SelectorIn(SettingRow(rows, "TextureResolution", "Textures"), {"Full", "Half", "Quarter"});
     manager.TargetFPSDropdown = &SelectorIn(SettingRow(rows, "TargetFPS", "Frame rate"), {"30 fps", "60 fps", "90 fps", "120 fps"});

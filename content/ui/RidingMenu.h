@@ -67,6 +67,7 @@ struct RidingMenuOptions {
     std::function<std::vector<KeptRideEntry>()> keptRides;
     std::function<void(const std::filesystem::path&)> watch;
     std::function<void()> rideAgain;  // set while a replay is shown
+    int renderQuality = -1;  // a quality for this run only (0 low .. 2 high), or -1: the stored one
 };
 RidingMenu BuildRidingMenu(const RidingHud& hud, const RidingMenuOptions& options);
 

@@ -167,6 +167,7 @@ StartupScreens BuildStartupScreens(engine::Scene& scene, const StartupOptions& o
     cr.Stretch(engine::Vec4(16.0f, 8.0f, 16.0f, 42.0f));
     auto& ct = changes.AddComponent<engine::Text>();
     ct.fontSize = 15.0f;
+    ct.wrap = true;
     ct.lineSpacing = 1.1f;
     ct.verticalAlign = engine::TextVerticalAlign::Top;
     ct.color = Look::kText;

@@ -238,7 +238,7 @@ MeshData DecalGrid(float width, float length, int across, int along) {
 }
 
 // The start, dressed: marking tape on poles along both edges of the first run, two banners by the
-// start that flutter as the bike passes, tyre tracks draped on the trail, and the scene's cloud
+// start that flutter as the bike passes, tyre tracks and trail signs draped on the trail, and the scene's cloud
 // and grass controllers.
 void DressStart(engine::Scene& scene, const ParkLayout& park, const std::shared_ptr<engine::Material>& material,
                 engine::Renderer* renderer) {
@@ -322,26 +322,60 @@ void DressStart(engine::Scene& scene, const ParkLayout& park, const std::shared_
         flutter.VelocityLimits = Scripts::Utilities::Limit(2.0f, 30.0f);
     }
 
-    // Tyre tracks: strips along the trail a little way down from the start, draped on the ground.
-    auto decal = renderer->CreateMaterial("Decal", Color{1, 1, 1, 1});
-    decal->queue = engine::RenderQueue::Transparent;
-    decal->blend = engine::BlendMode::Alpha;
-    decal->depthWrite = false;
-    decal->castShadows = false;
+    // A decal material: blended over the ground, writing no depth, casting nothing.
+    auto decalMaterial = [renderer](const std::vector<std::string>& defines, const char* name) {
+        auto m = std::make_shared<engine::Material>(renderer->GetShader("Decal", defines), name);
+        m->SetColor("_Color", Color{1, 1, 1, 1});
+        m->queue = engine::RenderQueue::Transparent;
+        m->blend = engine::BlendMode::Alpha;
+        m->depthWrite = false;
+        m->castShadows = false;
+        return m;
+    };
+    // A flat grid 1.5 m over the trail at `at`, its length along the trail, draped on the ground
+    // when it starts.
+    auto addDecal = [&scene, &park](const char* name, const Vec3& at, const Vec3& along, MeshData grid,
+                                    const std::shared_ptr<engine::Material>& material) -> Scripts::MeshManipulation::DecalMeshProjector& {
+        SceneObject& decal = scene.CreateObject(name);
+        decal.transform.SetPosition(Vec3(at.x, park.TerrainHeight(at.x, at.z) + 1.5f, at.z));
+        // Local z up (the projection casts along -z), local y along the trail.
+        decal.transform.SetRotation(engine::LookRotation(engine::kUp, along));
+        auto& mr = decal.AddComponent<engine::MeshRenderer>();
+        mr.mesh = std::make_shared<engine::Mesh>(std::move(grid), name);
+        mr.material = material;
+        mr.castShadows = false;
+        return decal.AddComponent<Scripts::MeshManipulation::DecalMeshProjector>();
+    };
+
+    // Tyre tracks: strips along the trail a little way down from the start.
+    auto tyres = decalMaterial({}, "Decal");
     for (size_t i : {24u, 34u, 44u}) {
         const TrailPoint& p = park.trail[i];
-        SceneObject& tracks = scene.CreateObject("TyreTracks");
-        const Vec3 at = p.position + p.Right() * (i == 34u ? -0.5f : 0.4f);
-        tracks.transform.SetPosition(Vec3(at.x, park.TerrainHeight(at.x, at.z) + 1.5f, at.z));
-        // Local z up (the projection casts along -z), local y along the trail.
-        tracks.transform.SetRotation(engine::LookRotation(engine::kUp, p.tangent));
-        auto& mr = tracks.AddComponent<engine::MeshRenderer>();
-        mr.mesh = std::make_shared<engine::Mesh>(DecalGrid(0.35f, 8.0f, 2, 16), "tyre tracks");
-        mr.material = decal;
-        mr.castShadows = false;
-        auto& projector = tracks.AddComponent<Scripts::MeshManipulation::DecalMeshProjector>();
+        auto& projector = addDecal("TyreTracks", p.position + p.Right() * (i == 34u ? -0.5f : 0.4f), p.tangent,
+                                   DecalGrid(0.35f, 8.0f, 2, 16), tyres);
         projector.Tiling = engine::Vec2(1.0f, 8.0f);
         projector.TracksColor = Color{40.0f / 255.0f, 28.0f / 255.0f, 20.0f / 255.0f, 0.9f};
+    }
+
+    // Trail signs: chevrons painted on the ground pointing the way, on the trail's right where no
+    // feature stands.
+    auto paint = decalMaterial({"TRAIL_SIGN"}, "Trail sign");
+    int signs = 0;
+    for (size_t i = 14; i < park.trail.size() && signs < 4; i += 9) {
+        const TrailPoint& p = park.trail[i];
+        const Vec3 at = p.position + p.Right() * 1.1f;
+        bool clear = true;
+        for (const ParkFeature& f : park.features) {
+            if (glm::length(engine::Vec2(f.position.x - at.x, f.position.z - at.z)) < 12.0f) clear = false;
+        }
+        if (!clear) continue;
+        auto& projector = addDecal("TrailSign", at, p.tangent, DecalGrid(1.2f, 2.2f, 4, 8), paint);
+        projector.Tiling = engine::Vec2(1.0f, 2.0f);
+        projector.TracksFalloff = 1.0f;
+        projector.DecalFalloff = 0.3f;
+        projector.TracksColor = Color{0.96f, 0.93f, 0.86f, 0.85f};
+        ++signs;
+        i += 40;  // the next well down the trail
     }
 }
 

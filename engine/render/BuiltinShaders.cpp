@@ -15,7 +15,7 @@ layout(std140) uniform FrameData {
     vec4 _SunColor;       // rgb, intensity applied
     vec4 _AmbientSky;
     vec4 _AmbientGround;
-    vec4 _FogColor;       // rgb; w: fog density (1/m)
+    vec4 _FogColor;       // rgb (linear light); w: fog density (1/m)
     vec4 _CloudParams;    // xy: cloud drift (uv); z: uv per metre; w: cloud shadow strength
     vec4 _CloudShape;     // x: coverage threshold; y: softness; z: layer height (m); w: unused
     vec4 _ShadowParams;   // x: map texel (uv, across); y: 1 with shadows; z: normal offset (m); w: exposure
@@ -26,41 +26,17 @@ layout(std140) uniform FrameData {
 
 // Colours are authored as they look (sRGB); light adds up in linear space.
 vec3 ToLinear(vec3 c) {
-    return pow(max(c, vec3(0.0)), vec3(2.2));
+    // A close polynomial fit of the display curve: a few multiply-adds instead of a power.
+    c = max(c, vec3(0.0));
+    return c * (c * (c * 0.305306011 + 0.682171111) + 0.012522878);
 }
 
 )";
 
-const char* kLighting = R"(
-uniform highp sampler2DShadow _ShadowMap;
+// The cloud layer and the haze: smooth over tens of metres, so meshes work them out per vertex
+// and hand them to their pixels (vAtmosphere: x the cloud shadow, y the haze's share).
+const char* kAtmosphere = R"(
 uniform sampler2D _CloudTex;
-
-float ShadowTaps(vec3 p, vec2 t) {
-    // One bilinear compare (a 2x2 texel filter) on the cheapest setting.
-    if (_ShadowCascades.z > 0.5) return texture(_ShadowMap, p);
-    // Four bilinear compares at half-texel offsets: a 3x3 texel tent, smooth without banding.
-    return 0.25 * (texture(_ShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z))
-                 + texture(_ShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, p.z))
-                 + texture(_ShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * t, p.z))
-                 + texture(_ShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z)));
-}
-
-// The near cascade where it covers the point (its half of the map), the far one elsewhere.
-float SunShadow(vec3 wp, vec3 n) {
-    if (_ShadowParams.y < 0.5) return 1.0;
-    vec2 t = vec2(_ShadowParams.x, _ShadowCascades.y);
-    vec4 q = vec4(wp + n * _ShadowParams.z, 1.0);
-    vec3 p = (_ShadowMatrix * q).xyz;
-    float half_ = _ShadowCascades.x > 1.5 ? 0.5 : 1.0;
-    float margin = 2.0 * t.x;
-    if (p.x > margin && p.x < half_ - margin && p.y > margin && p.y < 1.0 - margin && p.z < 1.0) {
-        return mix(1.0, ShadowTaps(p, t), _SunDirection.w);
-    }
-    if (_ShadowCascades.x < 1.5) return 1.0;
-    p = (_ShadowMatrix1 * q).xyz;
-    if (p.x <= 0.5 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    return mix(1.0, ShadowTaps(p, t), _SunDirection.w);
-}
 
 float CloudDensity(vec2 uv) {
     float c = texture(_CloudTex, uv).r;
@@ -75,11 +51,55 @@ float CloudShadow(vec3 wp) {
     return 1.0 - _CloudParams.w * CloudDensity(at * _CloudParams.z + _CloudShadowDrift.xy);
 }
 
-// Aerial perspective: distance fades towards the haze colour (linear light).
-vec3 ApplyFog(vec3 c, vec3 wp) {
-    float d = length(wp - _CameraPos.xyz);
-    return mix(c, ToLinear(_FogColor.rgb), 1.0 - exp(-d * _FogColor.w));
+// Aerial perspective: how much of the haze colour lies between the camera and the point.
+float HazeAmount(vec3 wp) {
+    return 1.0 - exp(-length(wp - _CameraPos.xyz) * _FogColor.w);
 }
+
+vec2 Atmosphere(vec3 wp) {
+    return vec2(CloudShadow(wp), HazeAmount(wp));
+}
+
+// Where a point looks up the sun's shadow map in each cascade: pushed out along its normal, so a
+// lit surface does not shadow itself.
+void ShadowCoords(vec3 wp, vec3 n, out vec3 near, out vec3 far) {
+    vec4 q = vec4(wp + n * _ShadowParams.z, 1.0);
+    near = (_ShadowMatrix * q).xyz;
+    far = (_ShadowMatrix1 * q).xyz;
+}
+)";
+
+const char* kLighting = R"(
+uniform highp sampler2DShadow _ShadowMap;
+
+float ShadowTaps(vec3 p, vec2 t) {
+    // One bilinear compare (a 2x2 texel filter) on the cheapest setting.
+    if (_ShadowCascades.z > 0.5) return texture(_ShadowMap, p);
+    // Four bilinear compares at half-texel offsets: a 3x3 texel tent, smooth without banding.
+    return 0.25 * (texture(_ShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z))
+                 + texture(_ShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, p.z))
+                 + texture(_ShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * t, p.z))
+                 + texture(_ShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z)));
+}
+
+// The near cascade where it covers the point (its half of the map), the far one elsewhere. The
+// points in each cascade's map (`near`, `far`) come from the vertices (ShadowCoords): the map is
+// an affine image of the world, so interpolating them is exact.
+float SunShadow(vec3 near, vec3 far) {
+    if (_ShadowParams.y < 0.5) return 1.0;
+    vec2 t = vec2(_ShadowParams.x, _ShadowCascades.y);
+    vec3 p = near;
+    float half_ = _ShadowCascades.x > 1.5 ? 0.5 : 1.0;
+    float margin = 2.0 * t.x;
+    if (p.x > margin && p.x < half_ - margin && p.y > margin && p.y < 1.0 - margin && p.z < 1.0) {
+        return mix(1.0, ShadowTaps(p, t), _SunDirection.w);
+    }
+    if (_ShadowCascades.x < 1.5) return 1.0;
+    p = far;
+    if (p.x <= 0.5 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    return mix(1.0, ShadowTaps(p, t), _SunDirection.w);
+}
+
 
 // Filmic curve (a fit of the usual film response): soft shoulder for the sunlit highlights, a
 // gentle toe, saturation kept in the mid-tones. In and out in linear light.
@@ -88,13 +108,18 @@ vec3 ToneMap(vec3 c) {
     return clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
 }
 
-// Sun, sky and ground light on an albedo given as it looks; the result is tone mapped, linear.
-vec3 Shade(vec3 albedo, vec3 n, vec3 wp) {
-    vec3 a = ToLinear(albedo);
+// Sun, sky and ground light on a linear albedo; the result is tone mapped, linear. `sunlit` is a
+// share of the sun known to reach the point (the terrain's baked shadow), `atmosphere` what
+// Atmosphere() gives for it.
+vec3 ShadeLinear(vec3 a, vec3 n, vec3 shadowNear, vec3 shadowFar, float sunlit, vec2 atmosphere) {
     float ndl = max(dot(n, _SunDirection.xyz), 0.0);
-    float lit = ndl > 0.0 ? SunShadow(wp, n) * CloudShadow(wp) : 0.0;
+    float lit = ndl > 0.0 ? SunShadow(shadowNear, shadowFar) * atmosphere.x * sunlit : 0.0;
     vec3 ambient = mix(_AmbientGround.rgb, _AmbientSky.rgb, n.y * 0.5 + 0.5);
-    return ToneMap(ApplyFog(a * (ambient + _SunColor.rgb * (ndl * lit)), wp));
+    return ToneMap(mix(a * (ambient + _SunColor.rgb * (ndl * lit)), _FogColor.rgb, atmosphere.y));
+}
+// The same on an albedo given as it looks (sRGB).
+vec3 Shade(vec3 albedo, vec3 n, vec3 shadowNear, vec3 shadowFar, vec2 atmosphere) {
+    return ShadeLinear(ToLinear(albedo), n, shadowNear, shadowFar, 1.0, atmosphere);
 }
 )";
 
@@ -116,6 +141,18 @@ layout(location = 8) in vec4 iColor;
 #else
 uniform mat4 _Model;
 #endif
+#ifdef TERRAIN_MORPH
+// The level this draw's chunks are at, and each level's far distance (xyz, m) with the share of
+// it (w) over which a level's own vertices slide onto the next coarser surface (see TerrainChunks).
+uniform float _TerrainLevel;
+uniform vec4 _TerrainMorph;
+#endif
+#ifdef INSTANCED
+// Cross-fade between an instanced model's near and far mesh: x where the fade starts (m from
+// the camera to the instance's origin), y 1 / its width, z 0 off, 1 drawing the near mesh, 2 the far.
+uniform vec4 _LodFade;
+out float vLodFade;
+#endif
 #ifdef SKINNED
 // Linear-blend skinning: up to four bones a vertex, matrices in the model frame times the inverse
 // bind matrices (Renderer::kMaxSkinBones of them).
@@ -127,6 +164,9 @@ out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec2 vAtmosphere;
+out vec3 vShadowNear;
+out vec3 vShadowFar;
 void main() {
 #ifdef INSTANCED
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -141,10 +181,29 @@ void main() {
     model = model * skin;
 #endif
     vec4 wp = model * vec4(aPosition, 1.0);
+#ifdef TERRAIN_MORPH
+    if (abs(aColor.g - _TerrainLevel) < 0.5) {
+        float far = _TerrainLevel < 0.5 ? _TerrainMorph.x : _TerrainLevel < 1.5 ? _TerrainMorph.y : _TerrainMorph.z;
+        float band = far * _TerrainMorph.w;
+        float k = clamp((length(wp.xyz - _CameraPos.xyz) - (far - band)) / max(band, 1e-3), 0.0, 1.0);
+        wp.y += aColor.r * k;
+    }
+#endif
+#ifdef INSTANCED
+    vLodFade = _LodFade.z > 0.5 ? clamp((length(model[3].xyz - _CameraPos.xyz) - _LodFade.x) * _LodFade.y, 0.0, 1.0) : 0.0;
+#endif
     vWorldPos = wp.xyz;
     // The inverse transpose keeps normals perpendicular on stretched parts (hoses, coils).
     vNormal = transpose(inverse(mat3(model))) * aNormal;
     vUv = aUv;
+#ifdef DEPTH_ONLY
+    vAtmosphere = vec2(1.0, 0.0);
+    vShadowNear = vec3(0.0);
+    vShadowFar = vec3(0.0);
+#else
+    vAtmosphere = Atmosphere(wp.xyz);
+    ShadowCoords(wp.xyz, normalize(vNormal), vShadowNear, vShadowFar);
+#endif
     gl_Position = _ViewProj * wp;
 }
 )";
@@ -155,6 +214,25 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec2 vAtmosphere;
+in vec3 vShadowNear;
+in vec3 vShadowFar;
+#ifdef INSTANCED
+uniform vec4 _LodFade;
+in float vLodFade;
+// Inside the cross-fade each pixel is drawn by exactly one of the two meshes: the near one where
+// a 4x4 ordered dither lies at or above the fade, the far one where it lies below.
+void LodDither() {
+    if (_LodFade.z < 0.5) return;
+    ivec2 q = ivec2(mod(gl_FragCoord.xy, 4.0));
+    int i = q.x + q.y * 4;
+    float m[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+    float d = (m[i] + 0.5) / 16.0;
+    if ((_LodFade.z < 1.5) == (d < vLodFade)) discard;
+}
+#else
+void LodDither() {}
+#endif
 )";
 
 const char* kLitFragment = R"(
@@ -162,9 +240,10 @@ uniform vec4 _Color;
 uniform sampler2D _MainTex;
 layout(location = 0) out vec4 oColor;
 void main() {
+    LodDither();
     vec4 albedo = _Color * vColor * texture(_MainTex, vUv);
     vec3 n = normalize(vNormal);
-    oColor = vec4(Shade(albedo.rgb, n, vWorldPos), albedo.a);
+    oColor = vec4(Shade(albedo.rgb, n, vShadowNear, vShadowFar, vAtmosphere), albedo.a);
 }
 )";
 
@@ -176,13 +255,14 @@ uniform sampler2D _MainTex;
 uniform float _TriplanarScale;   // texture tiles per metre
 layout(location = 0) out vec4 oColor;
 void main() {
+    LodDither();
     vec3 n = normalize(vNormal);
     vec3 w = pow(abs(n), vec3(4.0));
     w /= w.x + w.y + w.z;
     vec3 p = vWorldPos * _TriplanarScale;
     vec3 t = texture(_MainTex, p.zy).rgb * w.x + texture(_MainTex, p.xz).rgb * w.y + texture(_MainTex, p.xy).rgb * w.z;
     vec4 albedo = _Color * vColor * vec4(t, 1.0);
-    oColor = vec4(Shade(albedo.rgb, n, vWorldPos), albedo.a);
+    oColor = vec4(Shade(albedo.rgb, n, vShadowNear, vShadowFar, vAtmosphere), albedo.a);
 }
 )";
 
@@ -208,21 +288,19 @@ void main() {
     vec4 w = texture(_Splat, vUv);
     w /= max(w.x + w.y + w.z + w.w, 0.0001);
     vec2 p = vWorldPos.xz;
-    // Most of the ground is one or two layers: only those with weight are read. The gradients come
-    // from outside the branches, so each read picks its mip level as if all four were read.
-    vec2 dx = dFdx(p), dy = dFdy(p);
-    vec3 albedo = vec3(0.0);
-    if (w.x > 0.003) albedo += textureGrad(_Layer0, p / _LayerTiling.x, dx / _LayerTiling.x, dy / _LayerTiling.x).rgb * w.x;
-    if (w.y > 0.003) albedo += textureGrad(_Layer1, p / _LayerTiling.y, dx / _LayerTiling.y, dy / _LayerTiling.y).rgb * w.y;
-    if (w.z > 0.003) albedo += textureGrad(_Layer2, p / _LayerTiling.z, dx / _LayerTiling.z, dy / _LayerTiling.z).rgb * w.z;
-    if (w.w > 0.003) albedo += textureGrad(_Layer3, p / _LayerTiling.w, dx / _LayerTiling.w, dy / _LayerTiling.w).rgb * w.w;
-    oColor = vec4(Shade(albedo, normalize(vNormal), vWorldPos), 1.0);
+    // All four read without branches: a software rasteriser runs both sides of a branch anyway, and
+    // reads outside branches may pick their mip level from the screen's own derivatives, which
+    // are cheaper than given ones.
+    vec3 albedo = texture(_Layer0, p / _LayerTiling.x).rgb * w.x + texture(_Layer1, p / _LayerTiling.y).rgb * w.y
+                + texture(_Layer2, p / _LayerTiling.z).rgb * w.z + texture(_Layer3, p / _LayerTiling.w).rgb * w.w;
+    // The vertex alpha holds the terrain's baked shadow on itself.
+    oColor = vec4(ShadeLinear(ToLinear(albedo), normalize(vNormal), vShadowNear, vShadowFar, vColor.a, vAtmosphere), 1.0);
 }
 )";
 
 const char* kGrassVertex = R"(
 layout(location = 4) in vec4 iPosScale;   // world position of the tuft; w: scale
-layout(location = 5) in vec4 iParams;     // x: yaw (rad); y: brightness (its tint and macro variation); z: wind phase (rad)
+layout(location = 5) in vec4 iParams;     // x: yaw (rad); y: brightness (its tint and macro variation); z: wind phase (rad); w: sunlit share
 uniform vec4 _GrassBase;
 uniform vec4 _GrassTip;
 uniform vec4 _Wind;             // xy: direction (world xz); z: sway (m per m of height); w: rate (rad/s)
@@ -232,7 +310,12 @@ out vec3 vWorldPos;
 out vec3 vNormal;
 out vec4 vColor;
 out float vFade;
+out float vSunlit;
+out vec2 vAtmosphere;
+out vec3 vShadowNear;
+out vec3 vShadowFar;
 void main() {
+    vSunlit = iParams.w;
     float c = cos(iParams.x);
     float s = sin(iParams.x);
     float d = length(iPosScale.xyz - _CameraPos.xyz);
@@ -254,6 +337,8 @@ void main() {
     vColor = mix(_GrassBase, _GrassTip, aUv.y) * aColor * iParams.y;
     vWorldPos = wp;
     vNormal = aNormal;
+    vAtmosphere = Atmosphere(wp);
+    ShadowCoords(wp, aNormal, vShadowNear, vShadowFar);
     gl_Position = _ViewProj * vec4(wp, 1.0);
 }
 )";
@@ -263,6 +348,10 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec4 vColor;
 in float vFade;
+in float vSunlit;
+in vec2 vAtmosphere;
+in vec3 vShadowNear;
+in vec3 vShadowFar;
 uniform float _GrassDither;   // 1: the fade is an ordered dither; 0: it goes to coverage (MSAA)
 layout(location = 0) out vec4 oColor;
 void main() {
@@ -275,7 +364,7 @@ void main() {
     } else if (vFade <= 0.0) {
         discard;
     }
-    oColor = vec4(Shade(vColor.rgb, normalize(vNormal), vWorldPos), vFade);
+    oColor = vec4(ShadeLinear(ToLinear(vColor.rgb), normalize(vNormal), vShadowNear, vShadowFar, vSunlit, vAtmosphere), vFade);
 }
 )";
 
@@ -345,10 +434,12 @@ vec3 Encode(vec3 c) {
     return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
 }
 vec3 At(vec2 uv) {
-    return Encode(texture(_MainTex, uv).rgb);
+    return texture(_MainTex, uv).rgb;
 }
+// Perceived brightness of a linear colour: the square root stands in for the display's curve,
+// close enough to find edges at a fraction of its cost.
 float Luma(vec3 c) {
-    return dot(c, vec3(0.299, 0.587, 0.114));
+    return sqrt(dot(c, vec3(0.299, 0.587, 0.114)));
 }
 void main() {
 #ifdef FXAA
@@ -360,7 +451,7 @@ void main() {
     float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
     float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
     if (hi - lo < max(0.0312, hi * 0.125)) {
-        oColor = vec4(m, 1.0);
+        oColor = vec4(Encode(m), 1.0);
         return;
     }
     vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
@@ -370,9 +461,9 @@ void main() {
     vec3 a = 0.5 * (At(vUv + dir * (1.0 / 3.0 - 0.5)) + At(vUv + dir * (2.0 / 3.0 - 0.5)));
     vec3 b = a * 0.5 + 0.25 * (At(vUv + dir * -0.5) + At(vUv + dir * 0.5));
     float lb = Luma(b);
-    oColor = vec4((lb < lo || lb > hi) ? a : b, 1.0);
+    oColor = vec4(Encode((lb < lo || lb > hi) ? a : b), 1.0);
 #else
-    oColor = vec4(At(vUv), 1.0);
+    oColor = vec4(Encode(At(vUv)), 1.0);
 #endif
 }
 )";
@@ -405,6 +496,9 @@ out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec2 vAtmosphere;
+out vec3 vShadowNear;
+out vec3 vShadowFar;
 void main() {
     vec4 wp = _Model * vec4(aPosition, 1.0);
     vec3 n = normalize(transpose(inverse(mat3(_Model))) * aNormal);
@@ -417,6 +511,8 @@ void main() {
     vNormal = n;
     vUv = aUv;
     vColor = aColor;
+    vAtmosphere = Atmosphere(wp.xyz);
+    ShadowCoords(wp.xyz, n, vShadowNear, vShadowFar);
     gl_Position = _ViewProj * wp;
 }
 )";
@@ -432,31 +528,44 @@ uniform float _Tracks_Falloff;
 uniform float _Decal_Falloff;
 layout(location = 0) out vec4 oColor;
 void main() {
+    float edge = 2.0 * min(min(vUv.x, 1.0 - vUv.x), min(vUv.y, 1.0 - vUv.y));
+    float fade = smoothstep(0.0, 1.0, clamp(edge / max(_Decal_Falloff * 0.5, 0.001), 0.0, 1.0));
+#ifdef TRAIL_SIGN
+    // A trail sign painted on the ground: _Tiling.y chevrons pointing along v (the way to ride),
+    // their strokes' soft edge from _Tracks_Falloff, the paint worn in patches.
+    vec2 q = vec2(vUv.x * 2.0 - 1.0, vUv.y * _Tiling.y);
+    float y = fract(q.y) - 0.75 + abs(q.x) * 0.55;
+    float stroke = 1.0 - smoothstep(0.12, 0.12 + 0.04 * _Tracks_Falloff, abs(y));
+    float paint = stroke * (1.0 - smoothstep(0.8, 0.9, abs(q.x)));
+    float worn = 0.8 + 0.2 * step(0.35, fract(sin(dot(floor(vWorldPos.xz * 9.0), vec2(12.9898, 78.233))) * 43758.5453));
+    vec3 c = Shade(_Tracks_Color.rgb, normalize(vNormal), vShadowNear, vShadowFar, vAtmosphere);
+    oColor = vec4(c, _Tracks_Color.a * paint * worn * fade);
+#else
     vec2 uv = vUv * _Tiling.xy;
     float across = abs(fract(uv.x) - 0.5) * 2.0;
     float tread = pow(clamp(1.0 - across, 0.0, 1.0), max(_Tracks_Falloff, 0.01));
     float knobs = 0.7 + 0.3 * step(0.5, fract(uv.y * 6.0));
-    float edge = 2.0 * min(min(vUv.x, 1.0 - vUv.x), min(vUv.y, 1.0 - vUv.y));
-    float fade = smoothstep(0.0, 1.0, clamp(edge / max(_Decal_Falloff * 0.5, 0.001), 0.0, 1.0));
-    vec3 c = Shade(_Tracks_Color.rgb, normalize(vNormal), vWorldPos);
+    vec3 c = Shade(_Tracks_Color.rgb, normalize(vNormal), vShadowNear, vShadowFar, vAtmosphere);
     oColor = vec4(c, _Tracks_Color.a * tread * knobs * fade);
+#endif
 }
 )";
 
 std::vector<BuiltinShader> Build() {
     std::string block = kFrameBlock;
-    std::string meshInput = block + kMeshAttributes;
-    std::string lit = block + kLighting;
+    std::string atmosphere = block + kAtmosphere;
+    std::string meshInput = atmosphere + kMeshAttributes;
+    std::string lit = atmosphere + kLighting;
     std::string meshLit = lit + kMeshVaryings;
     // The fullscreen shaders that read the block (the sky) get it; the plain copies do not need it.
     return {
         {"Lit", meshInput + kMeshVertex, meshLit + kLitFragment},
-        {"Unlit", meshInput + kMeshVertex, block + kMeshVaryings + kUnlitFragment},
+        {"Unlit", meshInput + kMeshVertex, atmosphere + kMeshVaryings + kUnlitFragment},
         {"Triplanar", meshInput + kMeshVertex, meshLit + kTriplanarFragment},
-        {"Terrain", meshInput + kMeshVertex, meshLit + kTerrainFragment},
+        {"Terrain", std::string("#define TERRAIN_MORPH\n") + meshInput + kMeshVertex, meshLit + kTerrainFragment},
         {"Grass", meshInput + kGrassVertex, lit + kGrassFragment},
         {"Sky", block + kFullscreenVertex, lit + kSkyFragment},
-        {"ShadowCaster", meshInput + kMeshVertex, kShadowFragment},
+        {"ShadowCaster", std::string("#define DEPTH_ONLY\n") + meshInput + kMeshVertex, kShadowFragment},
         {"Blit", kFullscreenVertex, kBlitFragment},
         {"Present", kFullscreenVertex, kPresentFragment},
         {"Blur", kFullscreenVertex, kBlurFragment},

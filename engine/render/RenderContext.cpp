@@ -27,17 +27,44 @@ const char* FramePassName(FramePass pass) {
     return "?";
 }
 
-std::string FormatPassTable(const FrameStats& stats) {
-    std::string out = "  pass          draws  triangles\n";
+std::string FormatPassTable(const FrameStats& stats, const std::vector<double>* milliseconds,
+                            const std::vector<double>* cpuMilliseconds) {
+    const bool timed = milliseconds && milliseconds->size() >= static_cast<size_t>(kFramePassCount);
+    const bool cpu = timed && cpuMilliseconds && cpuMilliseconds->size() >= static_cast<size_t>(kFramePassCount);
+    std::string out = timed ? (cpu ? "  pass          draws  triangles     ms cpu ms\n" : "  pass          draws  triangles     ms\n")
+                            : "  pass          draws  triangles\n";
     char line[96];
+    double total = 0.0, cpuTotal = 0.0;
     for (int i = 0; i < kFramePassCount; ++i) {
         const PassStats& p = stats.passes[static_cast<size_t>(i)];
-        std::snprintf(line, sizeof line, "  %-12s %6d %10d\n", FramePassName(static_cast<FramePass>(i)), p.drawCalls,
+        std::snprintf(line, sizeof line, "  %-12s %6d %10d", FramePassName(static_cast<FramePass>(i)), p.drawCalls,
                       p.triangles);
         out += line;
+        if (timed) {
+            const double ms = (*milliseconds)[static_cast<size_t>(i)];
+            total += ms;
+            std::snprintf(line, sizeof line, " %6.2f", ms);
+            out += line;
+        }
+        if (cpu) {
+            const double ms = (*cpuMilliseconds)[static_cast<size_t>(i)];
+            cpuTotal += ms;
+            std::snprintf(line, sizeof line, " %6.2f", ms);
+            out += line;
+        }
+        out += "\n";
     }
-    std::snprintf(line, sizeof line, "  %-12s %6d %10d\n", "total", stats.drawCalls, stats.triangles);
-    return out + line;
+    std::snprintf(line, sizeof line, "  %-12s %6d %10d", "total", stats.drawCalls, stats.triangles);
+    out += line;
+    if (timed) {
+        std::snprintf(line, sizeof line, " %6.2f", total);
+        out += line;
+    }
+    if (cpu) {
+        std::snprintf(line, sizeof line, " %6.2f", cpuTotal);
+        out += line;
+    }
+    return out + "\n";
 }
 
 ShaderGlobals& RenderContext::Globals() const {

@@ -25,6 +25,8 @@ const char* FramePassName(FramePass pass);
 struct PassStats {
     int drawCalls = 0;
     int triangles = 0;
+    double milliseconds = 0.0;     // finished GL work of the pass, when the frame was timed
+    double cpuMilliseconds = 0.0;  // the CPU time all the process's threads spent on it meanwhile
 };
 
 // What the renderer counts per frame; the app prints it.
@@ -34,11 +36,15 @@ struct FrameStats {
     int triangles = 0;        // triangles submitted (instances counted in full)
     int instances = 0;        // instanced copies drawn (grass tufts, trees)
     int passesExecuted = 0;   // render passes whose Execute ran
+    bool timed = false;       // the passes' milliseconds were measured
     std::array<PassStats, kFramePassCount> passes{};  // the same draws and triangles by pass
     const PassStats& Pass(FramePass p) const { return passes[static_cast<size_t>(p)]; }
 };
-// The frame's draws and triangles by pass, one line each and a total, as --bench prints them.
-std::string FormatPassTable(const FrameStats& stats);
+// The frame's draws and triangles by pass, one line each and a total, as --bench prints them;
+// with `milliseconds` (one per pass, e.g. averaged over timed frames) a time column too, and with
+// `cpuMilliseconds` one of the CPU time of all threads.
+std::string FormatPassTable(const FrameStats& stats, const std::vector<double>* milliseconds = nullptr,
+                            const std::vector<double>* cpuMilliseconds = nullptr);
 
 // One camera's frame as a render pass sees it: its colour target, temporary targets, full-screen
 // copies through a material, and the global shader values.

@@ -12,8 +12,10 @@ RendererSettings QualitySettings(RenderQuality quality, RendererSettings s) {
             s.shadowDistance = 40.0f;
             s.grassDistance = 20.0f;
             s.grassDensity = 0.4f;
-            s.msaaSamples = 0;
-            s.fxaa = true;
+            // Two samples where the context multisamples (phones do it at little cost); none on a
+            // software rasteriser, where FXAA would cost a third of the frame.
+            s.msaaSamples = 2;
+            s.fxaa = false;
             s.terrainLodDistances = {25.0f, 60.0f, 120.0f};
             s.instanceLodDistance = 40.0f;
             s.instanceDrawDistance = 350.0f;

@@ -3,7 +3,9 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 
 #include "engine/core/Errors.h"
 #include "engine/core/Format.h"
@@ -49,6 +51,14 @@ static_assert(sizeof(FrameUniforms) == 4 * 64 + 11 * 16);
 
 Vec4 ToVec4(const Color& c) {
     return Vec4(c.r, c.g, c.b, c.a);
+}
+
+// CPU time of every thread of the process (a software rasteriser's too): what a pass cost, however
+// busy the machine is with other work.
+double ProcessCpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 template <class T>
@@ -129,6 +139,10 @@ Renderer::Renderer(RendererSettings settings) : _settings(settings), _context(*t
     _lineMaterial->queue = RenderQueue::Transparent;
     _lineMesh = std::make_unique<Mesh>(MeshData{}, "lines");
 
+    CreateShadowTarget();
+}
+
+void Renderer::CreateShadowTarget() {
     // The shadow map always exists, so programs that declare it always have a depth texture bound.
     // Two cascades share one map side by side.
     _settings.shadowCascades = std::clamp(_settings.shadowCascades, 1, 2);
@@ -137,6 +151,25 @@ Renderer::Renderer(RendererSettings settings) : _settings(settings), _context(*t
     _shadowTarget =
         std::make_unique<RenderTarget>("shadow map", TargetDescriptor{width, size, false, true, true});
     _globals.SetTexture("_ShadowMap", _shadowTarget->DepthTexture());
+}
+
+void Renderer::ApplyQuality(const RendererSettings& preset) {
+    RendererSettings& s = _settings;
+    const bool shadowMap = s.shadowMapSize != preset.shadowMapSize || s.shadowCascades != preset.shadowCascades;
+    const bool samples = s.msaaSamples != preset.msaaSamples;
+    s.shadowMapSize = preset.shadowMapSize;
+    s.shadowCascades = preset.shadowCascades;
+    s.softShadows = preset.softShadows;
+    s.shadowDistance = preset.shadowDistance;
+    s.grassDistance = preset.grassDistance;
+    s.grassDensity = preset.grassDensity;
+    s.msaaSamples = preset.msaaSamples;
+    s.fxaa = preset.fxaa;
+    s.terrainLodDistances = preset.terrainLodDistances;
+    s.instanceLodDistance = preset.instanceLodDistance;
+    s.instanceDrawDistance = preset.instanceDrawDistance;
+    if (shadowMap) CreateShadowTarget();
+    if (samples) _cameraTarget.reset();  // made again, with the new samples, by the next frame
 }
 
 Renderer::~Renderer() {
@@ -205,6 +238,12 @@ int Renderer::OutputWidth() const {
 }
 int Renderer::OutputHeight() const {
     return _outputTarget ? _outputTarget->Height() : _windowHeight;
+}
+int Renderer::SceneWidth() const {
+    return _cameraTarget ? _cameraTarget->Width() : 0;
+}
+int Renderer::SceneHeight() const {
+    return _cameraTarget ? _cameraTarget->Height() : 0;
 }
 float Renderer::OutputAspect() const {
     return static_cast<float>(OutputWidth()) / static_cast<float>(std::max(OutputHeight(), 1));
@@ -350,7 +389,10 @@ void Renderer::UploadFrameUniforms(const Mat4& viewProj, const Mat4& invViewProj
     }
     u.ambientSky = ToVec4(_settings.ambientSky);
     u.ambientGround = ToVec4(_settings.ambientGround);
-    u.fogColor = Vec4(_settings.fogColor.r, _settings.fogColor.g, _settings.fogColor.b, _settings.fogDensity);
+    // In linear light, as the shaders blend it (converted here once instead of per pixel).
+    auto linear = [](float c) { return std::pow(std::max(c, 0.0f), 2.2f); };
+    u.fogColor = Vec4(linear(_settings.fogColor.r), linear(_settings.fogColor.g), linear(_settings.fogColor.b),
+                      _settings.fogDensity);
     u.cloudParams =
         Vec4(_cloudOffset, 1.0f / std::max(_settings.cloudTileSize, 1.0f), _settings.cloudShadowStrength);
     u.cloudShape =
@@ -466,14 +508,14 @@ void Renderer::RunPassesUpTo(int event) {
         _msaaTarget->ResolveInto(*_cameraTarget);
     }
     FramePass drawing = _pass;
-    _pass = FramePass::Post;
+    SetPass(FramePass::Post);
     while (_nextPass < _queued.size() && _queued[_nextPass]->renderPassEvent <= event) {
         _queued[_nextPass]->Execute(_context);
         ++_stats.passesExecuted;
         ++_nextPass;
         ran = true;
     }
-    _pass = drawing;
+    SetPass(drawing);
     if (ran) {
         // A pass may leave any target bound; the frame goes on where it was drawing. (With MSAA,
         // what a pass before the end writes into the camera target is drawn over by the
@@ -483,9 +525,32 @@ void Renderer::RunPassesUpTo(int event) {
     }
 }
 
+void Renderer::SetPass(FramePass pass) {
+    if (_timePasses && pass != _pass) ChargePassTime();
+    _pass = pass;
+}
+
+void Renderer::ChargePassTime() {
+    // What the pass queued is finished before its clock stops.
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    const double cpu = ProcessCpuMilliseconds();
+    _stats.passes[static_cast<size_t>(_pass)].milliseconds +=
+        std::chrono::duration<double, std::milli>(now - _passStart).count();
+    _stats.passes[static_cast<size_t>(_pass)].cpuMilliseconds += cpu - _passCpuStart;
+    _passStart = now;
+    _passCpuStart = cpu;
+}
+
 void Renderer::Render(double time) {
     if (!_drawing) return;
     _stats = FrameStats{};
+    _stats.timed = _timePasses;
+    if (_timePasses) {
+        glFinish();
+        _passStart = std::chrono::steady_clock::now();
+        _passCpuStart = ProcessCpuMilliseconds();
+    }
     Camera* camera = MainCamera();
     if (!camera) {
         BindOutput();
@@ -511,6 +576,7 @@ void Renderer::Render(double time) {
     if (_shadowsThisFrame) DrawShadows();
     UploadFrameUniforms(_viewProj, glm::inverse(_viewProj));
     _resolved = false;
+    SetPass(FramePass::Terrain);
     DrawTarget().Bind();
     // Desktop GL encodes into sRGB buffers only when asked; ES always does.
     if (!_es) glEnable(GL_FRAMEBUFFER_SRGB);
@@ -530,7 +596,7 @@ void Renderer::Render(double time) {
 
     // Scale the camera target to the output (bilinear when the render scale is below 1), encoded
     // for the display, through FXAA when there is no MSAA.
-    _pass = FramePass::Post;
+    SetPass(FramePass::Post);
     if (!_es) glDisable(GL_FRAMEBUFFER_SRGB);
     BindOutput();
     glDisable(GL_DEPTH_TEST);
@@ -545,6 +611,7 @@ void Renderer::Render(double time) {
 
     for (RenderPass* p : _queued) p->OnCameraCleanup(_context);
     _context.EndCamera();
+    if (_timePasses) ChargePassTime();
     _queued.clear();
 
     // One report per kind of GL error, so a broken pass or material shows in the log without

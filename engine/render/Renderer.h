@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
@@ -103,12 +104,19 @@ public:
     void SetOutputTarget(RenderTarget* target);
     int OutputWidth() const;
     int OutputHeight() const;
+    // The size the 3D scene is drawn at (the output times the render scale), after a frame.
+    int SceneWidth() const;
+    int SceneHeight() const;
     float OutputAspect() const;
 
     RendererSettings& Settings() { return _settings; }
     // True on a CPU rasteriser (llvmpipe, softpipe, swrast): the tests' and CI's GL.
     static bool IsSoftwareRenderer();
     void SetRenderScale(float scale);
+    // Takes a quality preset's settings at once (shadow map size and cascades, soft shadows, grass
+    // distance and density, anti-aliasing, level-of-detail distances); the render scale, a
+    // setting of its own, is left as it is.
+    void ApplyQuality(const RendererSettings& preset);
     float RenderScale() const { return _settings.renderScale; }
     // The texture-quality setting (see Texture::SetGlobalMipLimit).
     static void SetTextureMipLimit(int limit);
@@ -136,6 +144,9 @@ public:
     void EnqueuePass(RenderPass& pass);
 
     const FrameStats& LastFrameStats() const { return _stats; }
+    // Times each pass of the frames drawn from now on: the GL work is finished at every change of
+    // pass, which costs the overlap of CPU and GPU, so frames timed this way run a little slower.
+    void SetTimePasses(bool on) { _timePasses = on; }
     Camera* MainCamera() const;
     // The output's pixels as drawn (rows bottom to top).
     Image ReadOutputPixels() const;
@@ -199,6 +210,9 @@ private:
     void PrepareFrame(Camera& camera, double time);
     void EnsureCameraTarget();
     void RunPassesUpTo(int event);
+    // The pass the next draws count into (and, when timing, the end of the last one's clock).
+    void SetPass(FramePass pass);
+    void ChargePassTime();
     void DrawShadows();
     void DrawOpaque();
     void DrawSky();
@@ -215,6 +229,7 @@ private:
     void PrepareTerrain(TerrainRenderer& t);
     void RebuildStaticBatches();
     void BindOutput() const;
+    void CreateShadowTarget();
     // Where the scene is drawn: the multisampled target until it is resolved into the camera target.
     RenderTarget& DrawTarget() const;
     void Resolve();
@@ -259,6 +274,9 @@ private:
 
     FrameStats _stats;
     FramePass _pass = FramePass::Opaque;
+    bool _timePasses = false;
+    std::chrono::steady_clock::time_point _passStart;
+    double _passCpuStart = 0.0;
     int _msaaSamples = 0;
     Mat4 _viewProj{1.0f}, _shadowViewProj{1.0f}, _shadowMatrix{1.0f};
     Vec4 _frustum[6];

@@ -33,6 +33,10 @@ void BindInstanceAttributes(GLuint count, GLsizei floatsPerInstance) {
     }
 }
 
+// The share of each terrain level's far distance over which its own vertices slide onto the next
+// coarser level's surface, so a chunk that changes level looks the same on both sides of it.
+constexpr float kTerrainMorphShare = 0.3f;
+
 Mat4 TerrainMatrix(const TerrainRenderer& t) {
     Mat4 m(1.0f);
     m[3] = Vec4(t.GetTransform().Position(), 1.0f);
@@ -73,7 +77,7 @@ void Renderer::RebuildStaticBatches() {
 }
 
 void Renderer::DrawShadows() {
-    _pass = FramePass::Shadow;
+    SetPass(FramePass::Shadow);
     _shadowTarget->Bind();
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -116,9 +120,9 @@ void Renderer::DrawShadows() {
 
 void Renderer::DrawOpaque() {
     _white->Bind(0);
-    _pass = FramePass::Terrain;
+    SetPass(FramePass::Terrain);
     for (TerrainRenderer* t : _terrains) DrawTerrain(*t, false);
-    _pass = FramePass::Opaque;
+    SetPass(FramePass::Opaque);
     for (StaticBatch& b : _staticBatches) {
         if (b.material->queue >= RenderQueue::Transparent) continue;
         b.material->Apply(_globals, kFirstMaterialTextureUnit);
@@ -147,26 +151,26 @@ void Renderer::DrawOpaque() {
         r->material->GetShader()->SetMat4("_Model", r->GetTransform().LocalToWorldMatrix());
         DrawMesh(*r->mesh);
     }
-    _pass = FramePass::Instanced;
+    SetPass(FramePass::Instanced);
     for (InstancedRenderer* r : _instanced) {
         if (r->material && r->material->queue < RenderQueue::Transparent) DrawInstanced(*r, false);
     }
-    _pass = FramePass::Opaque;
+    SetPass(FramePass::Opaque);
     DrawSkinned(false);
-    _pass = FramePass::Grass;
+    SetPass(FramePass::Grass);
     for (TerrainRenderer* t : _terrains) {
         if (t->drawGrass) DrawGrass(*t);
     }
 }
 
 void Renderer::DrawSky() {
-    _pass = FramePass::Sky;
+    SetPass(FramePass::Sky);
     _skyMaterial->Apply(_globals, kFirstMaterialTextureUnit);
     DrawFullscreenTriangle();
 }
 
 void Renderer::DrawTransparent() {
-    _pass = FramePass::Transparent;
+    SetPass(FramePass::Transparent);
     std::vector<std::pair<float, MeshRenderer*>> sorted;
     for (MeshRenderer* r : _meshRenderers) {
         if (!r->mesh || !r->material || r->material->queue < RenderQueue::Transparent) continue;
@@ -242,39 +246,55 @@ void Renderer::DrawInstanced(InstancedRenderer& r, bool shadowPass) {
         gpu.objectMatrix = object;
     }
     // Each instance against this pass's volume; the near ones on the full model, the rest on the
-    // far one. The shadow pass splits at the same distance from the camera as the view, so a
-    // tree's shadow changes model when the tree does.
+    // far one. Across a band round the switch (by the distance from the camera to the instance's
+    // origin, as the shader measures it) an instance is in both, and the two meshes share its
+    // pixels by a dither that moves from the near one to the far one across the band: no pop.
+    // The shadow pass draws both in the band too, so a tree's shadow does not jump either.
     const Vec4(&planes)[6] = shadowPass ? _shadowFrustum : _frustum;
     Mesh* far = r.farMesh ? r.farMesh.get() : r.mesh.get();
+    const bool twoMeshes = far != r.mesh.get();
     gpu.nearData.clear();
     gpu.farData.clear();
     const float lod = _settings.instanceLodDistance;
+    const float band = std::max(2.0f, lod * 0.1f);
     const float drawDistance = r.drawDistance > 0.0f ? std::min(r.drawDistance, _settings.instanceDrawDistance)
                                                      : _settings.instanceDrawDistance;
     for (size_t i = 0; i < gpu.spheres.size(); ++i) {
         const Vec4& sphere = gpu.spheres[i];
         if (!SphereVisible(sphere, planes)) continue;
-        float d = glm::length(Vec3(sphere) - _cameraPosition) - sphere.w;
-        if (d > drawDistance) continue;
-        std::vector<float>& out = (far != r.mesh.get() && d > lod) ? gpu.farData : gpu.nearData;
-        out.insert(out.end(), gpu.data.begin() + static_cast<std::ptrdiff_t>(i * 20),
-                   gpu.data.begin() + static_cast<std::ptrdiff_t>(i * 20 + 20));
+        if (glm::length(Vec3(sphere) - _cameraPosition) - sphere.w > drawDistance) continue;
+        const float* inst = gpu.data.data() + i * 20;
+        const float d = glm::length(Vec3(inst[12], inst[13], inst[14]) - _cameraPosition);
+        const bool nearMesh = !twoMeshes || d < lod + band;
+        const bool farMesh = twoMeshes && d > lod - band;
+        if (nearMesh) gpu.nearData.insert(gpu.nearData.end(), inst, inst + 20);
+        if (farMesh) gpu.farData.insert(gpu.farData.end(), inst, inst + 20);
     }
+    Shader* shader = nullptr;
     if (shadowPass) {
         GetShader("ShadowCaster", {"INSTANCED"})->Use();
     } else {
         // The material's values on the instanced variant of its program.
-        r.material->Apply(_globals, kFirstMaterialTextureUnit,
-                          GetShader(r.material->GetShader()->Name(), {"INSTANCED"}).get());
+        shader = GetShader(r.material->GetShader()->Name(), {"INSTANCED"}).get();
+        r.material->Apply(_globals, kFirstMaterialTextureUnit, shader);
     }
+    auto fade = [&](float side) {
+        if (shader) shader->SetVec4("_LodFade", Vec4(lod - band, 0.5f / band, twoMeshes ? side : 0.0f, 0.0f));
+    };
+    fade(1.0f);
     DrawInstanceSet(gpu.near, *r.mesh, gpu.nearData);
+    fade(2.0f);
     DrawInstanceSet(gpu.far, *far, gpu.farData);
 }
 
 void Renderer::PrepareTerrain(TerrainRenderer& t) {
     TerrainRenderer::Gpu& gpu = t.GpuState();
     const TerrainRenderData& data = t.Data();
-    gpu.chunks.Build(data, _settings.terrainChunkQuads, _settings.terrainLevels);
+    // The terrain's shadow on itself is baked for the sun of the time (the shadow map leaves the
+    // terrain out unless it is told to cast).
+    Light* sun = FirstLight();
+    gpu.shade = sun && sun->shadows && !_settings.terrainCastsShadows ? TerrainShade::Bake(data, -sun->Direction()) : TerrainShade{};
+    gpu.chunks.Build(data, _settings.terrainChunkQuads, _settings.terrainLevels, gpu.shade.Empty() ? nullptr : &gpu.shade);
     gpu.mesh = std::make_shared<Mesh>(gpu.chunks.TakeMesh(), "terrain");
     if (data.alphaResolution > 0 &&
         data.alphaMap.size() >= static_cast<size_t>(data.alphaResolution * data.alphaResolution * 4)) {
@@ -323,6 +343,11 @@ void Renderer::DrawTerrain(TerrainRenderer& t, bool shadowPass) {
     if (!t.IsActiveAndEnabled()) return;
     if (shadowPass && !_settings.terrainCastsShadows) return;
     if (t.GpuDirty() || !t.GpuState().built) PrepareTerrain(t);
+    // A sun that has turned since the bake bakes the terrain's shadow again.
+    if (Light* sun = FirstLight(); !shadowPass && sun && !t.GpuState().shade.Empty() &&
+                                   glm::dot(t.GpuState().shade.SunDirection(), -sun->Direction()) < 0.9999f) {
+        PrepareTerrain(t);
+    }
     TerrainRenderer::Gpu& gpu = t.GpuState();
     const TerrainChunks& chunks = gpu.chunks;
     if (chunks.Chunks().empty() || gpu.mesh->IndexCount() == 0) return;
@@ -335,6 +360,8 @@ void Renderer::DrawTerrain(TerrainRenderer& t, bool shadowPass) {
     } else {
         gpu.material->Apply(_globals, kFirstMaterialTextureUnit);
         gpu.material->GetShader()->SetMat4("_Model", model);
+        const auto& far = _settings.terrainLodDistances;
+        gpu.material->GetShader()->SetVec4("_TerrainMorph", Vec4(far[0], far[1], far[2], kTerrainMorphShare));
     }
     // Each chunk's level from its distance to the camera (the shadow map takes the coarsest),
     // culled against this pass's volume; runs of neighbouring chunks at one level draw together.
@@ -353,6 +380,7 @@ void Renderer::DrawTerrain(TerrainRenderer& t, bool shadowPass) {
     }
     gpu.mesh->Bind();
     for (int l = 0; l < levels; ++l) {
+        if (!shadowPass) gpu.material->GetShader()->SetFloat("_TerrainLevel", static_cast<float>(l));
         int first = 0, count = 0;
         auto flush = [&] {
             if (count == 0) return;
@@ -416,8 +444,10 @@ void Renderer::GatherGrass(TerrainRenderer& t) {
                                       m /= 3.0f;
                                   }
                                   float variation = (1.0f + (m * 2.0f - 1.0f) * power) * (0.85f + 0.3f * g.tint);
+                                  // A tuft in the terrain's shadow is as dark as the ground under it.
+                                  float sunlit = gpu.shade.Sample(g.position.x, g.position.z);
                                   gpu.grassData.insert(gpu.grassData.end(),
-                                                       {p.x, p.y, p.z, g.scale, g.yaw, variation, g.phase, 0.0f});
+                                                       {p.x, p.y, p.z, g.scale, g.yaw, variation, g.phase, sunlit});
                                   cell.bounds.Encapsulate(p);
                                   cell.bounds.Encapsulate(p + Vec3(0.0f, top, 0.0f));
                               }

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-void TerrainChunks::Build(const TerrainRenderData& terrain, int chunkQuads, int levels) {
+void TerrainChunks::Build(const TerrainRenderData& terrain, int chunkQuads, int levels, const TerrainShade* shade) {
     _mesh = MeshData{};
     _chunks.clear();
     _perSide = 0;
@@ -51,6 +51,24 @@ void TerrainChunks::Build(const TerrainRenderData& terrain, int chunkQuads, int 
                     Vec3 p(static_cast<float>(x) * dx, height(x, z), static_cast<float>(z) * dz);
                     _mesh.positions.push_back(p);
                     _mesh.normals.push_back(normal(x, z));
+                    // The coarsest level this vertex is part of, and how far it must move to lie on
+                    // the next coarser level's surface (on that level's triangles): the vertex shader
+                    // moves it there as its chunk nears the distance where it changes level.
+                    int own = 0;
+                    while (own < _levels - 1 && i % (2 << own) == 0 && j % (2 << own) == 0) ++own;
+                    float morph = 0.0f;
+                    if (own < _levels - 1) {
+                        const int s = 2 << own;
+                        const int i0 = i / s * s, j0 = j / s * s;
+                        const float tx = static_cast<float>(i - i0) / static_cast<float>(s);
+                        const float tz = static_cast<float>(j - j0) / static_cast<float>(s);
+                        auto at = [&](int ci, int cj) { return height(gx(ci), gz(cj)); };
+                        const float h00 = at(i0, j0), h10 = at(i0 + s, j0), h01 = at(i0, j0 + s), h11 = at(i0 + s, j0 + s);
+                        const float coarse = tz >= tx ? h00 + (h11 - h01) * tx + (h01 - h00) * tz
+                                                      : h00 + (h10 - h00) * tx + (h11 - h10) * tz;
+                        morph = coarse - p.y;
+                    }
+                    _mesh.colors.push_back(Color{morph, static_cast<float>(own), 1.0f, shade ? shade->At(x, z) : 1.0f});
                     _mesh.uvs.emplace_back(static_cast<float>(x) / static_cast<float>(quads),
                                            static_cast<float>(z) / static_cast<float>(quads));
                     chunk.bounds.Encapsulate(p);
@@ -99,6 +117,7 @@ void TerrainChunks::Build(const TerrainRenderData& terrain, int chunkQuads, int 
                     Vec3 p = _mesh.positions[top] - Vec3(0.0f, drop, 0.0f);
                     _mesh.positions.push_back(p);
                     _mesh.normals.push_back(_mesh.normals[top]);
+                    _mesh.colors.push_back(_mesh.colors[top]);
                     _mesh.uvs.push_back(_mesh.uvs[top]);
                     chunk.bounds.Encapsulate(p);
                 }
@@ -141,7 +160,6 @@ void TerrainChunks::Build(const TerrainRenderData& terrain, int chunkQuads, int 
         _mesh.indices.insert(_mesh.indices.end(), li.begin(), li.end());
         offset += static_cast<int>(li.size());
     }
-    _mesh.colors.assign(_mesh.positions.size(), Color{});
 }
 
 int TerrainChunks::LevelFor(const Bounds& chunk, const Vec3& eye, const std::array<float, kMaxLevels - 1>& distances,

@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/TerrainRenderData.h"
+#include "engine/render/TerrainShade.h"
 
 namespace engine {
 
@@ -35,8 +36,11 @@ public:
     // `chunkQuads` grid cells per chunk side (a power of two); `levels` 1..kMaxLevels, each
     // halving the resolution of the one before. Each chunk's skirts hang twice as far as any of its
     // levels strays from the full-resolution edge, plus half a metre: whatever the levels of two
-    // neighbours, the higher edge's skirt reaches below the lower.
-    void Build(const TerrainRenderData& terrain, int chunkQuads = 32, int levels = 4);
+    // neighbours, the higher edge's skirt reaches below the lower. With `shade`, each vertex's
+    // colour alpha holds the baked sun visibility at its sample (else 1). The colour's red holds
+    // the height (m) that takes the vertex onto the next coarser level's surface and its green the
+    // coarsest level the vertex belongs to, for the shader's morph between levels.
+    void Build(const TerrainRenderData& terrain, int chunkQuads = 32, int levels = 4, const TerrainShade* shade = nullptr);
 
     const MeshData& Mesh() const { return _mesh; }
     MeshData TakeMesh() { return std::move(_mesh); }

@@ -40,6 +40,7 @@ public:
         TerrainChunks chunks;
         std::shared_ptr<Material> material;
         std::shared_ptr<Texture> splat;
+        TerrainShade shade;  // the terrain's own shadow, for the sun it was baked for
         std::shared_ptr<Mesh> tuftMesh;
         unsigned grassVao = 0, grassInstances = 0;
         size_t grassCapacity = 0;    // tufts the instance buffer holds

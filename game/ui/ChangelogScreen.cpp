@@ -99,9 +99,16 @@ void ChangelogScreen::Build(const Entries& entries) {
             labels[1]->text = changes;
             labels[0]->Object().SetActive(true);
             labels[1]->Object().SetActive(true);
-            // The card grows with its lines, so the scroll view knows the whole list's height.
+            // The card grows with its lines (long ones wrapped at the text's width), so the scroll
+            // view knows the whole list's height.
             if (auto* rect = card.GetComponent<engine::RectTransform>()) {
-                const float lines = 1.0f + static_cast<float>(std::count(changes.begin(), changes.end(), '\n'));
+                float lines = 1.0f + static_cast<float>(std::count(changes.begin(), changes.end(), '\n'));
+                auto* textRect = labels[1]->Object().GetComponent<engine::RectTransform>();
+                const float width = textRect ? textRect->Width() : 0.0f;
+                if (labels[1]->wrap && width > 1.0f) {
+                    const int wrapped = labels[1]->Layout(1.0f, width, 1e6f).lineCount;
+                    lines = std::max(lines, static_cast<float>(wrapped));
+                }
                 rect->sizeDelta.y = labels[0]->fontSize * 2.2f + lines * labels[1]->fontSize * 1.35f * labels[1]->lineSpacing + 12.0f;
             }
         }

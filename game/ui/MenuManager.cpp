@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputAction.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TerrainRenderer.h"
 #include "engine/scene/Runtime.h"
@@ -52,6 +53,7 @@ void MenuManager::Bind() {
     bindSlider(RiderVolumeSlider, [this](float v) { SetRiderVolume(v); });
     if (TextureResolutionSelector) TextureResolutionSelector->OnOptionChange += [this](int v) { TextureResolution(v); };
     if (TargetFPSDropdown) TargetFPSDropdown->OnOptionChange += [this](int v) { setFPSTarget(v); };
+    if (RenderQualitySelector) RenderQualitySelector->OnOptionChange += [this](int v) { SetRenderQuality(v); };
 }
 
 float MenuManager::StoredFloat(const char* key, float fallback, float min, float max) const {
@@ -79,6 +81,17 @@ void MenuManager::OnStart() {
     auto load = [this](engine::Slider* slider, const char* key, float fallback) {
         if (slider) slider->value(StoredFloat(key, fallback, slider->minValue, slider->maxValue));
     };
+    // The quality first: the render scale is a setting of its own on top of it.
+    if (RenderQualitySelector) {
+        const int options = static_cast<int>(RenderQualitySelector->Options.size());
+        if (RenderQualityForThisRun >= 0) {
+            _storeRenderQuality = false;
+            RenderQualitySelector->Value(std::clamp(RenderQualityForThisRun, 0, options - 1));
+            _storeRenderQuality = true;
+        } else {
+            RenderQualitySelector->Value(StoredInt("RenderQuality", std::clamp(DefaultRenderQuality, 0, options - 1), 0, options - 1));
+        }
+    }
     load(ScreenResolutionSelector, "ScreenResolution", 0.65f);
     if (TextureResolutionSelector) {
         const int options = static_cast<int>(TextureResolutionSelector->Options.size());
@@ -201,6 +214,14 @@ void MenuManager::GrassDensity(float value) {
     }
     // Halves go to the even neighbour (the default rounding mode).
     Prefs().SetInt("GrassDensity", static_cast<int>(std::nearbyint(value)));
+}
+
+void MenuManager::SetRenderQuality(int value) {
+    if (value < 0 || value > static_cast<int>(engine::RenderQuality::High)) return;
+    if (auto* renderer = GetRuntime().FindService<engine::Renderer>()) {
+        renderer->ApplyQuality(engine::QualitySettings(static_cast<engine::RenderQuality>(value)));
+    }
+    if (_storeRenderQuality) Prefs().SetInt("RenderQuality", value);
 }
 
 void MenuManager::Exit() {

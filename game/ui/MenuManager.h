@@ -49,6 +49,11 @@ public:
     engine::Slider* EnvironmentVolumeSlider = nullptr;
     engine::Slider* RiderVolumeSlider = nullptr;
     Components::OptionSelector* ControlTypeSelector = nullptr;  // shows the control type; may be none
+    Components::OptionSelector* RenderQualitySelector = nullptr;  // low, medium, high
+    // The quality a fresh install starts at (low on phones), and one given for this run only
+    // (the command line's), shown and applied but not stored; -1 for none.
+    int DefaultRenderQuality = 0;
+    int RenderQualityForThisRun = -1;
     std::vector<engine::SceneObject*> ControlLayouts;  // by control type: 0 touch, 1 tilt
     ApplicationControls Application;
 
@@ -67,6 +72,7 @@ public:
     void SetEnvironmentVolume(float value);
     void SetRiderVolume(float value);
     void GrassDensity(float value);
+    void SetRenderQuality(int value);
     void Exit();
 
     bool SettingsLoaded() const { return _settingsLoaded; }
@@ -88,6 +94,7 @@ private:
     std::vector<engine::TerrainRenderer*> _terrains;
     int _activeControlLayoutIdx = 0;
     bool _settingsLoaded = false;
+    bool _storeRenderQuality = true;
     Input::BikeInputProvider* _bikeInput = nullptr;
 };
 

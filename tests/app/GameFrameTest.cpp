@@ -10,9 +10,15 @@
 #include "app/game/GameWorld.h"
 #include "engine/input/InputRecording.h"
 #include "engine/input/InputReplay.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
 #include "app/session/RidingSession.h"
+#include "content/park/ParkLayout.h"
+#include "content/park/RidingGround.h"
+#include "engine/render/Mesh.h"
+#include "engine/scene/Scene.h"
+#include "game/environment/DecalMeshProjector.h"
 #include "engine/anim/Humanoid.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/FreeLookCamera.h"
@@ -30,6 +36,7 @@
 #include "game/camera/Cameras.h"
 
 using engine::Color;
+using engine::SceneObject;
 using engine::Vec3;
 
 namespace {
@@ -332,6 +339,38 @@ TEST_F(GameFrame, TheRidersSilhouetteCoversItsHandsAndFeetInEveryView) {
             EXPECT_TRUE(DiffersAt(with, without, rider.BonePosition(bone))) << v.name << " " << HumanBoneName(bone);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameFrame, TrailSignsAndTyreTracksLieOnTheParksGroundWithinTwoCentimetres) {
+    Run(1.0 / 60.0);
+    engine::Scene& scene = _world->Session().GetScene();
+    const std::shared_ptr<const Content::ParkLayout>& park = Content::RidingGround::Of(scene).Layout();
+    ASSERT_TRUE(park);
+    int signs = 0, tracks = 0;
+    for (SceneObject* o : scene.AllObjects()) {
+        if (o->Name() != "TrailSign" && o->Name() != "TyreTracks") continue;
+        (o->Name() == "TrailSign" ? signs : tracks) += 1;
+        const auto* projector = o->GetComponent<Scripts::MeshManipulation::DecalMeshProjector>();
+        ASSERT_NE(projector, nullptr);
+        ASSERT_TRUE(projector->Mesh());
+        // The ground the wheels meet there: the terrain, or a feature's deck where one stands.
+        const engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(_world->GetRuntime());
+        for (const Vec3& v : projector->Mesh()->Data().positions) {
+            const Vec3 w = o->transform.TransformPoint(v);
+            engine::RaycastHit hit;
+            ASSERT_TRUE(physics.Raycast(w + Vec3(0.0f, 2.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), hit, 10.0f));
+            EXPECT_NEAR(w.y - hit.point.y, projector->VerticalOffset, 0.02f) << o->Name();
+            if (o->Name() == "TrailSign") {
+                EXPECT_NEAR(w.y - park->TerrainHeight(w.x, w.z), projector->VerticalOffset, 0.02f) << "on the dirt";
+            }
+        }
+    }
+    EXPECT_GE(signs, 2);
+    EXPECT_EQ(tracks, 3);
 }
 
 }  // namespace

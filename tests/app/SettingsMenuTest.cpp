@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Window.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Shader.h"
 #include "engine/render/TerrainRenderer.h"
@@ -92,6 +93,7 @@ protected:
         o.app.SetTargetFrameRate = [this](int fps) { _fps = fps; };
         o.app.TargetFrameRate = [this] { return _fps; };
         o.startup = startup;
+        o.renderQuality = _renderQualityForThisRun;
         _world = std::make_unique<App::GameWorld>(o);
         _world->SetOutputSize(320, 180);
         Frames(2);
@@ -119,6 +121,18 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) _world->Frame(1.0 / 60.0);
     }
+    // The screen as it is, at a size a person can judge: one frame drawn into a 960 x 540 target
+    // and written to the working directory; the window's size comes back after.
+    void Shot(const std::string& file) {
+        engine::RenderTarget target("screenshot", engine::TargetDescriptor{960, 540, true, true});
+        const float dpi = _world->Ui().ScreenDpi();
+        _world->GetRenderer().SetOutputTarget(&target);
+        _world->Ui().SetScreen(960, 540, dpi);
+        _world->Frame(1.0 / 60.0);
+        EXPECT_TRUE(_world->GetRenderer().SaveScreenshot(file)) << file;
+        _world->SetOutputSize(320, 180);
+        _world->Frame(1.0 / 60.0);  // laid out for the window again
+    }
     MenuManager& Menu() const { return *_world->Menu().settings; }
     Scripts::Input::BikeInputProvider& BikeInput() const {
         return *_world->Session().BikeObject().GetComponent<Scripts::Input::BikeInputProvider>();
@@ -134,6 +148,7 @@ protected:
     std::filesystem::path _prefs;
     std::unique_ptr<App::GameWorld> _world;
     int _fps = 0;
+    int _renderQualityForThisRun = -1;
 };
 
 std::unique_ptr<engine::Window> SettingsMenu::s_window;
@@ -147,6 +162,7 @@ TEST_F(SettingsMenu, EverySettingIsStoredSurvivesARestartAndTakesEffect) {
     EXPECT_EQ(_fps, 60);
     EXPECT_TRUE(_world->Hud().touchLayout->ActiveSelf());
     EXPECT_FALSE(_world->Hud().tiltLayout->ActiveSelf());
+    EXPECT_EQ(Menu().RenderQualitySelector->Value(), 1) << "a desktop starts at medium";
 
     struct Case {
         const char* key;
@@ -205,6 +221,17 @@ TEST_F(SettingsMenu, EverySettingIsStoredSurvivesARestartAndTakesEffect) {
         {"RiderVolume", [](MenuManager& m) { m.RiderVolumeSlider->value(0.4f); },
          [&] { EXPECT_FLOAT_EQ(p.GetFloat("RiderVolume"), 0.4f); },
          [&] { EXPECT_LT(MixerVolume(Scripts::Audio::AudioManager::Instance()->_riderMixer), -1.0f); }},
+        {"RenderQuality", [](MenuManager& m) { m.RenderQualitySelector->Value(0); },
+         [&] { EXPECT_EQ(p.GetInt("RenderQuality"), 0); },
+         [&] {
+             const engine::RendererSettings low = engine::QualitySettings(engine::RenderQuality::Low);
+             const engine::RendererSettings& now = _world->GetRenderer().Settings();
+             EXPECT_EQ(now.grassDistance, low.grassDistance);
+             EXPECT_EQ(now.shadowCascades, low.shadowCascades);
+             EXPECT_EQ(now.terrainLodDistances, low.terrainLodDistances);
+             EXPECT_FLOAT_EQ(_world->GetRenderer().RenderScale(), 0.8f) << "the render scale keeps its own setting";
+             EXPECT_EQ(Menu().RenderQualitySelector->Value(), 0);
+         }},
         {"GrassDensity", [](MenuManager& m) { m.GrassDensitySelector->value(2.5f); },
          [&] { EXPECT_EQ(p.GetInt("GrassDensity"), 2) << "halves to even"; },
          [&] { EXPECT_NEAR(_world->Terrain()->DetailObjectDensity(), 0.2f, 0.051f); }},
@@ -229,15 +256,29 @@ TEST_F(SettingsMenu, OutOfRangeOrWrongTypedStoredValuesFallBackToTheDefaultsWith
     p.SetString("TargetFPS", "fast");
     p.SetInt("ControlsType", 5);
     p.SetFloat("TiltDeadzone", -3.0f);
+    p.SetInt("RenderQuality", 7);
     engine::Log::Instance().Clear();
     Launch();
+    EXPECT_EQ(Menu().RenderQualitySelector->Value(), 1);
+    EXPECT_EQ(_world->GetRenderer().Settings().grassDistance,
+              engine::QualitySettings(engine::RenderQuality::Medium).grassDistance);
     EXPECT_FLOAT_EQ(_world->GetRenderer().RenderScale(), 0.65f);
     EXPECT_EQ(_fps, 60);
     EXPECT_TRUE(_world->Hud().touchLayout->ActiveSelf());
     EXPECT_FLOAT_EQ(Menu().TiltDeadzoneSelector->value(), 0.2f);
-    for (const char* key : {"ScreenResolution", "TargetFPS", "ControlsType", "TiltDeadzone"}) {
+    for (const char* key : {"ScreenResolution", "TargetFPS", "ControlsType", "TiltDeadzone", "RenderQuality"}) {
         EXPECT_TRUE(engine::Log::Instance().Contains(engine::LogLevel::Warning, key)) << key;
     }
+}
+
+TEST_F(SettingsMenu, AQualityGivenForOneRunIsShownAndAppliedButNotStored) {
+    _renderQualityForThisRun = 2;
+    Launch();
+    EXPECT_EQ(Menu().RenderQualitySelector->Value(), 2);
+    EXPECT_EQ(_world->GetRenderer().Settings().shadowMapSize, engine::QualitySettings(engine::RenderQuality::High).shadowMapSize);
+    EXPECT_FALSE(engine::PreferenceStore::Instance().HasKey("RenderQuality"));
+    Menu().RenderQualitySelector->Value(0);  // the player's own choice is stored
+    EXPECT_EQ(engine::PreferenceStore::Instance().GetInt("RenderQuality"), 0);
 }
 
 TEST_F(SettingsMenu, BackFromTheSettingsGoesToTheMenuAndFromTheMenuToRidingRestoringTime) {
@@ -247,10 +288,17 @@ TEST_F(SettingsMenu, BackFromTheSettingsGoesToTheMenuAndFromTheMenuToRidingResto
     menu.OnBack();  // Escape while riding
     EXPECT_EQ(time.TimeScale(), 0.0f);
     Frames(30);
+    Shot("menu_blur.png");
     menu.navigation->NavigateTo("MenuToSettings");
     Frames(30);
     EXPECT_TRUE(menu.settingsScreen->IsShown());
     EXPECT_FALSE(menu.menuScreen->IsShown());
+    Shot("settings_picture.png");
+    auto* list = menu.settingsScreen->Object().GetComponentInChildren<engine::ScrollRect>();
+    ASSERT_NE(list, nullptr);
+    list->verticalNormalizedPosition(0.0f);  // down to the sound
+    Frames(2);
+    Shot("settings_sound.png");
     menu.OnGamepadBack();  // the east button
     Frames(30);
     EXPECT_TRUE(menu.menuScreen->IsShown());
@@ -276,6 +324,10 @@ TEST_F(SettingsMenu, AFirstLaunchGoesThroughTheStepsAndTheTutorialAndASecondStra
     Tap(*st.terms->AcceptButton);
     ASSERT_TRUE(Until([&] { return st.changelog->Object().ActiveSelf(); }, 2.0));
     Seconds(0.6);
+    Shot("startup_changelog.png");
+    // Longer than its view: read to the end too.
+    st.changelog->Object().GetComponentInChildren<engine::ScrollRect>()->verticalNormalizedPosition(0.0f);
+    Frames(2);
     Tap(*st.changelog->AcceptButton);
     ASSERT_TRUE(Until([&] { return st.controlTypeChooser->ActiveSelf(); }, 2.0));
     Seconds(0.6);
@@ -312,8 +364,11 @@ TEST_F(SettingsMenu, AFirstLaunchGoesThroughTheStepsAndTheTutorialAndASecondStra
 
     // The next launch only fades through the steps to riding, without the tutorial.
     LaunchWithStartup();
+    Seconds(0.3);
+    Shot("second_launch_fade.png");
     ASSERT_TRUE(Until([&] { return _world->HasRide(); }, 30.0));
     Seconds(4.0);
+    Shot("second_launch_riding.png");
     EXPECT_EQ(_world->GetRuntime().GetTime().TimeScale(), 1.0f);
     EXPECT_FALSE(_world->Menu().tutorialScreen->IsShown());
     EXPECT_TRUE(_world->Hud().tiltLayout->ActiveSelf());

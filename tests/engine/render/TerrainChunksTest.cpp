@@ -99,7 +99,8 @@ TEST(RenderQuality, PresetsScaleTheCostAndMediumIsTheDefault) {
     EXPECT_LT(low.grassDistance, medium.grassDistance);
     EXPECT_LT(medium.grassDistance, high.grassDistance);
     EXPECT_LT(low.renderScale, medium.renderScale);
-    EXPECT_EQ(low.msaaSamples, 0);
+    EXPECT_LT(low.msaaSamples, medium.msaaSamples);
+    EXPECT_FALSE(low.fxaa);
     EXPECT_LE(low.shadowMapSize, medium.shadowMapSize);
     EXPECT_LT(medium.shadowMapSize, high.shadowMapSize);
     for (const char* name : {"low", "medium", "high"}) {
@@ -107,4 +108,68 @@ TEST(RenderQuality, PresetsScaleTheCostAndMediumIsTheDefault) {
         EXPECT_STREQ(RenderQualityName(*ParseRenderQuality(name)), name);
     }
     EXPECT_FALSE(ParseRenderQuality("ultra"));
+}
+
+// A flat field with a 10 m wall across it at x = 60, the sun low in the +x sky (30 degrees up):
+// the wall's shadow reaches 10 / tan 30 = 17 m back from its foot.
+TEST(TerrainShade, AHillShadesTheGroundBehindItFromTheSunAndNothingElse) {
+    TerrainRenderData t = TerrainRenderData::Flat(Vec3(100.0f, 20.0f, 100.0f), 101);
+    for (int z = 0; z < 101; ++z) {
+        for (int x = 58; x <= 60; ++x) t.heights[static_cast<size_t>(z * 101 + x)] = 0.5f;
+    }
+    const Vec3 sun(std::cos(glm::radians(30.0f)), std::sin(glm::radians(30.0f)), 0.0f);
+    const TerrainShade shade = TerrainShade::Bake(t, sun);
+    ASSERT_EQ(shade.Resolution(), 101);
+    struct Case {
+        float x;
+        float least, most;
+    };
+    for (const Case& c : {Case{50.0f, 0.0f, 0.05f}, Case{45.0f, 0.0f, 0.2f}, Case{30.0f, 0.95f, 1.0f},
+                          Case{5.0f, 0.95f, 1.0f}, Case{80.0f, 0.95f, 1.0f}, Case{59.0f, 0.95f, 1.0f}}) {
+        const float v = shade.Sample(c.x, 50.0f);
+        EXPECT_GE(v, c.least) << c.x;
+        EXPECT_LE(v, c.most) << c.x;
+    }
+    // The baked value reaches the vertices of every level, skirts included.
+    TerrainChunks chunks;
+    chunks.Build(t, 16, 2, &shade);
+    float darkest = 1.0f;
+    for (const Color& col : chunks.Mesh().colors) darkest = std::min(darkest, col.a);
+    EXPECT_LT(darkest, 0.05f);
+    EXPECT_EQ(chunks.Mesh().colors.size(), chunks.Mesh().positions.size());
+
+    // A sun straight overhead shades nothing; one below the horizon everything.
+    EXPECT_FLOAT_EQ(TerrainShade::Bake(t, Vec3(0, 1, 0)).Sample(50.0f, 50.0f), 1.0f);
+    EXPECT_FLOAT_EQ(TerrainShade::Bake(t, Vec3(1, -0.1f, 0)).Sample(10.0f, 50.0f), 0.0f);
+    EXPECT_FLOAT_EQ(TerrainShade{}.Sample(10.0f, 50.0f), 1.0f);
+}
+
+// What the terrain's vertex shader morphs by: a vertex that only the finer level has slides onto
+// the next coarser level's surface; one the coarser level shares stays where it is. Along an edge
+// that surface is the straight line between the coarser level's vertices.
+TEST(TerrainChunks, AVertexOfOnlyItsLevelMorphsOntoTheNextCoarserSurface) {
+    const TerrainRenderData t = Hills();
+    TerrainChunks chunks;
+    chunks.Build(t, 16, 3);
+    const MeshData& m = chunks.Mesh();
+    const float cell = t.size.x / 64.0f;
+    int moved = 0;
+    for (size_t v = 0; v < m.positions.size(); ++v) {
+        const Vec3& p = m.positions[v];
+        if (std::abs(p.z) > 1e-4f) continue;  // the terrain's edge z = 0: grid and skirt alike
+        const int k = static_cast<int>(std::lround(p.x / cell));
+        const int own = static_cast<int>(m.colors[v].g);
+        ASSERT_GE(own, 0);
+        ASSERT_LE(own, 2);
+        const float top = t.heights[static_cast<size_t>(k)] * t.size.y;
+        if (std::abs(p.y - top) > 1e-3f) continue;  // a skirt's foot
+        if (own == 2) {
+            EXPECT_EQ(m.colors[v].r, 0.0f) << k;
+            continue;
+        }
+        EXPECT_EQ(k % (2 << own), 1 << own) << "the level's own vertices";
+        EXPECT_NEAR(p.y + m.colors[v].r, EdgeHeight(t, true, 0, k, 2 << own), 1e-3f) << k;
+        if (std::abs(m.colors[v].r) > 1e-3f) ++moved;
+    }
+    EXPECT_GT(moved, 10);
 }
