@@ -31,10 +31,15 @@ bench: build
 asan:
 	@$(MAKE) test PRESET=asan
 
-# Random rides on "jump" and "park" (SOAK_RIDES each, SOAK_SECONDS long), a few at a time.
+# SOAK_CRASHES crashes one after another (off a deck, into a branch, overdone manuals, random
+# input), each watched until the bike is back under the body; then random rides on "jump", "park"
+# and "drop:6" (SOAK_RIDES each, SOAK_SECONDS long), a few at a time. `make soak PRESET=asan` runs
+# them in the sanitizer build.
+SOAK_CRASHES ?= 500
 SOAK_RIDES ?= 200
 SOAK_SECONDS ?= 60
 soak: build
+	@build/$(PRESET)/tests/game/crash/loamline-crash-soak $(SOAK_CRASHES)
 	@tools/soak.sh build/$(PRESET)/app/loamline-sim $(SOAK_RIDES) $(SOAK_SECONDS) $(JOBS)
 
 # libFuzzer targets for the readers of outside data (ride files, preferences, the input definition,

@@ -5,6 +5,10 @@
 #include "engine/anim/Humanoid.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Format.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -71,6 +75,107 @@ SceneObject& Child(SceneObject& parent, const char* name, const Vec3& position, 
     return o;
 }
 
+// One body of the ragdoll: the bone it rides on, the bone its joint hangs from (none for the
+// hips), its mass, its capsule (radius; the length runs to `tip`, a point in the bone's frame, or
+// along x for `across`) and its joint's angular limits in degrees (x low..high, +-y, +-z).
+struct RagdollPart {
+    HumanBone bone;
+    int parent;  // index in the table, -1 for the root
+    float mass;
+    float radius;
+    HumanBone tip;
+    float across;  // > 0: a capsule this long along x, centred on `lean` below the bone
+    float lean;
+    float lowX, highX, y, z;
+};
+
+// The rider's body as rigid bodies (kinematic while riding) on the bone objects, joined by joints
+// with the angular ranges of a human body. The joint frames are the bones' rest frames (x right,
+// y along the limb, z forward): bending an elbow forward or a hip up turns about -x, a knee
+// backwards about +x. The chest, hands and feet ride on the spine's, the forearms' and the shins'
+// bodies; the chest gets a box of its own, as it is tagged a limb.
+constexpr float kLimbMaxSpin = 10.0f;  // rad/s
+constexpr int kRagdollJointPasses = 10;
+
+void BuildRagdoll(const std::array<SceneObject*, engine::kHumanBoneCount>& bones, const engine::Skeleton& skeleton) {
+    using B = HumanBone;
+    static constexpr RagdollPart kParts[] = {
+        {B::Hips, -1, 12.0f, 0.11f, B::Hips, 0.34f, -0.02f, 0, 0, 0, 0},
+        {B::Spine, 0, 14.0f, 0.11f, B::Chest, 0.0f, 0.0f, -30.0f, 40.0f, 25.0f, 25.0f},
+        {B::Head, 1, 5.0f, 0.11f, B::Head, 0.0f, 0.0f, -45.0f, 45.0f, 50.0f, 35.0f},
+        {B::LeftUpperArm, 1, 2.5f, 0.05f, B::LeftLowerArm, 0.0f, 0.0f, -100.0f, 100.0f, 60.0f, 80.0f},
+        {B::LeftLowerArm, 3, 2.0f, 0.045f, B::LeftHand, 0.0f, 0.0f, -145.0f, 5.0f, 60.0f, 10.0f},
+        {B::RightUpperArm, 1, 2.5f, 0.05f, B::RightLowerArm, 0.0f, 0.0f, -100.0f, 100.0f, 60.0f, 80.0f},
+        {B::RightLowerArm, 5, 2.0f, 0.045f, B::RightHand, 0.0f, 0.0f, -145.0f, 5.0f, 60.0f, 10.0f},
+        {B::LeftUpperLeg, 0, 9.0f, 0.065f, B::LeftLowerLeg, 0.0f, 0.0f, -120.0f, 30.0f, 40.0f, 45.0f},
+        {B::LeftLowerLeg, 7, 5.0f, 0.055f, B::LeftFoot, 0.0f, 0.0f, -5.0f, 145.0f, 15.0f, 5.0f},
+        {B::RightUpperLeg, 0, 9.0f, 0.065f, B::RightLowerLeg, 0.0f, 0.0f, -120.0f, 30.0f, 40.0f, 45.0f},
+        {B::RightLowerLeg, 9, 5.0f, 0.055f, B::RightFoot, 0.0f, 0.0f, -5.0f, 145.0f, 15.0f, 5.0f},
+    };
+    engine::RigidBody* bodies[std::size(kParts)] = {};
+    for (size_t i = 0; i < std::size(kParts); ++i) {
+        const RagdollPart& part = kParts[i];
+        SceneObject& bone = *bones[engine::Index(part.bone)];
+        // The body first, so the collider joins it rather than the body above.
+        auto& body = bone.AddComponent<engine::RigidBody>();
+        body.SetKinematic(true);
+        auto& capsule = bone.AddComponent<engine::CapsuleCollider>();
+        capsule.SetRadius(part.radius);
+        Vec3 centre;
+        if (part.across > 0.0f) {
+            capsule.SetDirection(0);
+            capsule.SetHeight(part.across);
+            centre = Vec3(0.0f, part.lean, 0.0f);
+        } else if (part.tip == part.bone) {
+            // The head: a ball a little above the neck's end.
+            capsule.SetHeight(2.0f * part.radius + 0.04f);
+            centre = Vec3(0.0f, 0.1f, 0.0f);
+        } else {
+            // A shin stops short of the ankle: the foot on its pedal comes within a few
+            // centimetres of the ground on a hard landing, which is no crash.
+            const float reach = part.tip == B::LeftFoot || part.tip == B::RightFoot ? 0.3f : 1.0f;
+            // From joint to joint, the round ends within them (a knee does not stick out past
+            // the thigh and the shin that meet there).
+            const Vec3 tip = skeleton[part.tip].restPosition * reach;
+            const float length = engine::Magnitude(tip);
+            capsule.SetHeight(std::max(length, 2.0f * part.radius));
+            centre = tip * 0.5f;
+        }
+        capsule.SetCenter(centre);
+        body.SetMass(part.mass);
+        // A fixed centre keeps the joints where they were built while the animation moves the
+        // colliders that ride on a body (the chest on the spine).
+        body.SetCenterOfMass(centre);
+        body.SetAngularDrag(0.5f);
+        // A limb turning faster drifts off its joint within a step (by w^2 r h^2: 2 cm at
+        // 15 rad/s for a 0.2 m lever at 50 Hz) faster than the joints pull it back.
+        body.SetMaxAngularVelocity(kLimbMaxSpin);
+        body.SetDrag(0.05f);
+        bodies[i] = &body;
+    }
+    // The chest, on the spine's body.
+    auto& chest = bones[engine::Index(B::Chest)]->AddComponent<engine::BoxCollider>();
+    chest.SetSize(Vec3(0.3f, 0.26f, 0.2f));
+    chest.SetCenter(Vec3(0.0f, 0.1f, 0.0f));
+    for (size_t i = 0; i < std::size(kParts); ++i) {
+        const RagdollPart& part = kParts[i];
+        if (part.parent < 0) continue;
+        auto& joint = bones[engine::Index(part.bone)]->AddComponent<engine::ConfigurableJoint>();
+        joint.SetConnectedBody(bodies[part.parent]);
+        for (int axis = 0; axis < 3; ++axis) {
+            joint.SetLinearMotion(axis, engine::JointMotion::Locked);
+            joint.SetAngularMotion(axis, engine::JointMotion::Limited);
+        }
+        joint.SetLowAngularXLimit(engine::SoftJointLimit{part.lowX, 0.0f, 0.0f});
+        joint.SetHighAngularXLimit(engine::SoftJointLimit{part.highX, 0.0f, 0.0f});
+        joint.SetAngularYLimit(engine::SoftJointLimit{part.y, 0.0f, 0.0f});
+        joint.SetAngularZLimit(engine::SoftJointLimit{part.z, 0.0f, 0.0f});
+        // The world solves a ragdoll's step in quarter steps, which hold the chain together with
+        // the world's own passes; forty would cost ten times the rest of the step.
+        joint.SetSolverIterations(kRagdollJointPasses);
+    }
+}
+
 }  // namespace
 
 SceneObject& BuildRider(SceneObject& bike, std::shared_ptr<const engine::AnimatorController> controller,
@@ -116,6 +221,7 @@ SceneObject& BuildRider(SceneObject& bike, std::shared_ptr<const engine::Animato
             default: bone->SetTag("RagdollLimbs"); break;
         }
     }
+    BuildRagdoll(bones, *skeleton);
     rider.AddComponent<engine::Animator>(std::move(controller));
     rider.AddComponent<engine::Humanoid>(skeleton, std::move(clips));
     auto& biker = rider.AddComponent<Scripts::Rider::Biker>();

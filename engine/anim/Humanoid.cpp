@@ -151,6 +151,10 @@ void Humanoid::EvaluateNow(Animator& animator) {
 }
 
 void Humanoid::OnAfterFrame() {
+    if (_animator && !_animator->IsActiveAndEnabled()) {
+        if (_skinWanted) SkinFromBones();
+        return;
+    }
     if (!_solvedOnce || !_animator) return;
     const Transform& root = GetTransform();
     if (root.Position() == _solvedRootPosition && root.Rotation() == _solvedRootRotation) return;
@@ -267,6 +271,17 @@ void Humanoid::SolveIK(Animator& animator) {
     }
     _skinStale = true;
     if (_skinWanted) UpdateSkin();
+}
+
+void Humanoid::SkinFromBones() const {
+    const Transform& root = GetTransform();
+    const Quat toModel = Inverse(root.Rotation());
+    const Vec3 origin = root.Position();
+    for (int i = 0; i < kHumanBoneCount; ++i) {
+        const Transform& t = _boneObjects[i]->transform;
+        _skin[i] = BoneMatrix(toModel * (t.Position() - origin), toModel * t.Rotation()) * _inverseBind[i];
+    }
+    _skinStale = false;
 }
 
 void Humanoid::UpdateSkin() const {

@@ -39,7 +39,8 @@ public:
 
     // After every frame (with the visuals): when something moved the body's root after the IK
     // pass (the rider's body placement can, after the frame's routines), the IK is solved again
-    // from the same goals, so the drawn hands and feet stay on theirs.
+    // from the same goals, so the drawn hands and feet stay on theirs. With the animator off the
+    // bones belong to someone else (a ragdoll): the skin follows the bone objects instead.
     uint8_t LoopHooks() const override { return kAfterFrameHook; }
 
     // Creates the bone objects under `root` in their rest pose (the Humanoid finds them there).
@@ -70,6 +71,8 @@ public:
 protected:
     void OnCreate() override;
     void OnAfterFrame() override;
+    // The skin from where the bone objects are now (something else moves them: a ragdoll).
+    void SkinFromBones() const;
 
 private:
     void EvaluatePose(Animator& animator);

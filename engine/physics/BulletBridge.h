@@ -24,7 +24,9 @@ inline btTransform ToBt(const Vec3& position, const Quat& rotation) {
 }
 
 // What a Bullet collision object stands for (its user index).
-enum class ObjectKind : int { StaticCollider = 1, Body = 2 };
+// A trigger on a body is an object of its own that follows the body (a part of the body's shape
+// would push and be pushed with it).
+enum class ObjectKind : int { StaticCollider = 1, Body = 2, BodyTrigger = 3 };
 
 // A collider that is in the world, found from a collision object and (for bodies) a child index.
 Collider* ColliderOf(const btCollisionObject* object, int childIndex);
@@ -84,6 +86,8 @@ struct PhysicsWorld::Impl {
     std::unordered_map<const btRigidBody*, std::pair<btVector3, btVector3>> preStepVelocity;
     // The bodies by their depth in the scene, parents first, for writing poses back after a step.
     std::vector<std::pair<int, RigidBody*>> bodiesByDepth;
+    // The static colliders' leaves near the path of the last LinecastPath.
+    mutable std::vector<const void*> pathLeaves;
 };
 
 }  // namespace engine

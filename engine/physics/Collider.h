@@ -101,9 +101,10 @@ private:
     RigidBody* _body = nullptr;
     std::unique_ptr<btCollisionShape> _shape;
     void* _staticObject = nullptr;  // the world's record for a static collider
+    void* _triggerObject = nullptr;  // the world's record for a trigger on a body
     Vec3 _shapeScale{1.0f};
     Vec3 _shapeOffset{0.0f};
-    int _childIndex = -1;  // index in the body's compound shape
+    int _childIndex = -1;  // index in the body's compound shape (-1 for a trigger)
     // Static collider: the world pose last given to the world. On a body: the pose relative to
     // the body's object (metres, no scale).
     bool _poseDirty = false;  // static: its transform chain was written since the last step
@@ -111,6 +112,10 @@ private:
     int _leafLayer = -1;         // the layer that tree is for
     Vec3 _lastPosition{0.0f};
     Quat _lastRotation{1, 0, 0, 0};
+    // Static: the frame casts test it in (see ColliderFrame), worked out once per placement; the
+    // world forgets it whenever it places the collider.
+    alignas(16) mutable unsigned char _castFrame[64];
+    mutable bool _castFrameKnown = false;
     // On a body: the write stamp of the chain up to the body when the pose above was taken.
     uint64_t _chainVersion = UINT64_MAX;
 };

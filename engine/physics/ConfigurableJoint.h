@@ -7,9 +7,9 @@
 #include "engine/physics/JointSettings.h"
 #include "engine/scene/Component.h"
 
-class btGeneric6DofSpring2Constraint;
-
 namespace engine {
+
+class JointConstraint;
 
 class PhysicsWorld;
 class RigidBody;
@@ -24,6 +24,10 @@ class RigidBody;
 // `LinearLimit` (the distance either side of the anchor); angular x uses LowAngularXLimit ..
 // HighAngularXLimit, y and z use +-AngularYLimit and +-AngularZLimit (degrees). Drives pull the
 // joint towards TargetPosition (in the joint frame) and TargetRotation.
+//
+// A limit spring makes a limit soft: past it the joint is pulled back by spring and damper instead
+// of being stopped. A drive's maximum force caps what its spring and damper pull with. A limit's
+// contact distance says how near the limit the solver starts to watch it (see SoftJointLimit).
 //
 // Changing the connected body, the anchors or the axes rebuilds the joint at the next step; limits,
 // drives and targets take effect at once. A copied joint whose connected body lies in the copied
@@ -64,6 +68,11 @@ public:
     void SetLinearLimit(const SoftJointLimit& limit);
     const SoftJointLimitSpring& LinearLimitSpring() const { return _linearLimitSpring; }
     void SetLinearLimitSpring(const SoftJointLimitSpring& spring);
+    // Springs of the angular limits: x, and y and z together.
+    const SoftJointLimitSpring& AngularXLimitSpring() const { return _angularXLimitSpring; }
+    void SetAngularXLimitSpring(const SoftJointLimitSpring& spring);
+    const SoftJointLimitSpring& AngularYZLimitSpring() const { return _angularYZLimitSpring; }
+    void SetAngularYZLimitSpring(const SoftJointLimitSpring& spring);
     const SoftJointLimit& LowAngularXLimit() const { return _lowAngularXLimit; }
     void SetLowAngularXLimit(const SoftJointLimit& limit);
     const SoftJointLimit& HighAngularXLimit() const { return _highAngularXLimit; }
@@ -129,6 +138,8 @@ private:
     JointMotion _angularMotion[3] = {JointMotion::Free, JointMotion::Free, JointMotion::Free};
     SoftJointLimit _linearLimit;
     SoftJointLimitSpring _linearLimitSpring;
+    SoftJointLimitSpring _angularXLimitSpring;
+    SoftJointLimitSpring _angularYZLimitSpring;
     SoftJointLimit _lowAngularXLimit;
     SoftJointLimit _highAngularXLimit;
     SoftJointLimit _angularYLimit;
@@ -149,7 +160,7 @@ private:
     PhysicsWorld* _world = nullptr;
     RigidBody* _body = nullptr;
     RigidBody* _builtConnected = nullptr;
-    std::unique_ptr<btGeneric6DofSpring2Constraint> _constraint;
+    std::unique_ptr<JointConstraint> _constraint;
     bool _registered = false;
     bool _dirty = true;
 };

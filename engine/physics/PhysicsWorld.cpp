@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Errors.h"
 #include "engine/physics/BulletBridge.h"
@@ -77,15 +78,20 @@ bool IsShapelessBody(const btCollisionObject* o) {
            static_cast<const btCompoundShape*>(o->getCollisionShape())->getNumChildShapes() == 0;
 }
 
-// Broadphase: every pair except two static colliders. Layers are checked in the narrowphase so
-// that a change of the collision matrix acts at the next step.
+// Broadphase: every pair except two static colliders and pairs whose layers ignore each other
+// (bodies riding inside others, a rider's limbs in the bike, never pay for their pair). Layers are
+// checked again in the narrowphase, so that ignoring a pair of layers acts at the next step; letting
+// them meet again hands the bodies on them to the broadphase anew.
 struct PairFilter : btOverlapFilterCallback {
+    explicit PairFilter(const PhysicsWorld& w) : world(w) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
         auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
         if (!a || !b) return false;
-        return !(IsStaticCollider(a) && IsStaticCollider(b));
+        if (IsStaticCollider(a) && IsStaticCollider(b)) return false;
+        return !world.GetIgnoreLayerCollision(LayerOf(a), LayerOf(b));
     }
+    const PhysicsWorld& world;
 };
 
 // Bullet skips pairs in which neither object is active and pairs of static or kinematic objects;
@@ -165,6 +171,15 @@ public:
         btDiscreteDynamicsWorld::removeRigidBody(body);
     }
 
+    // One step of `seconds` in `parts` equal steps: forces and gravity act through all of them,
+    // kinematic bodies move once (their velocity is that of the whole step's move).
+    void StepInParts(btScalar seconds, int parts) {
+        m_localTime = 0;
+        // A hair over the whole step, so that it divides into exactly `parts` steps.
+        stepSimulation(seconds * btScalar(1.00001), parts, seconds / static_cast<btScalar>(parts));
+        m_localTime = 0;
+    }
+
     static void SetIslandRecordsOfStatic(btCollisionObject& object) {
         object.setIslandTag(-1);
         object.setCompanionId(-2);
@@ -228,7 +243,9 @@ BodiesOnlyWorld::BodiesOnlyWorld(btDispatcher* dispatcher, btBroadphaseInterface
 
 Collider* ColliderOf(const btCollisionObject* object, int childIndex) {
     if (!object) return nullptr;
-    if (IsStaticCollider(object)) return static_cast<Collider*>(object->getUserPointer());
+    if (IsStaticCollider(object) || object->getUserIndex() == static_cast<int>(ObjectKind::BodyTrigger)) {
+        return static_cast<Collider*>(object->getUserPointer());
+    }
     if (object->getUserIndex() != static_cast<int>(ObjectKind::Body)) return nullptr;
     auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
     if (compound->getNumChildShapes() == 0) return nullptr;
@@ -237,16 +254,32 @@ Collider* ColliderOf(const btCollisionObject* object, int childIndex) {
 }
 
 int LayerOf(const btCollisionObject* object) {
-    if (IsStaticCollider(object)) return static_cast<const Collider*>(object->getUserPointer())->Layer();
+    if (IsStaticCollider(object) || object->getUserIndex() == static_cast<int>(ObjectKind::BodyTrigger)) {
+        return static_cast<const Collider*>(object->getUserPointer())->Layer();
+    }
     return static_cast<const RigidBody*>(object->getUserPointer())->Object().Layer();
 }
 
 btTransform ColliderFrame(const Collider& collider) {
-    btTransform unshift(btQuaternion::getIdentity(), ToBt(-collider._shapeOffset));
+    static_assert(sizeof(btTransform) <= sizeof(collider._castFrame) && alignof(btTransform) <= 16);
     if (collider._staticObject) {
-        return static_cast<const btCollisionObject*>(collider._staticObject)->getWorldTransform() * unshift;
+        // A static collider stands where the world last placed it: the frame is worked out once.
+        btTransform frame;
+        if (collider._castFrameKnown) {
+            std::memcpy(static_cast<void*>(&frame), collider._castFrame, sizeof frame);
+            return frame;
+        }
+        const btTransform unshift(btQuaternion::getIdentity(), ToBt(-collider._shapeOffset));
+        frame = static_cast<const btCollisionObject*>(collider._staticObject)->getWorldTransform() * unshift;
+        std::memcpy(collider._castFrame, static_cast<const void*>(&frame), sizeof frame);
+        collider._castFrameKnown = true;
+        return frame;
     }
+    btTransform unshift(btQuaternion::getIdentity(), ToBt(-collider._shapeOffset));
     RigidBody* body = collider.AttachedRigidBody();
+    if (body && body->_body && collider.IsTrigger()) {
+        return body->_body->getWorldTransform() * body->ChildTransform(collider) * unshift;
+    }
     if (body && body->_body && collider._childIndex >= 0 &&
         collider._childIndex < body->_compound->getNumChildShapes()) {
         return body->_body->getWorldTransform() * body->_compound->getChildTransform(collider._childIndex) * unshift;
@@ -257,7 +290,7 @@ btTransform ColliderFrame(const Collider& collider) {
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& world, const PhysicsSettings& s) : owner(world), settings(s) {
     dispatcher = std::make_unique<LayerDispatcher>(&configuration, world);
-    filter = std::make_unique<PairFilter>();
+    filter = std::make_unique<PairFilter>(world);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
     this->world = std::make_unique<BodiesOnlyWorld>(dispatcher.get(), &broadphase, &solver, &configuration);
     this->world->setGravity(ToBt(s.gravity));
@@ -288,6 +321,7 @@ PhysicsWorld::~PhysicsWorld() {
     // so the world can be torn down, and leave the components detached.
     for (ConfigurableJoint* joint : std::vector<ConfigurableJoint*>(_joints)) joint->Unbuild();
     for (RigidBody* body : std::vector<RigidBody*>(_bodies)) {
+        body->RemoveTriggerObjects();
         if (body->_body) _impl->world->removeRigidBody(body->_body.get());
     }
     for (Collider* collider : std::vector<Collider*>(_colliders)) {
@@ -323,6 +357,8 @@ void PhysicsWorld::SetSolverIterations(int iterations) {
     _impl->world->getSolverInfo().m_numIterations = std::max(1, iterations);
 }
 
+void PhysicsWorld::SetSubsteps(int parts) { _substeps = std::clamp(parts, 1, 8); }
+
 void PhysicsWorld::Simulate(float seconds) {
     if (seconds > 0.0f) Step(seconds);
 }
@@ -339,7 +375,15 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
         _collisionMatrix[a] |= 1u << b;
         _collisionMatrix[b] |= 1u << a;
     }
-    if (!ignore) return;
+    if (!ignore) {
+        // Pairs the broadphase turned down while the layers ignored each other are found again.
+        for (RigidBody* body : _bodies) {
+            const int layer = body->Object().Layer();
+            if ((layer != a && layer != b) || !body->_body || !body->_body->getBroadphaseHandle()) continue;
+            _impl->world->refreshBroadphaseProxy(body->_body.get());
+        }
+        return;
+    }
     // Pairs that may no longer touch lose their contact points now; otherwise the solver would go
     // on using the last ones it had.
     btOverlappingPairCache* cache = _impl->broadphase.getOverlappingPairCache();
@@ -379,6 +423,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     object->setUserIndex(static_cast<int>(ObjectKind::StaticCollider));
     object->setWorldTransform(ToBt(collider._lastPosition, collider._lastRotation) *
                               btTransform(btQuaternion::getIdentity(), ToBt(collider._shapeOffset)));
+    collider._castFrameKnown = false;
     int flags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (collider.IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     object->setCollisionFlags(flags);
@@ -477,7 +522,11 @@ void PhysicsWorld::Step(float seconds) {
         btRigidBody* rb = body->_body.get();
         _impl->preStepVelocity[rb] = {rb->getLinearVelocity(), rb->getAngularVelocity()};
     }
-    _impl->world->stepSimulation(seconds, 0, seconds);
+    if (_substeps > 1) {
+        static_cast<BodiesOnlyWorld&>(*_impl->world).StepInParts(seconds, _substeps);
+    } else {
+        _impl->world->stepSimulation(seconds, 0, seconds);
+    }
     // Kinematic bodies carry the velocity of their last move; it has done its work in the step.
     SyncAfterStep();
     ++_stepCount;
@@ -521,10 +570,11 @@ void PhysicsWorld::SyncBeforeStep() {
         auto* object = static_cast<btCollisionObject*>(collider->_staticObject);
         object->setWorldTransform(ToBt(position, rotation) *
                                   btTransform(btQuaternion::getIdentity(), ToBt(collider->_shapeOffset)));
+        collider->_castFrameKnown = false;
         _impl->world->updateSingleAabb(object);
         PlaceInLayerTree(*collider);
     }
-    for (RigidBody* body : _bodies) body->PushPose();
+    for (RigidBody* body : _bodies) body->PushPose(false);
     for (ConfigurableJoint* joint : _joints) {
         if (joint->_dirty || !joint->_constraint) joint->Build();
     }

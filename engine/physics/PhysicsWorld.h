@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -69,6 +70,10 @@ public:
     // Advances the world by `seconds` in one step, whatever the automatic setting.
     void Simulate(float seconds);
     int64_t StepCount() const { return _stepCount; }
+    // Each step solved in this many equal parts (1..8, 1 unless set): for loose chains of bodies
+    // that turn fast (a ragdoll), whose joints drift apart within a single long step.
+    int Substeps() const { return _substeps; }
+    void SetSubsteps(int parts);
     bool IsStepping() const { return _stepping; }
 
     // Nearest hit along the ray, within maxDistance (may be infinite). `direction` need not be
@@ -87,6 +92,12 @@ public:
     bool Linecast(const Vec3& from, const Vec3& to, RaycastHit& hit,
                   LayerMask mask = LayerMask::DefaultRaycastLayers()) const;
     bool Linecast(const Vec3& from, const Vec3& to, LayerMask mask = LayerMask::DefaultRaycastLayers()) const;
+    // Line-casts the segments of a path in turn (points[i] to points[i + 1]) and stops at the first
+    // that hits: its index, with the hit as Linecast gives it, or -1 and `hit` untouched. The same
+    // as a Linecast per segment, hit for hit; the colliders near the path are looked up once for
+    // the whole of it instead of once a segment.
+    int LinecastPath(std::span<const Vec3> points, RaycastHit& hit,
+                     LayerMask mask = LayerMask::DefaultRaycastLayers()) const;
     // A sphere swept along the ray; the hit point lies on the surface that was hit and the distance
     // is how far the sphere's centre travelled. A sphere that starts overlapping is not reported.
     bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
@@ -127,13 +138,16 @@ private:
     void SyncAfterStep();
     void CollectContacts();
     void DeliverContacts();
+    // `near`: the static colliders' leaves to look at instead of the layers' trees (see LinecastPath).
     bool RaycastInternal(const Vec3& origin, const Vec3& unitDirection, float maxDistance,
-                         const QueryFilter& filter, RaycastHit* nearest, std::vector<RaycastHit>* all) const;
+                         const QueryFilter& filter, RaycastHit* nearest, std::vector<RaycastHit>* all,
+                         const std::vector<const void*>* near = nullptr) const;
 
     Runtime& _runtime;
     std::unique_ptr<Impl> _impl;
     bool _autoSimulation = true;
     bool _stepping = false;
+    int _substeps = 1;
     int64_t _stepCount = 0;
     uint32_t _collisionMatrix[LayerMask::kLayerCount];
     std::vector<Collider*> _colliders;

@@ -53,10 +53,15 @@ struct ExactRayCallback : btBroadphaseRayCallback {
         if (!object) return true;
         if (object->getUserIndex() == static_cast<int>(ObjectKind::StaticCollider)) {
             Test(*static_cast<Collider*>(object->getUserPointer()));
+        } else if (object->getUserIndex() == static_cast<int>(ObjectKind::BodyTrigger)) {
+            Test(*static_cast<Collider*>(object->getUserPointer()));
         } else if (object->getUserIndex() == static_cast<int>(ObjectKind::Body)) {
             auto* body = static_cast<const RigidBody*>(object->getUserPointer());
             if (body == filter.ignoreBody) return true;
-            for (Collider* collider : body->Colliders()) Test(*collider);
+            // A body's triggers are objects of their own, visited as such.
+            for (Collider* collider : body->Colliders()) {
+                if (!collider->IsTrigger()) Test(*collider);
+            }
         }
         return true;
     }
@@ -91,7 +96,8 @@ struct ExactRayCallback : btBroadphaseRayCallback {
 }  // namespace
 
 bool PhysicsWorld::RaycastInternal(const Vec3& origin, const Vec3& unitDirection, float maxDistance,
-                                   const QueryFilter& filter, RaycastHit* nearest, std::vector<RaycastHit>* all) const {
+                                   const QueryFilter& filter, RaycastHit* nearest, std::vector<RaycastHit>* all,
+                                   const std::vector<const void*>* near) const {
     if (!(maxDistance > 0.0f)) return false;
     float length = std::isfinite(maxDistance) ? maxDistance : ReachOfWorld(_impl->broadphase, origin);
     ExactRayCallback callback(origin, unitDirection, length, filter, nearest, all);
@@ -106,6 +112,17 @@ bool PhysicsWorld::RaycastInternal(const Vec3& origin, const Vec3& unitDirection
         if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, tmin, 0.0f, callback.m_lambda_max)) {
             callback.process(proxy);
         }
+        if (!body->_hasTriggers || body == filter.ignoreBody) continue;
+        for (Collider* collider : body->Colliders()) {
+            auto* object = static_cast<const btCollisionObject*>(collider->_triggerObject);
+            const btBroadphaseProxy* own = object ? object->getBroadphaseHandle() : nullptr;
+            if (!own) continue;
+            btVector3 box[2] = {own->m_aabbMin, own->m_aabbMax};
+            tmin = 1.0f;
+            if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, box, tmin, 0.0f, callback.m_lambda_max)) {
+                callback.process(own);
+            }
+        }
     }
     struct LeafTester : btDbvt::ICollide {
         explicit LeafTester(ExactRayCallback& c) : callback(c) {}
@@ -114,6 +131,20 @@ bool PhysicsWorld::RaycastInternal(const Vec3& origin, const Vec3& unitDirection
         }
         ExactRayCallback& callback;
     } tester(callback);
+    if (near) {
+        // The leaves a walk down the trees would reach, in the order it would reach them: a leaf
+        // the ray crosses lies inside every node above it, which the ray then crosses too.
+        for (const void* node : *near) {
+            const btDbvtNode* leaf = static_cast<const btDbvtNode*>(node);
+            btVector3 bounds[2] = {leaf->volume.Mins() - zero, leaf->volume.Maxs() - zero};
+            btScalar tmin = 1.0f;
+            if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, tmin, 0.0f,
+                           callback.m_lambda_max)) {
+                tester.Process(leaf);
+            }
+        }
+        return callback.found;
+    }
     for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) {
         const btDbvt& tree = _impl->staticsByLayer[layer];
         if (!tree.m_root || !filter.mask.Contains(layer)) continue;
@@ -168,6 +199,48 @@ bool PhysicsWorld::Linecast(const Vec3& from, const Vec3& to, LayerMask mask) co
     return Linecast(from, to, ignored, mask);
 }
 
+int PhysicsWorld::LinecastPath(std::span<const Vec3> points, RaycastHit& hit, LayerMask mask) const {
+    if (points.size() < 2) return -1;
+    // Every leaf whose box meets the box round the whole path (a millimetre wider, so that a leaf
+    // a segment's cast reaches by rounding alone is in it too), layer by layer in the trees' own
+    // order.
+    Vec3 lo = points[0], hi = points[0];
+    for (const Vec3& p : points) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const Vec3 margin(1e-3f);
+    const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(lo - margin), ToBt(hi + margin));
+    struct Collect : btDbvt::ICollide {
+        void Process(const btDbvtNode* leaf) override { leaves->push_back(leaf); }
+        std::vector<const void*>* leaves = nullptr;
+    } collect;
+    std::vector<const void*>& near = _impl->pathLeaves;
+    near.clear();
+    collect.leaves = &near;
+    for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) {
+        const btDbvt& tree = _impl->staticsByLayer[layer];
+        if (tree.m_root && mask.Contains(layer)) tree.collideTV(tree.m_root, box, collect);
+    }
+    // Each segment as Linecast and Raycast take it: the same direction and length, to the bit.
+    QueryFilter filter;
+    filter.mask = mask;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const Vec3 d = points[i + 1] - points[i];
+        const float length = glm::length(d);
+        if (!(length > 0.0f)) continue;
+        const Vec3 unit = d / length;
+        const float unitLength = glm::length(unit);
+        if (!(unitLength > 0.0f)) continue;
+        RaycastHit nearest;
+        if (RaycastInternal(points[i], unit / unitLength, length, filter, &nearest, nullptr, &near)) {
+            hit = nearest;
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
 namespace {
 
 struct SphereSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
@@ -179,6 +252,9 @@ struct SphereSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
         if (!object) return false;
         if (object->getUserIndex() == static_cast<int>(ObjectKind::Body)) {
             return static_cast<const RigidBody*>(object->getUserPointer()) != filter.ignoreBody;
+        }
+        if (object->getUserIndex() == static_cast<int>(ObjectKind::BodyTrigger)) {
+            return static_cast<const Collider*>(object->getUserPointer())->AttachedRigidBody() != filter.ignoreBody;
         }
         return object->getUserIndex() == static_cast<int>(ObjectKind::StaticCollider);
     }

@@ -123,6 +123,7 @@ void RigidBody::AddToWorld() {
 
 void RigidBody::RemoveFromWorld() {
     if (!_inWorld) return;
+    RemoveTriggerObjects();
     for (ConfigurableJoint* joint : std::vector<ConfigurableJoint*>(_joints)) joint->Unbuild();
     _joints.clear();
     _world->RemoveBody(*this);
@@ -152,13 +153,58 @@ void RigidBody::DetachCollider(Collider& collider) {
 
 void RigidBody::RebuildShape() {
     while (_compound->getNumChildShapes() > 0) _compound->removeChildShapeByIndex(_compound->getNumChildShapes() - 1);
-    for (size_t i = 0; i < _colliders.size(); ++i) {
-        Collider* collider = _colliders[i];
-        collider->_childIndex = static_cast<int>(i);
+    RemoveTriggerObjects();
+    for (Collider* collider : _colliders) {
+        if (collider->IsTrigger()) {
+            collider->_childIndex = -1;
+            _hasTriggers = true;
+            continue;
+        }
+        collider->_childIndex = _compound->getNumChildShapes();
         _compound->addChildShape(ChildTransform(*collider), collider->_shape.get());
     }
     UpdateMassProperties();
     if (_world && _world->_impl && _body->getBroadphaseHandle()) _world->GetImpl().world->updateSingleAabb(_body.get());
+    if (!_hasTriggers || !_world || !_world->_impl) return;
+    for (Collider* collider : _colliders) {
+        if (!collider->IsTrigger()) continue;
+        auto* object = new btCollisionObject();
+        object->setCollisionShape(collider->_shape.get());
+        object->setUserPointer(collider);
+        object->setUserIndex(static_cast<int>(ObjectKind::BodyTrigger));
+        object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        // Never touches its own body.
+        object->setIgnoreCollisionCheck(_body.get(), true);
+        object->setActivationState(ISLAND_SLEEPING);
+        object->setIslandTag(-1);
+        object->setCompanionId(-2);
+        object->setHitFraction(1.0f);
+        object->setWorldTransform(_body->getWorldTransform() * ChildTransform(*collider));
+        collider->_triggerObject = object;
+        _world->GetImpl().world->addCollisionObject(object, btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
+    }
+}
+
+void RigidBody::RemoveTriggerObjects() {
+    if (!_hasTriggers) return;
+    for (Collider* collider : _colliders) {
+        auto* object = static_cast<btCollisionObject*>(collider->_triggerObject);
+        if (!object) continue;
+        if (_world && _world->_impl) _world->GetImpl().world->removeCollisionObject(object);
+        delete object;
+        collider->_triggerObject = nullptr;
+    }
+    _hasTriggers = false;
+}
+
+void RigidBody::PlaceTriggers() {
+    if (!_hasTriggers || !_body) return;
+    for (Collider* collider : _colliders) {
+        auto* object = static_cast<btCollisionObject*>(collider->_triggerObject);
+        if (!object) continue;
+        object->setWorldTransform(_body->getWorldTransform() * ChildTransform(*collider));
+        _world->GetImpl().world->updateSingleAabb(object);
+    }
 }
 
 void RigidBody::UpdateMassProperties() {
@@ -168,7 +214,7 @@ void RigidBody::UpdateMassProperties() {
     std::vector<float> volumes;
     std::vector<Vec3> centres;
     for (Collider* c : _colliders) {
-        bool solid = !c->_shape->isConcave() && c->_shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE;
+        bool solid = !c->IsTrigger() && !c->_shape->isConcave() && c->_shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE;
         float volume = solid ? std::max(0.0f, c->Volume()) : 0.0f;
         Vec3 centre = c->_lastPosition + c->_lastRotation * (c->LocalCenter() * c->_shapeScale);
         volumes.push_back(volume);
@@ -181,7 +227,7 @@ void RigidBody::UpdateMassProperties() {
     if (totalVolume > 0.0f) {
         shapeCentre = weighted / totalVolume;
     } else if (!_colliders.empty()) {
-        shapeCentre = plain / static_cast<float>(_colliders.size());
+        shapeCentre = plain / static_cast<float>(_colliders.size());  // triggers count here only
     }
     if (_automaticCenterOfMass && _centerOfMass != shapeCentre) {
         Vec3 previous = _centerOfMass;
@@ -234,14 +280,16 @@ void RigidBody::ApplyCenterOfMass(const Vec3& previous) {
     btTransform interpolation = _body->getInterpolationWorldTransform();
     interpolation.setOrigin(interpolation.getOrigin() + interpolation.getBasis() * ToBt(_centerOfMass - previous));
     _body->setInterpolationWorldTransform(interpolation);
-    for (size_t i = 0; i < _colliders.size(); ++i) {
-        _compound->updateChildTransform(static_cast<int>(i), ChildTransform(*_colliders[i]), i + 1 == _colliders.size());
+    for (Collider* c : _colliders) {
+        if (c->_childIndex >= 0) _compound->updateChildTransform(c->_childIndex, ChildTransform(*c), false);
     }
+    if (_compound->getNumChildShapes() > 0) _compound->recalculateLocalAabb();
     if (_body->getBroadphaseHandle()) _world->GetImpl().world->updateSingleAabb(_body.get());
+    PlaceTriggers();
     for (ConfigurableJoint* joint : _joints) joint->MarkDirty();
 }
 
-void RigidBody::PushPose() {
+void RigidBody::PushPose(bool boundsNow) {
     if (!_body) return;
     _movedThisStep = false;
     // Colliders on child objects that scene code moved relative to the body, each object's pose
@@ -264,7 +312,7 @@ void RigidBody::PushPose() {
         if (p == c->_lastPosition && q == c->_lastRotation) continue;
         c->_lastPosition = p;
         c->_lastRotation = q;
-        _compound->updateChildTransform(static_cast<int>(i), ChildTransform(*c), false);
+        if (c->_childIndex >= 0) _compound->updateChildTransform(c->_childIndex, ChildTransform(*c), false);
         childMoved = true;
     }
     if (childMoved) {
@@ -281,13 +329,22 @@ void RigidBody::PushPose() {
     _hasMovePosition = _hasMoveRotation = false;
     bool teleported = !moved && (position != _lastPosition || rotation != _lastRotation);
     if (!moved && !teleported) {
-        if (childMoved) _world->GetImpl().world->updateSingleAabb(_body.get());
+        if (childMoved && boundsNow) _world->GetImpl().world->updateSingleAabb(_body.get());
+        PlaceTriggers();
         return;
     }
     btTransform target = BodyTransform(position, Normalize(rotation));
     if (_kinematic && moved) {
         // Only the current pose moves: Bullet derives the kinematic velocity from the pose it had
-        // after the last step to this one, so what it pushes feels the motion.
+        // after the last step to this one, so what it pushes feels the motion. A transform that
+        // scene code also set since (a respawn) is where the move starts from, not a sweep from
+        // wherever the body stood before it.
+        if (t.Position() != _lastPosition || t.Rotation() != _lastRotation) {
+            const btTransform from = BodyTransform(t.Position(), Normalize(t.Rotation()));
+            _body->setInterpolationWorldTransform(from);
+            _lastPosition = t.Position();
+            _lastRotation = t.Rotation();
+        }
         _body->setWorldTransform(target);
         _movedThisStep = true;
     } else {
@@ -295,8 +352,9 @@ void RigidBody::PushPose() {
         _body->setCenterOfMassTransform(target);
         _body->setInterpolationWorldTransform(target);
     }
-    _body->updateInertiaTensor();
-    _world->GetImpl().world->updateSingleAabb(_body.get());
+    if (!_kinematic) _body->updateInertiaTensor();
+    if (boundsNow) _world->GetImpl().world->updateSingleAabb(_body.get());
+    PlaceTriggers();
     if (!moved) {
         _lastPosition = position;
         _lastRotation = rotation;
@@ -316,6 +374,7 @@ void RigidBody::PullPose() {
     // scene code count as teleports.
     _lastPosition = transform.Position();
     _lastRotation = transform.Rotation();
+    PlaceTriggers();
 }
 
 void RigidBody::SetMass(float kilograms) {

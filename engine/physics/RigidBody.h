@@ -58,7 +58,8 @@ constexpr RigidBodyConstraints operator|(RigidBodyConstraints a, RigidBodyConstr
 //
 // Layers: what a body collides with follows the layer of the body's own object (Bullet filters
 // whole bodies); casts test every collider against its own object's layer. A trigger collider on
-// a body still takes part in the body's collisions; static triggers are pure triggers.
+// a body moves with it but takes no part in its collisions or its mass: it only reports what it
+// touches (its own object's layer decides what), never its own body.
 //
 // Bodies never sleep.
 class RigidBody : public CopyableComponent<RigidBody> {
@@ -167,9 +168,14 @@ private:
     void AttachCollider(Collider& collider);
     void DetachCollider(Collider& collider);
     void RebuildShape();
+    // Puts the body's triggers where the body is now.
+    void PlaceTriggers();
+    void RemoveTriggerObjects();
     void UpdateMassProperties();
     void ApplyCenterOfMass(const Vec3& previous);
-    void PushPose();  // transform (or a pending move) -> body
+    // Transform (or a pending move) -> body. The world's step works out every body's bounds itself,
+    // so its own push leaves them (`boundsNow` false); a push between steps sets them for casts.
+    void PushPose(bool boundsNow = true);
     void PullPose();               // body -> transform
     // Bullet's transform of the centre-of-mass frame for an object pose.
     btTransform BodyTransform(const Vec3& position, const Quat& rotation) const;
@@ -204,6 +210,7 @@ private:
     std::unique_ptr<btRigidBody> _body;
     std::unique_ptr<btCompoundShape> _compound;
     std::vector<Collider*> _colliders;
+    bool _hasTriggers = false;
     std::vector<ConfigurableJoint*> _joints;
     Vec3 _lastPosition{0.0f};
     Quat _lastRotation{1, 0, 0, 0};

@@ -6,6 +6,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
@@ -28,6 +29,8 @@ using engine::Quat;
 using engine::Vec3;
 
 namespace {
+
+constexpr int kRagdollSubsteps = 4;
 
 bool IsRootLimbName(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -54,7 +57,21 @@ void CrashManager::OnCreate() {
         _ragdollCollisionDetectors[i] = &limb.AddComponent<CollisionDetector>();
         _limbsPreviuosPositions[i] = limb.transform.Position();
         _limbsPreviousRotations[i] = limb.transform.Rotation();
+        _limbsStartPositions.push_back(limb.transform.LocalPosition());
+        _limbsStartRotations.push_back(limb.transform.LocalRotation());
         if (IsRootLimbName(limb.Name())) _rootLimbIndex = static_cast<int>(i);
+    }
+
+    for (engine::SceneObject* limb : _limbs) {
+        const auto* joint = limb->GetComponent<engine::ConfigurableJoint>();
+        if (!joint || !joint->ConnectedBody()) continue;
+        const engine::SceneObject* to = &joint->ConnectedBody()->Object();
+        for (engine::SceneObject* o = limb->Parent(); o && o != to; o = o->Parent()) {
+            if (std::find(_jointChain.begin(), _jointChain.end(), o) != _jointChain.end()) continue;
+            _jointChain.push_back(o);
+            _jointChainPositions.push_back(o->transform.LocalPosition());
+            _jointChainRotations.push_back(o->transform.LocalRotation());
+        }
     }
 
     _bikeObject = scenes.FindWithTag("Bike");
@@ -97,7 +114,10 @@ void CrashManager::OnStart() {
 }
 
 void CrashManager::OnDestroy() {
-    if (_respwanManager) {
+    // When the scene goes, the canvas may have gone first (a crashed rider is a root object of
+    // its own, destroyed in its own turn): only a respawn component still there is told.
+    engine::SceneObject* canvas = GetRuntime().Scenes().FindWithTag("Canvas");
+    if (_respwanManager && canvas && canvas->GetComponent<Vehicle::Respawn::Respawn>() == _respwanManager) {
         _respwanManager->UnregisterOnRespawnComplete(_respawnCompleteToken);
         _respwanManager->UnregisterOnRespawnStart(_respawnStartToken);
     }
@@ -109,9 +129,12 @@ bool CrashManager::IsWheelCrashed(bool front) const {
 }
 
 void CrashManager::Measure(float dt) {
-    // The limbs share most of their chain (bike, rider, hips, spine): one pass works each link out once.
+    // The limbs share most of their chain (bike, rider, hips, spine): one pass works each link out
+    // once. A crash hands the velocities to the limbs' bodies and the root's speed to the rest
+    // wait, so only those limbs are measured.
     _limbPoses.Clear();
     for (size_t i = 0; i < _limbs.size(); ++i) {
+        if (!_limbsRigidbodies[i] && static_cast<int>(i) != _rootLimbIndex) continue;
         const engine::WorldPose pose = _limbPoses.Of(_limbs[i]->transform);
         const Vec3& position = pose.position;
         const Quat& rotation = pose.rotation;
@@ -125,6 +148,10 @@ void CrashManager::Measure(float dt) {
 void CrashManager::OnPhysicsStep() {
     const float dt = GetRuntime().GetTime().FixedDeltaTime();
     if (_detectCrash && dt > 0.0f) {
+        // The limbs' kinematic bodies take the pose the animation gives at this step's state, not
+        // the last frame's: what they touch, and the speed they fly off with, is then the same at
+        // any frame rate.
+        if (_biker->IsActiveAndEnabled()) _biker->SolveNow();
         Measure(dt);
         if (IsWheelCrashed(true) || IsWheelCrashed(false)) CrashWith(Cause::WheelLoad);
 
@@ -175,6 +202,54 @@ void CrashManager::OnPhysicsStep() {
     }
 }
 
+// The rider rides along as a kinematic passenger: a bike that lands on its head can push the body
+// into the ground in the step before the touch is reported. A limb that goes limp under a surface
+// stays under it, so the body is first lifted out by the deepest limb's depth.
+void CrashManager::LiftOutOfTheGround() {
+    engine::PhysicsWorld& world = engine::PhysicsWorld::Of(GetRuntime());
+    // Only the ground itself: a branch above the body is no floor to stand it on.
+    const engine::LayerMask ground = engine::LayerMask::GetMask({"Ground"});
+    constexpr float kAbove = 0.5f;     // m: how deep a limb may have been pushed
+    constexpr float kClearance = 0.12f;  // m: about a limb's thickness
+    float lift = 0.0f;
+    for (engine::SceneObject* limb : _limbs) {
+        const engine::Collider* collider = limb->GetComponent<engine::Collider>();
+        if (!collider) continue;
+        // Both ends of the limb: its joint and as far again past its shape's centre.
+        const Vec3 ends[2] = {limb->transform.Position(), limb->transform.TransformPoint(2.0f * collider->LocalCenter())};
+        for (const Vec3& at : ends) {
+            engine::RaycastHit hit;
+            if (!world.Raycast(at + Vec3(0.0f, kAbove, 0.0f), Vec3(0.0f, -1.0f, 0.0f), hit, kAbove + kClearance, ground)) {
+                continue;
+            }
+            lift = std::max(lift, hit.point.y + kClearance - at.y);
+        }
+    }
+    if (lift <= 0.0f || _limbs.empty()) return;
+    engine::Transform& body = GetTransform();
+    body.SetPosition(body.Position() + Vec3(0.0f, lift, 0.0f));
+}
+
+float CrashManager::LargestJointGap() const {
+    float gap = 0.0f;
+    for (engine::SceneObject* limb : _limbs) {
+        const auto* joint = limb->GetComponent<engine::ConfigurableJoint>();
+        if (!joint || !joint->ConnectedBody()) continue;
+        const Vec3 own = limb->transform.TransformPoint(joint->Anchor());
+        const Vec3 other = joint->ConnectedBody()->GetTransform().TransformPoint(joint->ConnectedAnchor());
+        gap = std::max(gap, engine::Distance(own, other));
+    }
+    return gap;
+}
+
+float CrashManager::FastestLimbSpeed() const {
+    float fastest = 0.0f;
+    for (const engine::RigidBody* body : _limbsRigidbodies) {
+        if (body) fastest = std::max(fastest, engine::Magnitude(body->Velocity()));
+    }
+    return fastest;
+}
+
 float CrashManager::RootLimbSpeed() const {
     if (_limbs.empty()) return 0.0f;
     const engine::RigidBody* body = _limbsRigidbodies[static_cast<size_t>(_rootLimbIndex)];
@@ -216,10 +291,17 @@ void CrashManager::Ragdoll() {
     if (_comManager) _comManager->Crash();
     if (_respwanManager && _respwanManager->GetRollbackRecorder()) _respwanManager->GetRollbackRecorder()->StopRecording();
     SetRagdollLayerCollisions(true);
+    // The tumbling body's joints stay closed only in quarter steps.
+    engine::PhysicsWorld::Of(GetRuntime()).SetSubsteps(kRagdollSubsteps);
     for (size_t i = 0; i < _leavesLimbs.size(); ++i) {
         _leavesLimbs[i]->transform.SetLocalPosition(_leavesLimbsStartPosition[i]);
         _leavesLimbs[i]->transform.SetLocalRotation(_leavesLimbsStartRotation[i]);
     }
+    for (size_t i = 0; i < _jointChain.size(); ++i) {
+        _jointChain[i]->transform.SetLocalPosition(_jointChainPositions[i]);
+        _jointChain[i]->transform.SetLocalRotation(_jointChainRotations[i]);
+    }
+    LiftOutOfTheGround();
     for (size_t i = 0; i < _limbs.size(); ++i) {
         engine::RigidBody* body = _limbsRigidbodies[i];
         if (!body) continue;
@@ -235,10 +317,16 @@ void CrashManager::Ragdoll() {
 
 void CrashManager::DeRagdoll() {
     BindRespawn();
+    // The animation takes the limbs over from their rest pose under the rider again.
+    for (size_t i = 0; i < _limbs.size(); ++i) {
+        _limbs[i]->transform.SetLocalPosition(_limbsStartPositions[i]);
+        _limbs[i]->transform.SetLocalRotation(_limbsStartRotations[i]);
+    }
     for (engine::RigidBody* body : _limbsRigidbodies) {
         if (body) body->SetKinematic(true);
     }
     SetRagdollLayerCollisions(false);
+    engine::PhysicsWorld::Of(GetRuntime()).SetSubsteps(1);
     _bike->Restore();
     _biker->Restore();
     if (_comManager) _comManager->Restore();

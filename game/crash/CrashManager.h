@@ -71,6 +71,11 @@ public:
     engine::SceneObject* RootLimb() const { return _limbs.empty() ? nullptr : _limbs[static_cast<size_t>(_rootLimbIndex)]; }
     // The speed of the root limb's body as the rest wait reads it (m/s).
     float RootLimbSpeed() const;
+    // How far each joint of the ragdoll is pulled apart now (m): the largest gap between a limb's
+    // joint point and the same point on the limb it hangs from.
+    float LargestJointGap() const;
+    // The fastest limb body now (m/s).
+    float FastestLimbSpeed() const;
     // Whether the wheel check would fire for this wheel now.
     bool IsWheelCrashed(bool front) const;
 
@@ -102,6 +107,7 @@ private:
     void CrashWith(Cause cause);
     engine::Routine RestWait();
     void SetRagdollLayerCollisions(bool collide);
+    void LiftOutOfTheGround();
 
     Vehicle::Bike* _bike = nullptr;
     Vehicle::ComManager* _comManager = nullptr;
@@ -117,6 +123,15 @@ private:
     std::vector<engine::Vec3> _limbsAngularVelocities;
     std::vector<engine::Vec3> _limbsPreviuosPositions;
     std::vector<engine::Quat> _limbsPreviousRotations;
+    // Each limb's local pose at creation: the body is put back together from it.
+    std::vector<engine::Vec3> _limbsStartPositions;
+    std::vector<engine::Quat> _limbsStartRotations;
+    // The objects between a limb and the limb its joint hangs from (a chest between the spine and
+    // the head, the shoulders), with their local poses at creation: a joint is built from that pose,
+    // so the body goes limp from it rather than being snapped into it by its joints.
+    std::vector<engine::SceneObject*> _jointChain;
+    std::vector<engine::Vec3> _jointChainPositions;
+    std::vector<engine::Quat> _jointChainRotations;
     engine::WorldPoses _limbPoses;  // scratch for Measure, kept for its storage
     int _rootLimbIndex = 0;
     std::vector<engine::SceneObject*> _leavesLimbs;

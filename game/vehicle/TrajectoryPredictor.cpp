@@ -1,5 +1,8 @@
 #include "game/vehicle/TrajectoryPredictor.h"
 
+#include <array>
+#include <span>
+
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 
@@ -29,28 +32,51 @@ void TrajectoryPredictor::calculate(const Vec3& drag) {
     // Constant over the walk, so computed once: the drag is the one of the take-off velocity.
     const Vec3 dv = dt * (g + drag / m);
     const Vec3 dpGravity = dt * (dt * (0.5f * g));
-    for (int step = 1;; ++step) {
-        const Vec3 next = p + v * dt + dpGravity;
-        const Vec3 nextV = v + dv;
-        m_distance += engine::Distance(p, next);
-        m_time += dt;
-        _stepsTaken = step;
-        if (world.Linecast(p, next, m_hit, collisionMask)) {
-            const float overshoot = engine::Distance(next, m_hit.point);
-            m_distance -= overshoot;
-            // A body that comes to rest exactly at the hit has no speed to divide by; the whole
-            // segment's time then stands.
-            const float speed = engine::Magnitude(nextV);
-            if (speed > 0.0f) m_time -= overshoot / speed;
-            m_velocity = nextV;
-            return;
+    // The walk goes a run of segments at a time: the points first (the very arithmetic of a
+    // segment-by-segment walk), then one cast along the run, which finds the same first hit as a
+    // cast per segment while looking the colliders near the run up once.
+    constexpr int kRun = 16;
+    std::array<Vec3, kRun + 1> points;
+    std::array<Vec3, kRun> velocities;
+    int step = 0;
+    for (;;) {
+        points[0] = p;
+        int n = 0;
+        for (Vec3 q = p, w = v; n < kRun;) {
+            points[n + 1] = q + w * dt + dpGravity;
+            velocities[n] = w + dv;
+            ++n;
+            if (!(maxSteps > static_cast<float>(step + n))) break;  // the walk's last segment
+            q = points[n];
+            w = velocities[n - 1];
         }
-        m_hit.Clear();
-        m_hit.normal = engine::kUp;
-        m_hit.point = next;
+        engine::RaycastHit hit;
+        const int at = world.LinecastPath(std::span<const Vec3>(points.data(), static_cast<size_t>(n) + 1), hit,
+                                          collisionMask);
+        const int walked = at < 0 ? n : at + 1;
+        for (int i = 0; i < walked; ++i) {
+            const Vec3& next = points[i + 1];
+            m_distance += engine::Distance(points[i], next);
+            m_time += dt;
+            _stepsTaken = ++step;
+            if (i == at) {
+                m_hit = hit;
+                const float overshoot = engine::Distance(next, m_hit.point);
+                m_distance -= overshoot;
+                // A body that comes to rest exactly at the hit has no speed to divide by; the whole
+                // segment's time then stands.
+                const float speed = engine::Magnitude(velocities[i]);
+                if (speed > 0.0f) m_time -= overshoot / speed;
+                m_velocity = velocities[i];
+                return;
+            }
+            m_hit.Clear();
+            m_hit.normal = engine::kUp;
+            m_hit.point = next;
+        }
         if (!(maxSteps > static_cast<float>(step))) return;
-        p = next;
-        v = nextV;
+        p = points[n];
+        v = velocities[n - 1];
     }
 }
 

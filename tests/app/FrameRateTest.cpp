@@ -104,7 +104,7 @@ TEST_F(FrameRateTest, EveryFrameRateGivesTheSameStepTelemetry) {
 // (one command line), check from the summary and the telemetry that the ride still shifts, does
 // its manual and its jump, then put the hash this test prints on failure in place of kPinned.
 TEST_F(FrameRateTest, TheJumpRideMatchesItsPinnedHash) {
-    constexpr uint64_t kPinned = 0x62d6d5f31c1ea367ull;
+    constexpr uint64_t kPinned = 0xc0a4279ae5c62925ull;
     const uint64_t hash = Fnv1a(Ride(50.0, 50.0));
     EXPECT_EQ(hash, kPinned) << "telemetry FNV-1a hash: 0x" << std::hex << hash;
 }

@@ -29,6 +29,7 @@ struct Ride {
     int fallThroughs = 0;
     bool finite = true;
     engine::Vec3 final{0.0f};
+    float furthestZ = -1e9f;
 };
 
 Ride RideThrough(const App::SimOptions& o) {
@@ -44,6 +45,7 @@ Ride RideThrough(const App::SimOptions& o) {
             break;
         }
         const engine::Vec3 centre = sim.Session().GetBike().Main->WorldCenterOfMass();
+        r.furthestZ = std::max(r.furthestZ, centre.z);
         engine::RaycastHit hit;
         if (sim.Session().Physics().Raycast(centre + engine::Vec3(0.0f, 50.0f, 0.0f), -engine::kUp, hit, 1e4f, ground)) {
             r.lowestClearance = std::min(r.lowestClearance, static_cast<double>(centre.y - hit.point.y));
@@ -118,8 +120,10 @@ TEST(RideSoak, TheWorldsEdgeStopsARider) {
     fs::remove(ride);
     EXPECT_TRUE(r.finite);
     EXPECT_EQ(r.outOfWorld, 0);
-    EXPECT_LT(r.final.z, 600.0f) << "inside the 1200 m square";
-    EXPECT_GT(r.final.z, 560.0f) << "rode up to the edge";
+    // Riding into the wall at the edge throws the rider off; the bike comes back under the body
+    // (and may set off again wherever the body faced).
+    EXPECT_LT(r.furthestZ, 600.0f) << "inside the 1200 m square";
+    EXPECT_GT(r.furthestZ, 560.0f) << "rode up to the edge";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/physics/PhysicsLayers.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
@@ -162,6 +163,60 @@ TEST(Cast, Linecast) {
     ASSERT_TRUE(s.world.Linecast(Vec3(-3.0f, 0.0f, 0.0f), Vec3(3.0f, 0.0f, 0.0f), hit));
     EXPECT_NEAR(hit.point.x, -0.5f, 1e-6f);
     EXPECT_FALSE(s.world.Linecast(Vec3(-3.0f, 0.0f, 0.0f), Vec3(-0.6f, 0.0f, 0.0f)));
+}
+
+// A path cast finds what a line cast per segment finds, hit for hit, ties between colliders at
+// the same distance included: boxes side by side share faces, a body and a mesh join them, and
+// the paths are ballistic arcs in every direction (some with segments of no length).
+TEST(Cast, APathCastMatchesALinecastPerSegment) {
+    PhysicsScene s;
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 6; ++j) s.StaticBox(Vec3(i * 1.0f, 0.0f, j * 1.0f), Vec3(1.0f, 0.2f + 0.1f * ((i + j) % 3), 1.0f));
+    }
+    s.StaticBox(Vec3(2.5f, 1.0f, 2.5f), Vec3(1.0f));
+    s.StaticBox(Vec3(3.5f, 1.0f, 2.5f), Vec3(1.0f));
+    s.StaticMesh(PhysicsScene::Grid(8, 1.0f, -0.5f));
+    s.DynamicSphere(Vec3(1.0f, 2.0f, 4.0f), 0.5f);
+    s.Step();
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    int hits = 0;
+    for (int path = 0; path < 300; ++path) {
+        std::vector<Vec3> points{Vec3(next() * 6.0f - 0.5f, 1.0f + next() * 3.0f, next() * 6.0f - 0.5f)};
+        Vec3 v(next() * 8.0f - 4.0f, next() * 6.0f - 2.0f, next() * 8.0f - 4.0f);
+        if (path % 7 == 0) v = Vec3(0.0f, -3.0f, 0.0f);  // straight down onto shared edges
+        const int segments = 1 + path % 40;
+        for (int k = 0; k < segments; ++k) {
+            const Vec3 p = points.back();
+            points.push_back(path % 11 == 0 && k == 1 ? p : p + v * 0.02f + Vec3(0.0f, -9.81f * 0.0002f, 0.0f));
+            v.y -= 9.81f * 0.02f;
+        }
+        int expected = -1;
+        RaycastHit one;
+        for (size_t k = 0; k + 1 < points.size(); ++k) {
+            if (s.world.Linecast(points[k], points[k + 1], one)) {
+                expected = static_cast<int>(k);
+                break;
+            }
+        }
+        RaycastHit all;
+        const int got = s.world.LinecastPath(points, all);
+        ASSERT_EQ(got, expected) << "path " << path;
+        if (got < 0) continue;
+        ++hits;
+        EXPECT_EQ(all.collider, one.collider) << "path " << path;
+        EXPECT_EQ(all.point, one.point) << "path " << path;
+        EXPECT_EQ(all.distance, one.distance) << "path " << path;
+        EXPECT_EQ(all.normal, one.normal) << "path " << path;
+    }
+    EXPECT_GT(hits, 40);
+    RaycastHit untouched;
+    untouched.distance = 7.0f;
+    EXPECT_EQ(s.world.LinecastPath(std::vector<Vec3>{Vec3(0.0f, 5.0f, 0.0f)}, untouched), -1);
+    EXPECT_EQ(untouched.distance, 7.0f);
 }
 
 TEST(Cast, HitRecordCanBeClearedAndFilledByHand) {

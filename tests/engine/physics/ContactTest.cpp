@@ -111,6 +111,36 @@ TEST(Contact, TriggersReportWithoutPushing) {
     EXPECT_LT(ball.Position().y, -1.0f);  // fell straight through
 }
 
+TEST(Contact, ATriggerOnABodyReportsButTakesNoPartInItsCollisions) {
+    // A ball with a wide trigger zone round it, dropped onto the ground: it rests on its own
+    // sphere, the zone reports the ground (not its own body), and the zone leaves the mass alone.
+    PhysicsScene s;
+    SceneObject& ground = s.StaticBox(Vec3(0.0f, -0.5f, 0.0f), Vec3(10.0f, 1.0f, 10.0f), "Ground");
+    RigidBody& ball = s.DynamicSphere(Vec3(0.0f, 2.0f, 0.0f), 0.25f);
+    auto& recorder = ball.Object().AddComponent<Recorder>();
+    SceneObject& zone = ball.Object().CreateChild("Zone");
+    zone.transform.SetLocalPosition(Vec3(0.5f, 0.0f, 0.0f));
+    auto& box = zone.AddComponent<BoxCollider>();
+    box.SetSize(Vec3(2.0f));
+    box.SetTrigger(true);
+    EXPECT_EQ(ball.WorldCenterOfMass(), Vec3(0.0f, 2.0f, 0.0f)) << "the zone has no mass";
+    s.Step(150);
+    EXPECT_NEAR(ball.Position().y, 0.25f, 0.02f) << "rests on its sphere, not on the zone";
+    ASSERT_EQ(recorder.triggers.size(), 1u);
+    EXPECT_EQ(recorder.triggers[0].thisCollider, &box);
+    EXPECT_EQ(recorder.triggers[0].collider, ground.GetComponent<Collider>());
+    ASSERT_EQ(recorder.contacts.size(), 1u) << "the sphere's touch";
+    EXPECT_EQ(recorder.contacts[0].thisCollider, ball.Colliders()[0]);
+    // Casts that ask for triggers find it where the body is.
+    RaycastHit hit;
+    QueryFilter filter;
+    filter.hitTriggers = true;
+    filter.ignoreBody = nullptr;
+    ASSERT_TRUE(s.world.Raycast(Vec3(1.3f, 5.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), hit, 10.0f, filter));
+    EXPECT_EQ(hit.collider, &box);
+    EXPECT_NEAR(hit.point.y, 1.25f, 0.03f);
+}
+
 TEST(Contact, ListenerMayDestroyWhatItTouched) {
     struct Breaker : Component, ContactListener {
         void OnContactBegin(const Contact& contact) override { GetRuntime().Destroy(contact.collider->Object()); }

@@ -171,6 +171,20 @@ TEST(Kinematic, MovingItsTransformTeleports) {
     EXPECT_EQ(body.Velocity(), Vec3(0.0f));
 }
 
+TEST(Kinematic, AMoveAfterATeleportStartsWhereTheTransformWasPut) {
+    // A respawn puts a followed body somewhere else and the follower moves it on in the same step:
+    // it gets the velocity of that move, not of a sweep from where it stood.
+    PhysicsScene s;
+    RigidBody& body = s.DynamicBox(Vec3(0.0f), Vec3(1.0f));
+    body.SetKinematic(true);
+    s.Step();
+    body.GetTransform().SetPosition(Vec3(150.0f, 0.0f, 0.0f));
+    body.MovePosition(Vec3(150.1f, 0.0f, 0.0f));
+    s.Step();
+    EXPECT_NEAR(body.Position().x, 150.1f, 1e-4f);
+    EXPECT_NEAR(body.Velocity().x, 0.1f / 0.02f, 0.01f);
+}
+
 TEST(Kinematic, PushesADynamicBodyAside) {
     PhysicsScene s;
     s.StaticBox(Vec3(0.0f, -0.5f, 0.0f), Vec3(20.0f, 1.0f, 20.0f));
@@ -276,6 +290,39 @@ TEST(StaticColliders, FollowTheirTransformsWrittenAfterTheFirstStep) {
     RigidBody& ball = s.DynamicSphere(Vec3(0.0f, 3.0f, 0.0f), 0.25f);
     s.Step(100);
     EXPECT_NEAR(ball.Position().y, 1.75f, 0.02f);
+}
+
+// A collider on a child object of a body: steps in which nothing writes its chain keep its pose;
+// a write to the child, or a new scale on the body, moves it at the next step. A body that had no
+// collider when it entered the world gains its bounds with the first one.
+TEST(Hierarchy, ChildCollidersOfABodyFollowWritesToTheirChain) {
+    PhysicsScene s;
+    SceneObject& root = s.scene.CreateObject("Carrier");
+    RigidBody& body = root.AddComponent<RigidBody>();
+    body.SetKinematic(true);
+    s.Step(2);
+    SceneObject& arm = root.CreateChild("Arm");
+    arm.transform.SetLocalPosition(Vec3(2.0f, 0.0f, 0.0f));
+    arm.AddComponent<SphereCollider>().SetRadius(0.5f);
+    auto topAt = [&](float x) {
+        RaycastHit hit;
+        return s.world.Raycast(Vec3(x, 5.0f, 0.0f), -kUp, hit, 10.0f) ? hit.point.y : -1.0f;
+    };
+    s.Step(3);
+    EXPECT_NEAR(topAt(2.0f), 0.5f, 1e-5f);
+    arm.transform.SetLocalPosition(Vec3(4.0f, 0.0f, 0.0f));
+    s.Step();
+    EXPECT_EQ(topAt(2.0f), -1.0f);
+    EXPECT_NEAR(topAt(4.0f), 0.5f, 1e-5f);
+    root.transform.SetLocalScale(Vec3(2.0f));
+    s.Step();
+    EXPECT_EQ(topAt(4.0f), -1.0f) << "the arm at twice the distance";
+    const float top = topAt(8.0f);
+    ASSERT_GT(top, 0.0f);
+    // The body's bounds cover it: a ball dropped on it lands on it.
+    RigidBody& ball = s.DynamicSphere(Vec3(8.0f, 3.0f, 0.0f), 0.25f);
+    s.Step(100);
+    EXPECT_NEAR(ball.Position().y, top + 0.25f, 0.02f);
 }
 
 TEST(Lifecycle, CollidersOfADestroyedBodyBecomeStatic) {

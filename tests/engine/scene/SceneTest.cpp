@@ -223,6 +223,41 @@ TEST_F(SceneFixture, HierarchyVersionChangesWhenAnyAncestorIsWritten) {
     EXPECT_NE(b.transform.HierarchyVersion(), v);
 }
 
+// The one-walk reads give the very values of the per-property reads (the ride's telemetry relies
+// on it), down a deep chain of turned, moved and scaled links.
+TEST_F(SceneFixture, PosesReadInOneWalkMatchTheTransformsOwnReads) {
+    std::vector<SceneObject*> chain{&scene.CreateObject("link0")};
+    for (int i = 1; i < 12; ++i) {
+        SceneObject& o = chain.back()->CreateChild("link" + std::to_string(i));
+        o.transform.SetLocalPosition({0.3f * i, 1.0f / i, -0.7f});
+        o.transform.SetLocalRotation(AngleAxis(17.0f * i, Normalized(Vec3(1.0f, i, 0.5f))));
+        if (i % 4 == 0) o.transform.SetLocalScale({1.1f, 0.9f, 1.3f});
+        chain.push_back(&o);
+    }
+    chain[0]->transform.SetPosition({5.0f, 2.0f, -3.0f});
+    WorldPoses poses;
+    for (int pass = 0; pass < 2; ++pass) {
+        poses.Clear();
+        for (SceneObject* o : chain) {
+            const Transform& t = o->transform;
+            const WorldPose walked = t.Pose(), shared = poses.Of(t);
+            EXPECT_EQ(walked.position, t.Position()) << o->Name();
+            EXPECT_EQ(walked.rotation, t.Rotation()) << o->Name();
+            EXPECT_EQ(walked.scale, t.LossyScale()) << o->Name();
+            EXPECT_EQ(shared.position, walked.position) << o->Name();
+            EXPECT_EQ(shared.rotation, walked.rotation) << o->Name();
+        }
+        chain[5]->transform.SetLocalRotation(AngleAxis(40.0f, kUp));  // then read again, cleared
+    }
+    // The version below an ancestor leaves the ancestor's own writes out.
+    const uint64_t below = chain[11]->transform.HierarchyVersionBelow(chain[3]->transform);
+    chain[2]->transform.SetLocalPosition({1.0f, 0.0f, 0.0f});
+    chain[3]->transform.SetLocalPosition({1.0f, 0.0f, 0.0f});
+    EXPECT_EQ(chain[11]->transform.HierarchyVersionBelow(chain[3]->transform), below);
+    chain[7]->transform.SetLocalPosition({1.0f, 0.0f, 0.0f});
+    EXPECT_NE(chain[11]->transform.HierarchyVersionBelow(chain[3]->transform), below);
+}
+
 TEST_F(SceneFixture, DestroyIsDeferredToTheEndOfTheFrame) {
     SceneObject& o = scene.CreateObject("doomed");
     o.AddComponent<Recorder>(&log, "d");

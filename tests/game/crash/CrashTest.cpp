@@ -5,7 +5,11 @@
 
 #include "engine/input/InputActionAsset.h"
 #include "game/crash/CrashManager.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RigidBody.h"
 #include "game/respawn/Respawn.h"
+#include "game/rider/Biker.h"
+#include "tests/game/crash/CrashScenes.h"
 #include "tests/game/vehicle/BikeRig.h"
 
 namespace {
@@ -107,6 +111,8 @@ TEST(Crash, AManualHeldPastItsLimitCrashesOnTheFourthStep) {
     state.velocity = Vec3(0.0f);
     state.angularVelocity = Vec3(0.0f);
     rig.body->SetState(state);
+    // Put there, not swung there: the rider's body spring starts from the new pose too.
+    rig.session->BikeObject().FindChild("Rider")->GetComponent<Scripts::Rider::Biker>()->riderSpring.ResetJointsTransforms();
     int steps = 0;
     while (!crash.IsRagdoll() && steps < 10) {
         rig.Step();
@@ -117,24 +123,60 @@ TEST(Crash, AManualHeldPastItsLimitCrashesOnTheFourthStep) {
     EXPECT_GE(steps, 4);
 }
 
+TEST(Crash, ALimbHittingATreeAtSpeedThrowsTheRiderOffAtThatSpeed) {
+    BikeRig rig("flat");
+    engine::SceneObject& tree = crashscenes::TreeWithABranchAcross(rig, 45.0f);
+    CrashManager& crash = rig.session->Crash();
+    rig.Run(0.5f);
+    ASSERT_TRUE(crash.DetectionOn());
+    rig.Pedal(1.0f);
+    float speed = 0.0f;
+    ASSERT_TRUE(rig.RunUntil([&] {
+        if (!crash.IsRagdoll()) speed = rig.Speed();
+        return crash.IsRagdoll();
+    }, 12.0f)) << "the branch stops the rider";
+    EXPECT_EQ(crash.LastCause(), CrashManager::Cause::LimbContact);
+    EXPECT_GT(speed, 4.0f) << "at speed";
+    EXPECT_NEAR(rig.root->transform.Position().z, tree.transform.Position().z, 1.5f) << "at the branch";
+    // The pelvis leaves with the speed the rider had; the body comes to rest behind the branch.
+    EXPECT_NEAR(crash.RootLimbSpeed(), speed, 0.4f * speed);
+    float fastest = 0.0f, widest = 0.0f;
+    for (int i = 0; i < 150; ++i) {
+        rig.Step();
+        fastest = std::max(fastest, crash.FastestLimbSpeed());
+        widest = std::max(widest, crash.LargestJointGap());
+    }
+    EXPECT_LT(fastest, 2.0f * speed) << "the legs swing over, nothing flies off";
+    EXPECT_LT(widest, 0.03f) << "no joint pulled apart";
+    EXPECT_LT(crash.RootLimbSpeed(), 1.0f) << "at rest";
+    RecordProperty("crash_speed_cm_s", static_cast<int>(speed * 100.0f));
+}
+
 }  // namespace
 
 namespace {
 
 // A short soak: five times off the six-metre deck, each crash ending in the respawn under the
-// body, then the Respawn action back to the deck.
+// body, then the Respawn action back to the deck; the ragdoll holds together throughout. (The long
+// soak of every kind of crash is loamline-crash-soak, run by `make soak`.)
 TEST(Crash, EveryCrashOfASoakEndsInARespawnAndNothingGoesNonFinite) {
     BikeRig rig(Content::DropSceneName(6.0f));
     rig.input->AddDevice("Keyboard");
     CrashManager& crash = rig.session->Crash();
     Scripts::Vehicle::Respawn::Respawn& respawn = rig.session->GetRespawn();
+    float fastest = 0.0f, widest = 0.0f;
     for (int cycle = 1; cycle <= 5; ++cycle) {
         rig.Pedal(1.0f);
         ASSERT_TRUE(rig.RunUntil([&] { return crash.IsRagdoll(); }, 10.0f)) << "cycle " << cycle;
         rig.Pedal(0.0f);
         const int before = respawn.RespawnCount();
-        ASSERT_TRUE(rig.RunUntil([&] { return respawn.RespawnCount() == before + 1 && !respawn.Respawning(); }, 10.0f))
-            << "cycle " << cycle;
+        ASSERT_TRUE(rig.RunUntil([&] {
+            if (crash.IsRagdoll()) {
+                fastest = std::max(fastest, crash.FastestLimbSpeed());
+                widest = std::max(widest, crash.LargestJointGap());
+            }
+            return respawn.RespawnCount() == before + 1 && !respawn.Respawning();
+        }, 10.0f)) << "cycle " << cycle;
         EXPECT_FALSE(crash.IsRagdoll());
         const Vec3 p = rig.root->transform.Position();
         ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
@@ -146,6 +188,22 @@ TEST(Crash, EveryCrashOfASoakEndsInARespawnAndNothingGoesNonFinite) {
         EXPECT_GT(rig.root->transform.Position().y, 5.9f) << "on the deck";
     }
     EXPECT_EQ(crash.CrashCount(), 5);
+    EXPECT_LT(fastest, 60.0f) << "no limb flies off";
+    EXPECT_LT(widest, 0.03f) << "no joint pulled apart";
+}
+
+}  // namespace
+
+namespace {
+
+// The scene torn down while the rider lies on the ground as a ragdoll (a root object of its own,
+// which may go after the canvas): nothing is left pointing at what went first.
+TEST(Crash, TheSceneGoesWhileTheRiderIsARagdoll) {
+    auto rig = std::make_unique<BikeRig>(Content::DropSceneName(6.0f));
+    rig->Pedal(1.0f);
+    ASSERT_TRUE(rig->RunUntil([&] { return rig->session->Crash().IsRagdoll(); }, 10.0f));
+    rig->Run(0.5f);
+    rig.reset();
 }
 
 }  // namespace
