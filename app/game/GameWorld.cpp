@@ -146,6 +146,7 @@ void GameWorld::BuildRide(engine::Scene* loadedScene) {
 void GameWorld::BuildSession(engine::Scene* loadedScene) {
     RidingSessionOptions session;
     session.scene = _options.scene;
+    session.spawn = _options.spawn;
     session.loadedScene = loadedScene;
     session.dataFolder = _options.dataFolder;
     session.inputOnGameTime = _options.inputOnGameTime;
@@ -221,6 +222,9 @@ bool GameWorld::ReleaseHeldBackModels() {
 Content::Ui::RidingMenuOptions GameWorld::MenuOptions() const {
     Content::Ui::RidingMenuOptions o;
     o.app = _options.app;
+    o.keptRides = _options.keptRides;
+    o.watch = _options.watch;
+    o.rideAgain = _options.rideAgain;
     o.renderQuality = _options.renderQuality;
     o.pauseAudio = [this](bool paused) { _session->Audio().SetPaused(paused); };
     o.blur = [this](float strength) { _blur->Volume().SetStrenght(strength); };

@@ -5,9 +5,11 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "content/park/SpawnPose.h"
 #include "content/ui/RidingHud.h"
 #include "content/ui/RidingMenu.h"
 #include "content/ui/RunHud.h"
@@ -34,6 +36,7 @@ class RidingSession;
 
 struct GameWorldOptions {
     std::string scene = "Park";
+    std::optional<Content::SpawnPose> spawn;  // the scene's own start pose when empty
     std::filesystem::path dataFolder;  // resolved assets folder
     bool inputOnGameTime = false;      // recorded rides stamp game time; live devices real time
     engine::RendererSettings renderer;
@@ -46,6 +49,10 @@ struct GameWorldOptions {
     // is built once the scene has loaded. Otherwise the ride is built at once.
     bool startup = false;
     Scripts::UI::ApplicationControls app;  // what the settings reach of the window's app
+    // The menu's replays screen: the kept rides, watching one, riding again from a replay.
+    std::function<std::vector<Content::Ui::KeptRideEntry>()> keptRides;
+    std::function<void(const std::filesystem::path&)> watch;
+    std::function<void()> rideAgain;
     std::filesystem::path runsFolder;      // where best runs are kept; empty: for this ride only
 };
 

@@ -36,6 +36,18 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
     _input = &engine::InputSystem::Install(
         runtime, options.inputOnGameTime ? engine::InputSystem::Clock::GameTime : engine::InputSystem::Clock::RealTime);
     Scripts::Input::InputSetup::Install(*_input, options.dataFolder);
+    _firstStep = runtime.GetTime().StepCount();
+    if (options.inputOnGameTime) {
+        // The ride's own clock, so a ride that began after the loading screen has the same times
+        // as the same ride in the simulator, which starts at 0: inside a step exactly its count
+        // of fixed steps.
+        const engine::Time* time = &runtime.GetTime();
+        const int64_t first = _firstStep;
+        _input->SetClock([time, first] {
+            if (time->InPhysicsStep()) return static_cast<double>(time->StepCount() - first) * time->FixedDeltaTimeExact();
+            return time->GameTime() - static_cast<double>(first) * time->FixedDeltaTimeExact();
+        });
+    }
 
     engine::SceneManager& scenes = runtime.Scenes();
     Content::RegisterRidingScenes(scenes);
@@ -96,6 +108,11 @@ RidingSession::~RidingSession() {
 }
 
 bool RidingSession::RiderDown() const { return _crash->IsRagdoll() || _respawn->Respawning(); }
+
+double RidingSession::RideTime() const {
+    const engine::Time& time = _runtime.GetTime();
+    return static_cast<double>(time.StepCount() - _firstStep) * time.FixedDeltaTimeExact();
+}
 
 void RidingSession::StartRideSound() {
     // The stored volumes as the settings menu applies them, then the fade-in that ends a scene

@@ -94,6 +94,10 @@ public:
     void Attach(Runtime& runtime);
     // Draws a frame now; `time` (s) drives the shaders' animation (wind, clouds).
     void Render(double time);
+    // Off: frames run without drawing anything (a replay skipping ahead); the window keeps its
+    // last picture.
+    void SetDrawing(bool drawing) { _drawing = drawing; }
+    bool Drawing() const { return _drawing; }
 
     // Where frames go: the window's framebuffer of the given pixel size, or a target.
     void SetOutputToWindow(int pixelWidth, int pixelHeight);
@@ -189,6 +193,7 @@ public:
     const Material& BlitMaterial() const { return *_blitMaterial; }
 
 private:
+    bool _drawing = true;
     // The instances an instanced renderer draws this pass, near and far, and where they are.
     struct InstanceGpu {
         struct Set {

@@ -151,6 +151,7 @@ UiRenderer::~UiRenderer() {
 void UiRenderer::Attach(Runtime& runtime, Renderer& renderer) {
     Renderer* r = &renderer;
     runtime.AddHook(LoopPhase::Render, [this, r] {
+        if (!r->Drawing()) return;
         r->BindOutputFramebuffer();
         Draw(r->OutputWidth(), r->OutputHeight(), &r->MutableStats());
     });
