@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "app/game/DevOverlay.h"
 #include "app/game/GameWorld.h"
@@ -53,6 +54,40 @@ constexpr int kDefaultBenchFrames = 600;
 // A replay skipping ahead runs frames of this much game time, drawing nothing.
 constexpr double kSeekFrameSeconds = 0.1;
 constexpr double kSeekStepSeconds = 5.0;  // the arrow keys' jump along the timeline
+// Spare worlds kept at points this many along a replay (its start, then evenly spread): a seek
+// runs on from the nearest one before the moment, so it simulates at most this share of the ride.
+constexpr int kSeekPoints = 6;
+// Wall time a frame of a replay gives its spare worlds to run ahead.
+constexpr double kSeekPrepareSecondsPerFrame = 0.004;
+
+using SteadyClock = std::chrono::steady_clock;
+
+int64_t RideStep(const GameWorld& world) {
+    return world.GetRuntime().GetTime().StepCount() - world.Session().FirstStep();
+}
+
+// Runs `world` on to ride step `target` in frames of game time drawing nothing, until `deadline`.
+// True when it got there.
+bool FastForward(GameWorld& world, int64_t target, SteadyClock::time_point deadline) {
+    engine::Time& time = world.GetRuntime().GetTime();
+    const double fixed = time.FixedDeltaTimeExact();
+    world.GetRenderer().SetDrawing(false);
+    time.SetTimeScale(1.0f);
+    while (RideStep(world) < target) {
+        if (SteadyClock::now() >= deadline) return false;
+        const int64_t left = std::min<int64_t>(target - RideStep(world), std::llround(kSeekFrameSeconds / fixed));
+        world.Frame(static_cast<double>(left) * fixed);
+    }
+    return true;
+}
+
+// Nothing on the screen rides a replay: the riding controls go (the settings turn the chosen
+// layout on as they load), the menu button stays.
+void HideRidingControls(const GameWorld& world) {
+    for (engine::SceneObject* layout : {world.Hud().touchLayout, world.Hud().tiltLayout}) {
+        if (layout && layout->ActiveSelf()) layout->SetActive(false);
+    }
+}
 
 // Settings a replay takes from the player's own file (the sound, the picture); the riding ones
 // come from the ride's header, in a store that is never written.
@@ -231,6 +266,7 @@ void Game::SwitchRide(const std::filesystem::path& file) {
     }
     // The ride going on ends here: its recording closes with where it ended.
     _recorder.reset();
+    DropSpareWorlds();
     _replay.reset();
     _sdlInput.reset();
     _orbitView = nullptr;
@@ -355,6 +391,7 @@ Game::~Game() {
     // The replay and the backend feed the input system the world owns; the world needs the
     // window's GL context while it lets go of its meshes.
     _recorder.reset();
+    DropSpareWorlds();
     _replay.reset();
     _sdlInput.reset();
     _dev.reset();
@@ -534,34 +571,116 @@ void Game::SetOrbitView(bool on) {
     _orbiting = false;
 }
 
+Game::ReplayWorld Game::TakeCurrentWorld() {
+    ReplayWorld w;
+    w.world = std::move(_world);
+    w.replay = std::move(_replay);
+    w.timeline = std::exchange(_timeline, {});
+    w.orbitView = std::exchange(_orbitView, nullptr);
+    return w;
+}
+
+void Game::PutCurrentWorld(ReplayWorld&& w) {
+    _world = std::move(w.world);
+    _replay = std::move(w.replay);
+    _timeline = std::exchange(w.timeline, {});
+    _orbitView = std::exchange(w.orbitView, nullptr);
+}
+
+Game::ReplayWorld Game::BuildSpareWorld() {
+    ReplayWorld shown = TakeCurrentWorld();
+    BuildWorld();
+    ReplayWorld spare = TakeCurrentWorld();
+    PutCurrentWorld(std::move(shown));
+    spare.world->SetOutputSize(_app->GetWindow().PixelWidth(), _app->GetWindow().PixelHeight());
+    spare.world->GetRenderer().SetDrawing(false);
+    spare.world->Session().Audio().SetPaused(true);
+    HideRidingControls(*spare.world);
+    return spare;
+}
+
+int64_t Game::SeekPointSteps() const {
+    const double fixed = _world->GetRuntime().GetTime().FixedDeltaTimeExact();
+    return std::max<int64_t>(1, std::llround(ReplayLength() / kSeekPoints / fixed));
+}
+
+void Game::DropSpareWorlds() {
+    _spareWorlds.clear();
+    _retired.clear();
+}
+
+bool Game::PrepareSeeks(double seconds) {
+    _retired.clear();
+    if (!_ride || !_world || !_world->HasRide()) return true;
+    const SteadyClock::time_point deadline =
+        SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
+    // A point without its spare gets a fresh ride (a world takes a while to build: one a slice).
+    const int64_t spacing = SeekPointSteps();
+    for (int k = 0; k < kSeekPoints; ++k) {
+        const int64_t point = k * spacing;
+        const bool covered = std::any_of(_spareWorlds.begin(), _spareWorlds.end(),
+                                         [point](const ReplayWorld& w) { return w.goal == point; });
+        if (covered) continue;
+        if (SteadyClock::now() >= deadline) return false;
+        _spareWorlds.push_back(BuildSpareWorld());
+        _spareWorlds.back().goal = point;
+    }
+    // Then they run on to their points, the nearest ones first.
+    for (ReplayWorld& spare : _spareWorlds) {
+        if (!FastForward(*spare.world, spare.goal, deadline)) return false;
+    }
+    return _spareWorlds.size() == static_cast<size_t>(kSeekPoints);
+}
+
 void Game::SeekReplay(double seconds) {
     if (!_ride || !_world->HasRide()) return;
     const double fixed = _world->GetRuntime().GetTime().FixedDeltaTimeExact();
     const int64_t target = std::llround(std::clamp(seconds, 0.0, ReplayLength()) / fixed);
-    const bool orbit = _orbitView && _orbitView->Enabled();
-    const float yaw = _orbitView ? _orbitView->YawDegrees() : 0.0f;
-    const float pitch = _orbitView ? _orbitView->PitchDegrees() : 0.0f;
-    const float distance = _orbitView ? _orbitView->Distance() : 0.0f;
-    auto rideStep = [this] { return _world->GetRuntime().GetTime().StepCount() - _world->Session().FirstStep(); };
-    if (target < rideStep()) {
-        // The simulation only runs forward: a moment already passed is reached from the start of
-        // a fresh ride, which plays exactly as the first time.
-        _replay.reset();
-        _orbitView = nullptr;
-        _timeline = {};
-        _world.reset();
-        BuildWorld();
+    // The simulation only runs forward, and a ride played again from its start plays exactly
+    // as the first time: the moment is reached from the world nearest before it, the one on the
+    // screen or a spare that ran ahead.
+    int64_t from = RideStep(*_world) <= target ? RideStep(*_world) : -1;
+    int spare = -1;
+    for (size_t i = 0; i < _spareWorlds.size(); ++i) {
+        const int64_t at = RideStep(*_spareWorlds[i].world);
+        if (at <= target && at > from) {
+            from = at;
+            spare = static_cast<int>(i);
+        }
+    }
+    if (from < 0) {
+        // No spare yet: a fresh ride now.
+        _spareWorlds.push_back(BuildSpareWorld());
+        spare = static_cast<int>(_spareWorlds.size()) - 1;
+    }
+    if (spare >= 0) {
+        const bool orbit = _orbitView && _orbitView->Enabled();
+        const float yaw = _orbitView ? _orbitView->YawDegrees() : 0.0f;
+        const float pitch = _orbitView ? _orbitView->PitchDegrees() : 0.0f;
+        const float distance = _orbitView ? _orbitView->Distance() : 0.0f;
+        const bool silent = _world->Session().Audio().Paused();
+        ReplayWorld left = TakeCurrentWorld();
+        ReplayWorld next = std::move(_spareWorlds[static_cast<size_t>(spare)]);
+        _spareWorlds.erase(_spareWorlds.begin() + spare);
+        const int64_t point = next.goal;
+        PutCurrentWorld(std::move(next));
+        // The world left behind takes the spare's place when it can still run on to its point;
+        // otherwise it goes (on the next frame: letting go of a world takes a while) and a fresh
+        // ride is built for the point.
+        if (RideStep(*left.world) <= point) {
+            left.world->GetRenderer().SetDrawing(false);
+            left.world->Session().Audio().SetPaused(true);
+            left.goal = point;
+            _spareWorlds.push_back(std::move(left));
+        } else {
+            _retired.push_back(std::move(left));
+        }
         _world->SetOutputSize(_app->GetWindow().PixelWidth(), _app->GetWindow().PixelHeight());
+        _world->Session().Audio().SetPaused(silent);
         _orbitView->Set(yaw, pitch, distance);
         SetOrbitView(orbit);
     }
-    engine::Time& time = _world->GetRuntime().GetTime();
-    _world->GetRenderer().SetDrawing(false);
-    time.SetTimeScale(1.0f);
-    while (rideStep() < target) {
-        const int64_t left = std::min<int64_t>(target - rideStep(), std::llround(kSeekFrameSeconds / fixed));
-        _world->Frame(static_cast<double>(left) * fixed);
-    }
+    FastForward(*_world, target, SteadyClock::time_point::max());
     _world->GetRenderer().SetDrawing(true);
     ApplyReplayTimeScale();
     UpdateTimeline();
@@ -569,11 +688,7 @@ void Game::SeekReplay(double seconds) {
 
 void Game::UpdateTimeline() {
     if (!_ride || !_timeline.root) return;
-    // Nothing on the screen rides a replay: the riding controls go (the settings turn the chosen
-    // layout on as they load), the menu button stays.
-    for (engine::SceneObject* layout : {_world->Hud().touchLayout, _world->Hud().tiltLayout}) {
-        if (layout && layout->ActiveSelf()) layout->SetActive(false);
-    }
+    HideRidingControls(*_world);
     // A menu stops the game and gives it back at full speed; the replay keeps its own.
     const float scale = _world->GetRuntime().GetTime().TimeScale();
     if (scale > 0.0f && scale != (_replayPlaying ? _replaySpeed : 0.0f)) ApplyReplayTimeScale();
@@ -618,6 +733,7 @@ int Game::Run() {
         timedFrame = _options.bench && frame % kBenchTimedFrameEvery == kBenchTimedFrameEvery - 1;
         _world->GetRenderer().SetTimePasses(timedFrame);
         _world->Frame(dt);
+        if (_ride) PrepareSeeks(kSeekPrepareSecondsPerFrame);
         KeepBestRide();
         if (_pendingSwitch) {
             const std::filesystem::path file = *_pendingSwitch;
@@ -682,14 +798,31 @@ int Game::Run() {
 void Game::PrintSeekBench() {
     // Seeks across the ride in an order that goes forward and back: from the end to the start,
     // the middle, a quarter, three quarters...
+    // Between seeks the replay plays a second at 60 frames a second, as a viewer watches before
+    // seeking again; those frames give the spare worlds their slices.
     const double length = ReplayLength();
     const double targets[] = {0.9, 0.1, 0.5, 0.25, 0.75, 1.0, 0.0, 0.6, 0.3, 0.95};
     std::vector<double> seconds;
+    auto ready = [this] {
+        return std::count_if(_spareWorlds.begin(), _spareWorlds.end(),
+                             [](const ReplayWorld& w) { return RideStep(*w.world) == w.goal; });
+    };
+    std::printf("loamline bench: %td of %d spare worlds at their points after the frames\n", ready(), kSeekPoints);
     for (double f : targets) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ProcessCpuSeconds();
         SeekReplay(f * length);
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        std::printf("loamline bench: seek to %.2f s of %.2f s took %.3f s\n", f * length, length, seconds.back());
+        const double cpu = ProcessCpuSeconds() - cpuStart;
+        double longestFrame = 0.0;
+        for (int frame = 0; frame < 60; ++frame) {
+            const auto frameStart = std::chrono::steady_clock::now();
+            _world->Frame(kOfflineFrameSeconds);
+            PrepareSeeks(kSeekPrepareSecondsPerFrame);
+            longestFrame = std::max(longestFrame, std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
+        }
+        std::printf("loamline bench: seek to %.2f s of %.2f s took %.3f s (CPU %.3f s); the second after it: longest frame %.3f s\n",
+                    f * length, length, seconds.back(), cpu, longestFrame);
     }
     std::sort(seconds.begin(), seconds.end());
     std::printf("loamline bench: %zu seeks, median %.3f s, worst %.3f s\n", seconds.size(), seconds[seconds.size() / 2],

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,12 @@ public:
     // 1, 0.5 or 0.25.
     void SetReplaySpeed(float speed);
     void SetOrbitView(bool on);
+    // Brings the spare worlds a seek starts from (fresh rides run ahead to points spread along
+    // the replay) closer to their points for up to `seconds` of wall time; Run gives each frame a
+    // slice. Returns true once every spare is at its point.
+    bool PrepareSeeks(double seconds);
+    // Lets go of the spare worlds (the next seek back starts a fresh ride).
+    void DropSpareWorlds();
     GameWorld& World() const { return *_world; }
 
 private:
@@ -82,6 +89,21 @@ private:
     void ApplyReplayTimeScale();
     void UpdateTimeline();
     void PrintSeekBench();
+    // A replay's world with what plays the ride into it: the one on the screen, or a spare.
+    struct ReplayWorld {
+        std::unique_ptr<GameWorld> world;
+        std::unique_ptr<engine::InputReplay> replay;  // destroyed before its world
+        Content::Ui::ReplayTimeline timeline;
+        engine::OrbitViewCamera* orbitView = nullptr;
+        int64_t goal = 0;  // the ride step a spare runs ahead to
+    };
+    ReplayWorld TakeCurrentWorld();
+    void PutCurrentWorld(ReplayWorld&& w);
+    // A fresh replay world beside the one on the screen, drawing nothing and silent.
+    ReplayWorld BuildSpareWorld();
+    // Spares for every point along the ride that has none (built on the next PrepareSeeks).
+    void PlanSpareWorlds();
+    int64_t SeekPointSteps() const;
     std::string ActiveCameraName() const;
 
     GameOptions _options;
@@ -99,6 +121,8 @@ private:
     std::filesystem::path _ridesFolder;
     Content::Ui::ReplayTimeline _timeline;
     engine::OrbitViewCamera* _orbitView = nullptr;
+    std::vector<ReplayWorld> _spareWorlds;
+    std::vector<ReplayWorld> _retired;  // worlds a seek left, let go of on the next frame
     float _replaySpeed = 1.0f;
     bool _replayPlaying = true;
     bool _orbiting = false;  // the mouse drags the orbit view

@@ -15,6 +15,7 @@
 namespace Scripts::Colliders {
 
 CollidersCache* CollidersCache::_instance = nullptr;
+std::vector<CollidersCache*> CollidersCache::s_live;
 std::shared_ptr<const CollidersSurfaceMapping> CollidersCache::s_surfaceMappings;
 
 CollidersCache& CollidersCache::Instance() {
@@ -24,14 +25,23 @@ CollidersCache& CollidersCache::Instance() {
     return *_instance;
 }
 
+CollidersCache& CollidersCache::Of(const engine::Runtime& runtime) {
+    for (CollidersCache* cache : s_live) {
+        if (&cache->GetRuntime() == &runtime) return *cache;
+    }
+    throw engine::NullReferenceError("Scripts.Colliders.CollidersCache instance not created yet");
+}
+
 void CollidersCache::OnCreate() {
     _instance = this;
+    s_live.push_back(this);
     s_surfaceMappings = SurfaceMappings;
     Rebuild();
 }
 
 void CollidersCache::OnDestroy() {
     if (_instance == this) _instance = nullptr;
+    std::erase(s_live, this);
 }
 
 ICachedCollider& CollidersCache::Find(const engine::Collider* collider) const {

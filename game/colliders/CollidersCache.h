@@ -24,6 +24,9 @@ public:
     // The live cache. NullReferenceError "Scripts.Colliders.CollidersCache instance not created yet"
     // before it exists or after it was destroyed.
     static CollidersCache& Instance();
+    // The cache of `runtime`'s scenes, where several runtimes live side by side (a replay's spare
+    // worlds). The same error when that runtime has none.
+    static CollidersCache& Of(const engine::Runtime& runtime);
 
     // The entry for the collider. NullReferenceError for no collider, NotFoundError for one that is
     // not cached; Find never adds.
@@ -54,6 +57,7 @@ private:
     std::vector<int> _order;  // ids in the order they were added, for ToString
 
     static CollidersCache* _instance;
+    static std::vector<CollidersCache*> s_live;
     static std::shared_ptr<const CollidersSurfaceMapping> s_surfaceMappings;
 };
 

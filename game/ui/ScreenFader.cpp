@@ -11,10 +11,13 @@
 
 namespace Scripts::UI {
 
-ScreenFader* ScreenFader::s_instance = nullptr;
+std::vector<ScreenFader*> ScreenFader::s_instances;
 
 ScreenFader* ScreenFader::Existing(const engine::Runtime& runtime) {
-    return s_instance && &s_instance->GetRuntime() == &runtime ? s_instance : nullptr;
+    for (ScreenFader* fader : s_instances) {
+        if (&fader->GetRuntime() == &runtime) return fader;
+    }
+    return nullptr;
 }
 
 ScreenFader& ScreenFader::Instance(engine::Runtime& runtime) {
@@ -33,7 +36,7 @@ ScreenFader& ScreenFader::Instance(engine::Runtime& runtime) {
     image.color = engine::Color{0.0f, 0.0f, 0.0f, 1.0f};
     image.raycastTarget = false;
     fader._background = &image;
-    s_instance = &fader;
+    s_instances.push_back(&fader);
     return fader;
 }
 
@@ -71,7 +74,7 @@ engine::WaitHandle ScreenFader::FadeIn(float duration) {
 }
 
 void ScreenFader::OnDestroy() {
-    if (s_instance == this) s_instance = nullptr;
+    std::erase(s_instances, this);
     _fadeOut.Kill();
     _fadeIn.Kill();
 }

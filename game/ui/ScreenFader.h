@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "engine/core/WaitHandle.h"
 #include "engine/scene/Component.h"
@@ -45,7 +46,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    static ScreenFader* s_instance;
+    static std::vector<ScreenFader*> s_instances;  // one per runtime
 
     // The black's alpha to `to` on unscaled time, `done` on completion.
     engine::Tween Fade(float to, float duration, engine::Easing easing, std::function<void()> done);

@@ -103,7 +103,7 @@ void Bike::SetUpParts() {
 }
 
 void Bike::OnStart() {
-    _collidersCache = &Colliders::CollidersCache::Instance();
+    _collidersCache = &Colliders::CollidersCache::Of(GetRuntime());
 
     // Lowest tyre point at full droop, as a height above the bike's origin.
     const engine::Transform& front = FrontWheel->GetTransform();

@@ -37,7 +37,7 @@ void WheelSurfaceDetector::OnPhysicsStep() {
     if (_simWheel->IsGrounded()) {
         // An unknown collider abandons this step's query: weights and surface keep their values.
         Colliders::ICachedCollider* cached =
-            Colliders::CollidersCache::Instance().TryFind(_simWheel->ContactCollider());
+            Colliders::CollidersCache::Of(GetRuntime()).TryFind(_simWheel->ContactCollider());
         if (!cached) return;
         _weights = cached->GetSurfaceWeights(_simWheel->Contact());
     } else {

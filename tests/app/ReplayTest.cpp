@@ -184,6 +184,9 @@ TEST_F(Replay, ASeekForwardOrBackLandsInTheStateStraightPlaybackReaches) {
     ASSERT_TRUE(game.World().HasRide());
     game.World().SetOutputSize(160, 90);
 
+    // The spare worlds seeks start from (at 0, 2, 4 ... 10 s of this 12 s ride), ready before
+    // the straight playback, which then runs beside them.
+    EXPECT_TRUE(game.PrepareSeeks(1e9));
     // Straight playback at 60 frames a second, noting the moments to seek to: on the deck, in
     // the air, just after the crash, after the respawn.
     // In steps of 0.02 s: 2 s, 4.6 s, 7.3 s, 11.5 s.
@@ -197,12 +200,19 @@ TEST_F(Replay, ASeekForwardOrBackLandsInTheStateStraightPlaybackReaches) {
     }
     EXPECT_GE(straight[marks[3]].respawns, 1) << "the ride crashed and respawned by the last mark";
     EXPECT_GE(straight[marks[2]].crashes, 1) << "the third mark is after the crash";
-    // Back (from the start of a fresh ride) and forward (on from where the replay is).
-    for (double mark : {marks[2], marks[0], marks[3], marks[1], marks[2]}) {
+    // Back and forward: from the nearest spare before the moment, or on from where the replay
+    // is; every other seek before the spares made up for the one it took (so the next one runs
+    // on from an earlier spare), the last from a fresh ride.
+    int seek = 0;
+    for (double mark : {marks[2], marks[0], marks[3], marks[1], marks[2], marks[0]}) {
         SCOPED_TRACE(mark);
+        if (seek == 5) game.DropSpareWorlds();
         game.SeekReplay(mark);
         EXPECT_EQ(game.ReplayTime(), mark);
         EXPECT_TRUE(Now(game) == straight[mark]);
+        if (++seek % 2 == 0) {
+            EXPECT_TRUE(game.PrepareSeeks(1e9));
+        }
     }
 }
 
