@@ -51,8 +51,10 @@ constexpr double kOfflineFrameSeconds = 1.0 / 60.0;
 // this much, so the physics does not run a burst of catch-up steps.
 constexpr double kLongestFrameSeconds = 0.1;
 constexpr int kDefaultBenchFrames = 600;
-// A replay skipping ahead runs frames of this much game time, drawing nothing.
-constexpr double kSeekFrameSeconds = 0.1;
+// A replay skipping ahead runs the frames a replay plays at 60 frames a second, drawing nothing:
+// the ride's state follows frame lengths as well as steps (on the Park, 0.1 s frames end up
+// elsewhere after a few seconds), so a seek lands where straight playback at 60 Hz does.
+constexpr double kSeekFrameSeconds = 1.0 / 60.0;
 constexpr double kSeekStepSeconds = 5.0;  // the arrow keys' jump along the timeline
 // Spare worlds kept at points this many along a replay (its start, then evenly spread): a seek
 // runs on from the nearest one before the moment, so it simulates at most this share of the ride.
@@ -75,8 +77,7 @@ bool FastForward(GameWorld& world, int64_t target, SteadyClock::time_point deadl
     time.SetTimeScale(1.0f);
     while (RideStep(world) < target) {
         if (SteadyClock::now() >= deadline) return false;
-        const int64_t left = std::min<int64_t>(target - RideStep(world), std::llround(kSeekFrameSeconds / fixed));
-        world.Frame(static_cast<double>(left) * fixed);
+        world.Frame(std::min(kSeekFrameSeconds, static_cast<double>(target - RideStep(world)) * fixed));
     }
     return true;
 }
