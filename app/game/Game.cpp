@@ -9,11 +9,13 @@
 
 #include "app/game/DevOverlay.h"
 #include "app/game/GameWorld.h"
+#include "app/session/KeptRides.h"
 #include "app/session/RidingSession.h"
 #include "app/session/Telemetry.h"
 #include "app/session/UsageError.h"
 #include "content/park/RidingScenes.h"
 #include "engine/camera/CameraBrain.h"
+#include "engine/camera/OrbitViewCamera.h"
 #include "engine/camera/VirtualCameraBase.h"
 #include "engine/core/Errors.h"
 #include "engine/input/InputRecording.h"
@@ -33,6 +35,9 @@
 #include "engine/ui/UiSystem.h"
 #include "game/ui/ControlsAutoHide.h"
 #include "game/camera/Cameras.h"
+#include "game/replay/RideRecorder.h"
+#include "game/runs/TimedRuns.h"
+#include "game/vehicle/Bike.h"
 
 namespace App {
 
@@ -45,6 +50,16 @@ constexpr double kOfflineFrameSeconds = 1.0 / 60.0;
 // this much, so the physics does not run a burst of catch-up steps.
 constexpr double kLongestFrameSeconds = 0.1;
 constexpr int kDefaultBenchFrames = 600;
+// A replay skipping ahead runs frames of this much game time, drawing nothing.
+constexpr double kSeekFrameSeconds = 0.1;
+constexpr double kSeekStepSeconds = 5.0;  // the arrow keys' jump along the timeline
+
+// Settings a replay takes from the player's own file (the sound, the picture); the riding ones
+// come from the ride's header, in a store that is never written.
+constexpr const char* kViewerFloatKeys[] = {"MasterVolume", "BikeVolume", "EnvironmentVolume", "RiderVolume",
+                                            "ScreenResolution"};
+constexpr const char* kViewerIntKeys[] = {"TargetFPS", "TextureResolution", "GrassDensity", "RenderQuality"};
+
 // One frame in this many is drawn with its passes timed (and left out of the frame figures).
 constexpr int kBenchTimedFrameEvery = 5;
 
@@ -80,6 +95,16 @@ Game::Game(const GameOptions& options) : _options(options) {
             throw UsageError(e.what());
         }
     }
+    if (!_options.replayFile.empty()) {
+        try {
+            _ride = Scripts::Replay::RideFile::Load(_options.replayFile);
+            CheckPlayable(*_ride, std::filesystem::path(_options.replayFile).filename().string());
+        } catch (const engine::Error& e) {
+            throw UsageError(e.what());
+        }
+        if (_ride->torn) std::fprintf(stderr, "loamline: %s was cut short; it plays up to where it ends\n", _options.replayFile.c_str());
+        _options.scene = _ride->header.scene;
+    }
 
     engine::ApplicationSettings settings;
     settings.window.width = _options.width;
@@ -94,15 +119,30 @@ Game::Game(const GameOptions& options) : _options(options) {
     _app = std::make_unique<engine::Application>(settings);
     engine::Shader::SetVersionLine(_app->GetWindow().GlslVersionLine());
 
-    engine::PreferenceStore& prefs =
-        engine::PreferenceStore::OpenInstance(engine::PreferenceStore::ChooseFile(_options.prefsFile, PlatformPrefsFolder()));
+    _prefsFile = engine::PreferenceStore::ChooseFile(_options.prefsFile, PlatformPrefsFolder());
+    _ridesFolder = RidesFolder(_prefsFile);
+    if (_ride) {
+        UseReplayPreferences();
+    } else {
+        engine::PreferenceStore::OpenInstance(_prefsFile);
+    }
+    engine::PreferenceStore& prefs = engine::PreferenceStore::Instance();
     if (!offline) _app->SetTargetFrameRate(prefs.GetInt("TargetFPS", 60));
 
     engine::TerrainCollider::SetCacheFolder(engine::DataFolder::UserCacheFolder());
     GameWorldOptions world;
     world.scene = _options.scene;
+    if (_ride) {
+        Content::SpawnPose spawn;
+        spawn.position = _ride->header.startPosition;
+        spawn.yawDegrees = _ride->header.startYawDegrees;
+        spawn.groundNormal = _ride->header.startGroundNormal;
+        world.spawn = spawn;
+    }
     world.dataFolder = engine::DataFolder::Resolve(_options.dataFolder);
-    world.inputOnGameTime = !_options.inputFile.empty();
+    // Every ride runs its input on the ride's own clock, step by step, so that what is recorded
+    // plays back exactly: live devices' events reach the physics step that follows them.
+    world.inputOnGameTime = true;
     // The menu applies the stored quality when the ride starts; one from the command line holds
     // for this run without being stored.
     const std::optional<engine::RenderQuality> quality = engine::ParseRenderQuality(_options.quality);
@@ -120,15 +160,13 @@ Game::Game(const GameOptions& options) : _options(options) {
         world.app.TargetFrameRate = [this] { return _app->TargetFrameRate(); };
     }
     world.app.Quit = [this] { _app->Quit(); };
-    _world = std::make_unique<GameWorld>(world);
+    world.keptRides = [this] { return KeptRides(); };
+    world.watch = [this](const std::filesystem::path& file) { _pendingSwitch = file; };
+    if (_ride) world.rideAgain = [this] { _pendingSwitch = std::filesystem::path(); };
+    _rideScene = _ride ? std::string(Content::RidingSceneNames::kPark) : _options.scene;
+    _worldOptions = world;
     _recording = std::move(recording);
-    // Straight to riding the ride is there now; from the initialisation scene once the riding
-    // scene has loaded behind the loading screen.
-    if (_world->HasRide()) {
-        ConnectInput();
-    } else {
-        _world->OnRideBuilt = [this] { ConnectInput(); };
-    }
+    BuildWorld();
 
     _overlay = std::make_unique<engine::DebugOverlay>(*_app);
     _overlay->SetVisible(_options.overlay);
@@ -139,7 +177,147 @@ Game::Game(const GameOptions& options) : _options(options) {
     _app->RegisterOnSave([] { engine::PreferenceStore::Instance().Flush(); });
 }
 
+void Game::UseReplayPreferences() {
+    engine::PreferenceStore& store = engine::PreferenceStore::Instance();
+    store.Close();
+    const engine::PreferenceStore player(_prefsFile);
+    for (const char* key : kViewerFloatKeys) {
+        if (player.HasKey(key)) store.SetFloat(key, player.GetFloat(key));
+    }
+    for (const char* key : kViewerIntKeys) {
+        if (player.HasKey(key)) store.SetInt(key, player.GetInt(key));
+    }
+    store.SetInt("ControlsTutorialCompleted", 1);
+    for (const auto& [key, value] : _ride->header.preferences) {
+        if (key == "ControlsType") {
+            store.SetInt(key, static_cast<int>(value));
+        } else {
+            store.SetFloat(key, value);
+        }
+    }
+}
+
+std::vector<Content::Ui::KeptRideEntry> Game::KeptRides() const {
+    std::vector<Content::Ui::KeptRideEntry> rides;
+    const Scripts::Replay::RideLibrary library(_ridesFolder);
+    for (const Scripts::Replay::RideLibrary::Entry& entry : library.List()) {
+        // The one being recorded is not finished.
+        if (_recorder && entry.file == _recorder->File()) continue;
+        std::string caption;
+        try {
+            const Scripts::Replay::RideHeader h = Scripts::Replay::RideFile::LoadHeader(entry.file);
+            std::string when = h.recordedAt;  // "2026-12-25T01:02:03Z"
+            if (when.size() == 20 && when[10] == 'T') when = when.substr(0, 10) + "  " + when.substr(11, 8) + " UTC";
+            caption = when + "   " + h.scene;
+        } catch (const engine::Error&) {
+            caption = entry.file.filename().string() + "   (unreadable)";
+        }
+        if (entry.best) caption += "   (best)";
+        rides.push_back({entry.file, caption});
+    }
+    return rides;
+}
+
+void Game::SwitchRide(const std::filesystem::path& file) {
+    std::optional<Scripts::Replay::RideFile> ride;
+    if (!file.empty()) {
+        try {
+            ride = Scripts::Replay::RideFile::Load(file);
+            CheckPlayable(*ride, file.filename().string());
+        } catch (const engine::Error& e) {
+            std::fprintf(stderr, "loamline: %s\n", e.what());
+            return;
+        }
+    }
+    // The ride going on ends here: its recording closes with where it ended.
+    _recorder.reset();
+    _replay.reset();
+    _sdlInput.reset();
+    _orbitView = nullptr;
+    _timeline = {};
+    _keptBest = false;
+    _replayPlaying = true;
+    _replaySpeed = 1.0f;
+    _world.reset();
+    _ride = std::move(ride);
+    _options.replayFile = file.string();
+    _worldOptions.startup = false;
+    if (_ride) {
+        UseReplayPreferences();
+        _options.scene = _ride->header.scene;
+        Content::SpawnPose spawn;
+        spawn.position = _ride->header.startPosition;
+        spawn.yawDegrees = _ride->header.startYawDegrees;
+        spawn.groundNormal = _ride->header.startGroundNormal;
+        _worldOptions.spawn = spawn;
+        _worldOptions.rideAgain = [this] { _pendingSwitch = std::filesystem::path(); };
+    } else {
+        engine::PreferenceStore::OpenInstance(_prefsFile);
+        _options.scene = _rideScene;
+        _worldOptions.spawn.reset();
+        _worldOptions.rideAgain = nullptr;
+    }
+    _worldOptions.scene = _options.scene;
+    BuildWorld();
+    _world->SetOutputSize(_app->GetWindow().PixelWidth(), _app->GetWindow().PixelHeight());
+}
+
+void Game::BuildWorld() {
+    _world = std::make_unique<GameWorld>(_worldOptions);
+    // Straight to riding the ride is there now; from the initialisation scene once the riding
+    // scene has loaded behind the loading screen.
+    if (_world->HasRide()) {
+        ConnectInput();
+    } else {
+        _world->OnRideBuilt = [this] { ConnectInput(); };
+    }
+}
+
+void Game::StartRecording() {
+    RidingSession& session = _world->Session();
+    try {
+        const Scripts::Replay::RideLibrary library(_ridesFolder);
+        _recorder = std::make_unique<Scripts::Replay::RideRecorder>(
+            _world->GetRuntime(), session.Input(), library, RideHeaderOf(session, _options.scene), session.FirstStep(),
+            [&session] { return session.BikeObject().transform.Position(); });
+    } catch (const engine::Error& e) {
+        std::fprintf(stderr, "loamline: the ride is not recorded: %s\n", e.what());
+    }
+}
+
+void Game::KeepBestRide() {
+    // A timed run that became the best keeps the ride it was ridden in out of the rotation.
+    if (!_recorder || _keptBest || !_world->HasRide()) return;
+    const Scripts::Runs::TimedRuns* runs = _world->Session().Runs();
+    if (!runs || runs->State() != Scripts::Runs::RunState::Finished || !runs->FinishedBest()) return;
+    _recorder->KeepAsBest(Scripts::Replay::RideLibrary(_ridesFolder));
+    _keptBest = true;
+}
+
 void Game::ConnectInput() {
+    if (_ride) {
+        // The kept ride on the ride's own clock, as the simulator plays it.
+        _replay = std::make_unique<engine::InputReplay>(_ride->recording, _options.replayFile);
+        engine::UiEventSystem* events = &_world->Ui().Events();
+        _replay->SetPointerSink([events](const engine::RecordedPointerEvent& p, double time) {
+            events->DispatchWindow(p.pointer, static_cast<engine::PointerPhase>(p.phase), p.position, time);
+        });
+        try {
+            _replay->Start(_world->Session().Input(), 0.0);
+        } catch (const engine::Error& e) {
+            throw UsageError(e.what());
+        }
+        _timeline = Content::Ui::BuildReplayTimeline(_world->Hud());
+        engine::SceneObject& orbit = _world->Session().GetScene().CreateObject("OrbitViewCamera");
+        _orbitView = &orbit.AddComponent<engine::OrbitViewCamera>();
+        _orbitView->SetFollow(&_world->Session().BikeObject().transform);
+        _orbitView->SetPriority(10);
+        _orbitView->Set(_ride->header.startYawDegrees + 60.0f, 20.0f, 7.0f);
+        _orbitView->SetEnabled(false);
+        ApplyReplayTimeScale();
+        return;
+    }
+    StartRecording();
     if (!_options.inputFile.empty()) {
         _replay = std::make_unique<engine::InputReplay>(std::move(_recording), _options.inputFile);
         // Recorded touches go through the same UI event path as live ones.
@@ -164,7 +342,11 @@ void Game::ConnectInput() {
             throw UsageError(e.what());
         }
     } else {
-        _sdlInput = std::make_unique<engine::SdlInputBackend>(_world->Session().Input());
+        // The devices' events wait for the next physics step and take its time, the time the
+        // recording gives them.
+        engine::InputSystem& input = _world->Session().Input();
+        _sdlInput = std::make_unique<engine::SdlInputBackend>(input, false);
+        input.SetStampOnDelivery(true);
         _world->GetRuntime().Attach(engine::stages::kPointerInput, [this] { DispatchPointers(); });
     }
 }
@@ -172,6 +354,7 @@ void Game::ConnectInput() {
 Game::~Game() {
     // The replay and the backend feed the input system the world owns; the world needs the
     // window's GL context while it lets go of its meshes.
+    _recorder.reset();
     _replay.reset();
     _sdlInput.reset();
     _dev.reset();
@@ -184,6 +367,7 @@ Game::~Game() {
 void Game::OnEvent(const void* sdlEvent) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
     if (_world->HasRide()) _world->Session().Audio().HandleEvent(&e);
+    if (_ride && _world->HasRide() && OnReplayEvent(&e)) return;
     if (e.type == SDL_KEYDOWN && !e.key.repeat) {
         if (e.key.keysym.scancode == SDL_SCANCODE_F3) {
             _overlay->SetVisible(!_overlay->Visible());
@@ -264,6 +448,146 @@ void Game::SetPaused(bool paused) {
     }
 }
 
+bool Game::OnReplayEvent(const void* sdlEvent) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+    if (e.type == SDL_KEYDOWN) {
+        switch (e.key.keysym.scancode) {
+            case SDL_SCANCODE_SPACE:
+                if (!e.key.repeat) SetReplayPlaying(!_replayPlaying);
+                return true;
+            case SDL_SCANCODE_1: SetReplaySpeed(0.25f); return true;
+            case SDL_SCANCODE_2: SetReplaySpeed(0.5f); return true;
+            case SDL_SCANCODE_3: SetReplaySpeed(1.0f); return true;
+            case SDL_SCANCODE_LEFT: SeekReplay(ReplayTime() - kSeekStepSeconds); return true;
+            case SDL_SCANCODE_RIGHT: SeekReplay(ReplayTime() + kSeekStepSeconds); return true;
+            case SDL_SCANCODE_HOME: SeekReplay(0.0); return true;
+            case SDL_SCANCODE_END: SeekReplay(ReplayLength()); return true;
+            case SDL_SCANCODE_O:
+                if (!e.key.repeat) SetOrbitView(!_orbitView->Enabled());
+                return true;
+            case SDL_SCANCODE_C:
+                if (!e.key.repeat) {
+                    SetOrbitView(false);
+                    _world->Cameras().cameras->NextCamera();
+                }
+                return true;
+            default: return false;
+        }
+    }
+    // The mouse works the menu as one finger (there are no on-screen controls to reach).
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION) {
+        const bool motion = e.type == SDL_MOUSEMOTION;
+        const int x = motion ? e.motion.x : e.button.x;
+        const int y = motion ? e.motion.y : e.button.y;
+        if (motion || e.button.button == SDL_BUTTON_LEFT) {
+            const engine::PointerPhase phase = motion ? engine::PointerPhase::Move
+                                               : e.type == SDL_MOUSEBUTTONDOWN ? engine::PointerPhase::Down
+                                                                               : engine::PointerPhase::Up;
+            _world->Ui().Events().DispatchWindow(
+                -1, phase, ToWindowPixels(engine::Vec2(static_cast<float>(x), static_cast<float>(y)), false), _app->Now(),
+                motion ? 0 : SDL_BUTTON_LEFT);
+            _world->Ui().Events().TakeUnhandled();
+        }
+    }
+    // The orbit view: drag with the left button to turn round the bike, the wheel to come closer.
+    if (!_orbitView || !_orbitView->Enabled()) return false;
+    if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) _orbiting = true;
+    if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) _orbiting = false;
+    if (e.type == SDL_MOUSEMOTION && _orbiting) {
+        _orbitView->Orbit(0.3f * static_cast<float>(e.motion.xrel), 0.3f * static_cast<float>(e.motion.yrel));
+        return true;
+    }
+    if (e.type == SDL_MOUSEWHEEL) {
+        _orbitView->Zoom(e.wheel.y > 0 ? 0.9f : 1.0f / 0.9f);
+        return true;
+    }
+    return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
+}
+
+double Game::ReplayTime() const { return _world && _world->HasRide() ? _world->Session().RideTime() : 0.0; }
+
+double Game::ReplayLength() const {
+    if (!_ride) return 0.0;
+    if (_ride->endTime) return *_ride->endTime;
+    // A ride cut short lasts until its last event, and the second after it that was written too.
+    return _ride->recording.events.empty() ? 0.0 : _ride->recording.events.back().t + 1.0;
+}
+
+void Game::ApplyReplayTimeScale() {
+    if (!_ride || !_world->HasRide()) return;
+    _world->GetRuntime().GetTime().SetTimeScale(_replayPlaying ? _replaySpeed : 0.0f);
+}
+
+void Game::SetReplayPlaying(bool playing) {
+    _replayPlaying = playing;
+    ApplyReplayTimeScale();
+}
+
+void Game::SetReplaySpeed(float speed) {
+    _replaySpeed = speed;
+    ApplyReplayTimeScale();
+}
+
+void Game::SetOrbitView(bool on) {
+    if (!_orbitView) return;
+    _orbitView->SetEnabled(on);
+    _orbiting = false;
+}
+
+void Game::SeekReplay(double seconds) {
+    if (!_ride || !_world->HasRide()) return;
+    const double fixed = _world->GetRuntime().GetTime().FixedDeltaTimeExact();
+    const int64_t target = std::llround(std::clamp(seconds, 0.0, ReplayLength()) / fixed);
+    const bool orbit = _orbitView && _orbitView->Enabled();
+    const float yaw = _orbitView ? _orbitView->YawDegrees() : 0.0f;
+    const float pitch = _orbitView ? _orbitView->PitchDegrees() : 0.0f;
+    const float distance = _orbitView ? _orbitView->Distance() : 0.0f;
+    auto rideStep = [this] { return _world->GetRuntime().GetTime().StepCount() - _world->Session().FirstStep(); };
+    if (target < rideStep()) {
+        // The simulation only runs forward: a moment already passed is reached from the start of
+        // a fresh ride, which plays exactly as the first time.
+        _replay.reset();
+        _orbitView = nullptr;
+        _timeline = {};
+        _world.reset();
+        BuildWorld();
+        _world->SetOutputSize(_app->GetWindow().PixelWidth(), _app->GetWindow().PixelHeight());
+        _orbitView->Set(yaw, pitch, distance);
+        SetOrbitView(orbit);
+    }
+    engine::Time& time = _world->GetRuntime().GetTime();
+    _world->GetRenderer().SetDrawing(false);
+    time.SetTimeScale(1.0f);
+    while (rideStep() < target) {
+        const int64_t left = std::min<int64_t>(target - rideStep(), std::llround(kSeekFrameSeconds / fixed));
+        _world->Frame(static_cast<double>(left) * fixed);
+    }
+    _world->GetRenderer().SetDrawing(true);
+    ApplyReplayTimeScale();
+    UpdateTimeline();
+}
+
+void Game::UpdateTimeline() {
+    if (!_ride || !_timeline.root) return;
+    // Nothing on the screen rides a replay: the riding controls go (the settings turn the chosen
+    // layout on as they load), the menu button stays.
+    for (engine::SceneObject* layout : {_world->Hud().touchLayout, _world->Hud().tiltLayout}) {
+        if (layout && layout->ActiveSelf()) layout->SetActive(false);
+    }
+    // A menu stops the game and gives it back at full speed; the replay keeps its own.
+    const float scale = _world->GetRuntime().GetTime().TimeScale();
+    if (scale > 0.0f && scale != (_replayPlaying ? _replaySpeed : 0.0f)) ApplyReplayTimeScale();
+    const double length = ReplayLength();
+    const double now = std::min(ReplayTime(), length);
+    if (now >= length && _replayPlaying) SetReplayPlaying(false);
+    char text[200];
+    std::snprintf(text, sizeof text, "%s  %d:%04.1f / %d:%04.1f   x%g   %s   Space play/pause  1 2 3 speed  Left Right 5 s  O orbit  C camera",
+                  _replayPlaying ? "Playing" : "Paused", static_cast<int>(now) / 60, std::fmod(now, 60.0),
+                  static_cast<int>(length) / 60, std::fmod(length, 60.0), static_cast<double>(_replaySpeed),
+                  _orbitView && _orbitView->Enabled() ? "orbit view" : "riding camera");
+    _timeline.Show(length > 0.0 ? static_cast<float>(now / length) : 1.0f, text);
+}
+
 std::string Game::ActiveCameraName() const {
     if (!_world->HasRide()) return "none";
     engine::VirtualCameraBase* live = _world->Cameras().brain->ActiveCamera();
@@ -283,6 +607,7 @@ int Game::Run() {
         const double dt = offline ? kOfflineFrameSeconds : std::min(now - last, kLongestFrameSeconds);
         last = now;
         _world->SetOutputSize(_app->GetWindow().PixelWidth(), _app->GetWindow().PixelHeight());
+        UpdateTimeline();
 
         const auto start = Clock::now();
         if (_options.bench) _processCpuSeconds.push_back(ProcessCpuSeconds());
@@ -293,6 +618,12 @@ int Game::Run() {
         timedFrame = _options.bench && frame % kBenchTimedFrameEvery == kBenchTimedFrameEvery - 1;
         _world->GetRenderer().SetTimePasses(timedFrame);
         _world->Frame(dt);
+        KeepBestRide();
+        if (_pendingSwitch) {
+            const std::filesystem::path file = *_pendingSwitch;
+            _pendingSwitch.reset();
+            SwitchRide(file);
+        }
         const double cpu = std::chrono::duration<double>(Clock::now() - start).count();
         if (timedFrame) {
             const engine::FrameStats& timed = _world->GetRenderer().LastFrameStats();
@@ -336,6 +667,7 @@ int Game::Run() {
     }
     if (!offline && !_options.screenshot.empty() && !_world->GetRenderer().SaveScreenshot(_options.screenshot)) return 1;
     if (_options.bench) PrintBench();
+    if (_options.bench && _ride) PrintSeekBench();
     if (!_options.audioOut.empty() && _world->HasRide()) {
         try {
             _world->Session().WriteCapturedSound(_options.audioOut);
@@ -345,6 +677,23 @@ int Game::Run() {
         }
     }
     return 0;
+}
+
+void Game::PrintSeekBench() {
+    // Seeks across the ride in an order that goes forward and back: from the end to the start,
+    // the middle, a quarter, three quarters...
+    const double length = ReplayLength();
+    const double targets[] = {0.9, 0.1, 0.5, 0.25, 0.75, 1.0, 0.0, 0.6, 0.3, 0.95};
+    std::vector<double> seconds;
+    for (double f : targets) {
+        const auto start = std::chrono::steady_clock::now();
+        SeekReplay(f * length);
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        std::printf("loamline bench: seek to %.2f s of %.2f s took %.3f s\n", f * length, length, seconds.back());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    std::printf("loamline bench: %zu seeks, median %.3f s, worst %.3f s\n", seconds.size(), seconds[seconds.size() / 2],
+                seconds.back());
 }
 
 void Game::PrintBench() const {

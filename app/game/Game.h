@@ -5,21 +5,31 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <optional>
+
 #include "app/game/GameOptions.h"
+#include "app/game/GameWorld.h"
+#include "content/ui/ReplayTimeline.h"
 #include "engine/core/Math.h"
 #include "engine/input/InputRecording.h"
+#include "game/replay/RideFile.h"
 
 namespace engine {
 class Application;
 class DebugOverlay;
 class InputReplay;
+class OrbitViewCamera;
 class SdlInputBackend;
 }  // namespace engine
+
+namespace Scripts::Replay {
+class RideRecorder;
+}
 
 namespace App {
 
 class DevOverlay;
-class GameWorld;
 
 // The game in its window: opens at the initialisation scene, which loads the park through the
 // loading screen (or, given a scene or a recorded ride, straight into riding), rides on the keyboard and
@@ -37,6 +47,19 @@ public:
     // Runs until the window closes, the menu quits, or the requested frames are done. Returns the exit code.
     int Run();
 
+    // --- the replay (--replay) ------------------------------------------------------------------
+    // Seconds of the ride the replay shows, and how long the ride is.
+    double ReplayTime() const;
+    double ReplayLength() const;
+    // Puts the replay at `seconds` (clamped to the ride): simulates forward from where it is, or,
+    // for a moment already passed, from the start of a fresh ride; nothing is drawn meanwhile.
+    void SeekReplay(double seconds);
+    void SetReplayPlaying(bool playing);
+    // 1, 0.5 or 0.25.
+    void SetReplaySpeed(float speed);
+    void SetOrbitView(bool on);
+    GameWorld& World() const { return *_world; }
+
 private:
     void OnEvent(const void* sdlEvent);
     // Hands the pointer and touch events SDL gave since the last frame to the UI.
@@ -46,6 +69,19 @@ private:
     // The replay or the live devices, onto the ride's input system.
     void ConnectInput();
     void PrintBench() const;
+    void BuildWorld();
+    void StartRecording();
+    void KeepBestRide();
+    // The riding settings of the kept ride being watched, in a store that is never written; the
+    // sound and picture settings from the player's file.
+    void UseReplayPreferences();
+    // Between frames: watch the kept ride `file`, or ride again when it is empty.
+    void SwitchRide(const std::filesystem::path& file);
+    std::vector<Content::Ui::KeptRideEntry> KeptRides() const;
+    bool OnReplayEvent(const void* sdlEvent);
+    void ApplyReplayTimeScale();
+    void UpdateTimeline();
+    void PrintSeekBench();
     std::string ActiveCameraName() const;
 
     GameOptions _options;
@@ -57,6 +93,19 @@ private:
     std::unique_ptr<DevOverlay> _dev;
     float _timeScaleBeforePause = 1.0f;
     engine::InputRecording _recording;
+    GameWorldOptions _worldOptions;
+    std::optional<Scripts::Replay::RideFile> _ride;  // the kept ride --replay watches
+    std::unique_ptr<Scripts::Replay::RideRecorder> _recorder;
+    std::filesystem::path _ridesFolder;
+    Content::Ui::ReplayTimeline _timeline;
+    engine::OrbitViewCamera* _orbitView = nullptr;
+    float _replaySpeed = 1.0f;
+    bool _replayPlaying = true;
+    bool _orbiting = false;  // the mouse drags the orbit view
+    bool _keptBest = false;  // this ride's recording is kept as a personal best's
+    std::filesystem::path _prefsFile;
+    std::string _rideScene;  // the scene a ride (not a replay) is ridden on
+    std::optional<std::filesystem::path> _pendingSwitch;  // asked for from the menu, done after the frame
     std::chrono::steady_clock::time_point _launched = std::chrono::steady_clock::now();
     bool _reportedFirstRide = false;
     bool _paused = false;

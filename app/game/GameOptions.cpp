@@ -6,7 +6,7 @@
 namespace App {
 
 const char* const kGameUsage =
-    "usage: loamline [--input FILE] [--frames N] [--screenshot FILE.png] [--bench] [--prefs FILE] [--data DIR]\n"
+    "usage: loamline [--input FILE | --replay FILE] [--frames N] [--screenshot FILE.png] [--bench] [--prefs FILE] [--data DIR]\n"
     "                [--scene park|flat|jump|slope:DEG|drop:H] [--size WxH] [--hidden] [--overlay]\n"
     "                [--quality low|medium|high] [--gles] [--density D] [--audio-out FILE.wav] [--launch-time] | --help";
 
@@ -23,6 +23,9 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
             return o;
         } else if (a == "--input") {
             o.inputFile = value();
+            o.startup = false;
+        } else if (a == "--replay") {
+            o.replayFile = value();
             o.startup = false;
         } else if (a == "--frames") {
             o.frames = static_cast<int>(ParseWholeOption(a, value(), 1, kMaxFrames));
@@ -65,6 +68,7 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
             throw UsageError("unknown argument '" + a + "'");
         }
     }
+    if (!o.inputFile.empty() && !o.replayFile.empty()) throw UsageError("--input and --replay cannot be used together");
     if (!o.audioOut.empty() && o.frames == 0) throw UsageError("--audio-out needs --frames");
     // Files written at the end are checked now, before the window opens and every frame renders.
     if (!o.screenshot.empty()) CheckOutputFile("--screenshot", o.screenshot);

@@ -10,6 +10,7 @@ namespace App {
 struct GameOptions {
     std::string scene = "Park";  // the riding scene's own name ("Park"; the test grounds for development)
     std::string inputFile;       // a recorded ride to play instead of the live devices
+    std::string replayFile;      // a kept ride to watch, on its own scene, with the timeline
     int frames = 0;              // > 0: render this many frames at a fixed 1/60 s each, then quit
     std::string screenshot;      // PNG of the last frame (with --frames, or at quit)
     bool bench = false;          // print CPU frame time and draw calls at the end
@@ -39,7 +40,7 @@ constexpr double kMinDensity = 0.25;
 constexpr double kMaxDensity = 8.0;
 
 // Reads `loamline [--input FILE] [--frames N] [--screenshot FILE.png] [--bench] [--prefs FILE]
-// [--data DIR] [--scene NAME] [--size WxH] [--hidden] [--overlay] [--quality Q] [--gles] [--density D]
+// [--data DIR] [--scene NAME] [--replay FILE] [--size WxH] [--hidden] [--overlay] [--quality Q] [--gles] [--density D]
 // [--audio-out FILE.wav]` or `--help`. Every value is checked for range here; throws UsageError naming the argument.
 GameOptions ParseGameOptions(const std::vector<std::string>& args);
 

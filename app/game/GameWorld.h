@@ -3,22 +3,27 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "content/park/SpawnPose.h"
 #include "content/ui/RidingHud.h"
 #include "content/ui/RidingMenu.h"
 #include "content/ui/RunHud.h"
 #include "content/ui/StartupScreens.h"
 #include "content/visuals/BikeVisuals.h"
 #include "content/visuals/GhostVisual.h"
+#include "content/visuals/ParkVisuals.h"
 #include "content/visuals/RidingCameras.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
 class BlurRenderFeature;
+class Component;
 class Runtime;
 class TerrainRenderer;
 class UiRenderer;
@@ -31,6 +36,7 @@ class RidingSession;
 
 struct GameWorldOptions {
     std::string scene = "Park";
+    std::optional<Content::SpawnPose> spawn;  // the scene's own start pose when empty
     std::filesystem::path dataFolder;  // resolved assets folder
     bool inputOnGameTime = false;      // recorded rides stamp game time; live devices real time
     engine::RendererSettings renderer;
@@ -43,6 +49,10 @@ struct GameWorldOptions {
     // is built once the scene has loaded. Otherwise the ride is built at once.
     bool startup = false;
     Scripts::UI::ApplicationControls app;  // what the settings reach of the window's app
+    // The menu's replays screen: the kept rides, watching one, riding again from a replay.
+    std::function<std::vector<Content::Ui::KeptRideEntry>()> keptRides;
+    std::function<void(const std::filesystem::path&)> watch;
+    std::function<void()> rideAgain;
     std::filesystem::path runsFolder;      // where best runs are kept; empty: for this ride only
 };
 
@@ -96,6 +106,11 @@ private:
     void BuildSession(engine::Scene* loadedScene);
     void BuildWorldVisuals();
     void BuildRideViews();
+    void BuildRideModels();  // the bike's, the ghost's and the gates' models (BuildRideViews makes them if needed)
+    // Under the loading screen: the park's terrain and instanced models switched off before the
+    // ride's views come, then back on a kind a step (see HoldBackModels).
+    void HoldBackModels();
+    bool ReleaseHeldBackModels();
     Content::Ui::RidingMenuOptions MenuOptions() const;
 
     GameWorldOptions _options;
@@ -114,7 +129,11 @@ private:
     Content::Ui::StartupScreens _startup;
     engine::BlurRenderFeature* _blur = nullptr;
     std::shared_ptr<engine::Material> _material;
+    // The models' slow part, made on a worker from the start (used up by BuildWorldVisuals).
+    std::shared_future<std::shared_ptr<Content::Visuals::ParkVisualsData>> _visualsData;
+    std::vector<std::vector<engine::Component*>> _heldBack;
     bool _rideReady = false;
+    bool _rideModelsBuilt = false;
     float _dpi = 0.0f;
     std::chrono::steady_clock::time_point _created;
     double _firstRidingFrame = -1.0;

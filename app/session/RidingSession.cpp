@@ -28,11 +28,26 @@
 namespace App {
 
 RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOptions& options) : _runtime(runtime) {
+    // A ride that is heard has its sounds synthesized on a worker while the scene is built; a
+    // silent one only needs their lengths.
+    if (options.audio != engine::AudioOutput::Silent) Content::Audio::GameClips::SharedAsync();
     Scripts::Utilities::AddGameStages(runtime);
     _physics = &engine::PhysicsWorld::Of(runtime);
     _input = &engine::InputSystem::Install(
         runtime, options.inputOnGameTime ? engine::InputSystem::Clock::GameTime : engine::InputSystem::Clock::RealTime);
     Scripts::Input::InputSetup::Install(*_input, options.dataFolder);
+    _firstStep = runtime.GetTime().StepCount();
+    if (options.inputOnGameTime) {
+        // The ride's own clock, so a ride that began after the loading screen has the same times
+        // as the same ride in the simulator, which starts at 0: inside a step exactly its count
+        // of fixed steps.
+        const engine::Time* time = &runtime.GetTime();
+        const int64_t first = _firstStep;
+        _input->SetClock([time, first] {
+            if (time->InPhysicsStep()) return static_cast<double>(time->StepCount() - first) * time->FixedDeltaTimeExact();
+            return time->GameTime() - static_cast<double>(first) * time->FixedDeltaTimeExact();
+        });
+    }
 
     engine::SceneManager& scenes = runtime.Scenes();
     Content::RegisterRidingScenes(scenes);
@@ -77,7 +92,9 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
     audio.output = options.audio;
     _audio = &engine::AudioEngine::Install(runtime, audio);
     _mixers = Content::Audio::RideMixers::Load(options.dataFolder);
-    const Content::Audio::GameClips& clips = *Content::Audio::GameClips::Shared();
+    _clips = options.audio == engine::AudioOutput::Silent ? Content::Audio::GameClips::SharedTiming()
+                                                           : Content::Audio::GameClips::Shared();
+    const Content::Audio::GameClips& clips = *_clips;
     Content::Audio::AttachRideAudio(*_scene, *_bikeObject, _mixers, clips);
     _listener = &Content::Audio::CreateFollowListener(*_scene, *_bikeObject);
     Content::Audio::AttachListener(*_listener, _mixers, clips);
@@ -91,6 +108,11 @@ RidingSession::~RidingSession() {
 }
 
 bool RidingSession::RiderDown() const { return _crash->IsRagdoll() || _respawn->Respawning(); }
+
+double RidingSession::RideTime() const {
+    const engine::Time& time = _runtime.GetTime();
+    return static_cast<double>(time.StepCount() - _firstStep) * time.FixedDeltaTimeExact();
+}
 
 void RidingSession::StartRideSound() {
     // The stored volumes as the settings menu applies them, then the fade-in that ends a scene
@@ -113,7 +135,7 @@ void RidingSession::WriteCapturedSound(const std::filesystem::path& file) const 
 void RidingSession::AttachAudioListener(engine::SceneObject& camera) {
     if (_listener) _runtime.DestroyImmediate(*_listener);
     _listener = nullptr;
-    Content::Audio::AttachListener(camera, _mixers, *Content::Audio::GameClips::Shared());
+    Content::Audio::AttachListener(camera, _mixers, *_clips);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "content/audio/GameClips.h"
 #include "content/audio/RideAudio.h"
 #include "content/park/SpawnPose.h"
 #include "engine/audio/AudioEngine.h"
@@ -48,7 +49,8 @@ struct RidingSessionOptions {
     // then its name and nothing is loaded.
     engine::Scene* loadedScene = nullptr;
     std::filesystem::path dataFolder;      // the assets folder
-    // Scripted rides stamp their events in game time; live devices in real time.
+    // Scripted rides stamp their events in game time; live devices in real time. On game time the
+    // input clock is the ride's own: 0 when the session is made, the step's time inside a step.
     bool inputOnGameTime = false;
     // Where the ride's sound goes: the device (the window), a buffer (--audio-out) or nowhere.
     engine::AudioOutput audio = engine::AudioOutput::Silent;
@@ -80,6 +82,11 @@ public:
     engine::InputSystem& Input() const { return *_input; }
     engine::PhysicsWorld& Physics() const { return *_physics; }
     const Content::SpawnPose& Spawn() const { return _spawn; }
+    // The physics step count when the session was made: the ride's step n is the runtime's
+    // FirstStep() + n, at ride time n times the fixed step.
+    int64_t FirstStep() const { return _firstStep; }
+    // Seconds of the ride at the end of its last step.
+    double RideTime() const;
     engine::AudioEngine& Audio() const { return *_audio; }
     const Content::Audio::RideMixers& Mixers() const { return _mixers; }
     // The tricks the rider has landed, named from the bike's trick flags.
@@ -114,8 +121,10 @@ private:
     Scripts::Crash::CrashManager* _crash = nullptr;
     Scripts::Vehicle::Respawn::Respawn* _respawn = nullptr;
     Content::SpawnPose _spawn;
+    int64_t _firstStep = 0;
     engine::AudioEngine* _audio = nullptr;
     Content::Audio::RideMixers _mixers;
+    std::shared_ptr<const Content::Audio::GameClips> _clips;  // synthesized, or lengths only when silent
     engine::SceneObject* _listener = nullptr;
     // What the out-of-world cast looks for, looked up once rather than by name every step.
     engine::LayerMask _groundMask = engine::LayerMask::GetMask({"Ground"});

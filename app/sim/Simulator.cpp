@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "app/session/KeptRides.h"
 #include "app/session/RidingSession.h"
 #include "app/sim/Monkey.h"
+#include "engine/core/DataFile.h"
 #include "engine/core/Errors.h"
 #include "engine/input/InputRecording.h"
 #include "engine/input/InputReplay.h"
@@ -55,9 +59,29 @@ Simulator::Simulator(const SimOptions& options) : _options(options) {
     if (!options.prefsFile.empty()) engine::PreferenceStore::OpenInstance(options.prefsFile);
 
     engine::InputRecording recording;
+    std::optional<Scripts::Replay::RideFile> kept;
     if (!options.inputFile.empty()) {
         try {
-            recording = engine::InputRecording::Load(options.inputFile);
+            const std::string name = std::filesystem::path(options.inputFile).filename().string();
+            const std::string text = engine::ReadDataFile(options.inputFile, options.inputFile, "the input recording");
+            if (Scripts::Replay::RideFile::HasHeader(text)) {
+                // A kept ride: its own start pose and riding settings, on this build's simulation.
+                kept = Scripts::Replay::RideFile::Parse(text, name);
+                CheckPlayable(*kept, name);
+                if (kept->header.scene != options.scene) {
+                    throw UsageError(name + " was ridden on \"" + kept->header.scene + "\", not on \"" + options.scene + "\"");
+                }
+                if (!options.spawn) {
+                    Content::SpawnPose spawn;
+                    spawn.position = kept->header.startPosition;
+                    spawn.yawDegrees = kept->header.startYawDegrees;
+                    spawn.groundNormal = kept->header.startGroundNormal;
+                    _options.spawn = spawn;
+                }
+                recording = std::move(kept->recording);
+            } else {
+                recording = engine::InputRecording::Parse(text, name);
+            }
         } catch (const engine::Error& e) {
             throw UsageError(e.what());
         }
@@ -67,12 +91,13 @@ Simulator::Simulator(const SimOptions& options) : _options(options) {
     _runtime = std::make_unique<engine::Runtime>(kFixedStep);
     RidingSessionOptions session;
     session.scene = options.scene;
-    session.spawn = options.spawn;
+    session.spawn = _options.spawn;
     session.dataFolder = engine::DataFolder::Resolve(options.dataFolder);
     session.inputOnGameTime = true;
     if (!options.audioOutFile.empty()) session.audio = engine::AudioOutput::Offline;
     if (options.bench) _timer = std::make_unique<StepTimer>(*_runtime);
     _session = std::make_unique<RidingSession>(*_runtime, session);
+    if (kept) ApplyRidingPreferences(*_session, kept->header.preferences);
     const RiderReadings rider = options.telemetryFile.empty() ? RiderReadings::Skip : RiderReadings::Solve;
     _runtime->Attach(engine::stages::kStepEnd, [this, rider] {
         _pending.push_back(SampleBike(*_session, _runtime->GetTime().StepTime(), rider));

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <string>
 
 #include "content/audio/SynthKit.h"
+#include "engine/core/Errors.h"
 
 namespace Content::Audio {
 
@@ -171,7 +174,7 @@ void Click(Synth& s, Samples& v, size_t at, float a) {
     AddAt(v, s.Grain(0.002f, 0.0004f, Biquad::HighPass(4000.0f, 0.7f, s.rate)), at, 0.8f * a, true);
 }
 
-RatchetClip Ratchet(Synth& s, const char* name, int clicks, float seconds) {
+Samples Ratchet(Synth& s, int clicks, float seconds) {
     Samples v(s.N(seconds));
     const double period = static_cast<double>(v.size()) / clicks;
     for (int k = 0; k < clicks; ++k) {
@@ -181,11 +184,16 @@ RatchetClip Ratchet(Synth& s, const char* name, int clicks, float seconds) {
     }
     // The hub's hollow ring under the clicks.
     Mix(v, s.Bed(seconds, Biquad::BandPass(1400.0f, 3.0f, s.rate), 0.05f));
-    return {s.Clip(name, std::move(v), 0.5f), clicks, name};
+    return v;
 }
 
+constexpr float kChainSeconds = 2.0f * 60.0f / 115.0f;  // two crank turns at the cadence the loop is for
+constexpr float kLandingSeconds = 0.9f;
+constexpr float kThudSeconds = 0.4f;
+constexpr float kWindSeconds = 4.0f;
+
 Samples Chain(Synth& s) {
-    const float seconds = 2.0f * 60.0f / 115.0f;  // two crank turns at the cadence the loop is for
+    const float seconds = kChainSeconds;
     Samples v = s.Bed(seconds, Biquad::BandPass(320.0f, 2.0f, s.rate), 0.6f, 0.05f);
     const size_t n = v.size();
     // Two pedal strokes per turn: the drive train hums louder under each push.
@@ -207,7 +215,7 @@ Samples Chain(Synth& s) {
 // --- impacts ------------------------------------------------------------------------------------
 
 Samples Landing(Synth& s, float weight) {
-    Samples v(s.N(0.9f));
+    Samples v(s.N(kLandingSeconds));
     double phase = 0.0;
     for (size_t i = 0; i < v.size(); ++i) {  // the body's thump: a falling low sweep
         const float t = static_cast<float>(i) / s.rate;
@@ -240,7 +248,7 @@ Samples Knock(Synth& s, std::initializer_list<std::pair<float, float>> modes, fl
 }
 
 Samples Thud(Synth& s) {
-    Samples v(s.N(0.4f));
+    Samples v(s.N(kThudSeconds));
     AddRing(v, 0, 65.0f + 15.0f * s.random.Next01(), 1.0f, 0.06f, s.rate, false);
     AddAt(v, s.Grain(0.25f, 0.04f, Biquad::LowPass(220.0f, 0.7f, s.rate)), 0, 2.0f, false);
     AddRing(v, 0, 300.0f, 0.2f, 0.02f, s.rate, false);
@@ -251,15 +259,15 @@ Samples Thud(Synth& s) {
 // --- air and breath -----------------------------------------------------------------------------
 
 Samples LowWind(Synth& s) {
-    Samples v = s.Bed(4.0f, Biquad::LowPass(320.0f, 0.7f, s.rate), 1.0f, 0.25f);
-    Mix(v, s.Bed(4.0f, Biquad::BandPass(700.0f, 0.8f, s.rate), 0.25f, 0.25f));
+    Samples v = s.Bed(kWindSeconds, Biquad::LowPass(320.0f, 0.7f, s.rate), 1.0f, 0.25f);
+    Mix(v, s.Bed(kWindSeconds, Biquad::BandPass(700.0f, 0.8f, s.rate), 0.25f, 0.25f));
     Swell(v, {{1, 0.25f}, {3, 0.15f}}, 0.7f);  // gusts
     return v;
 }
 
 Samples HighWind(Synth& s) {
-    Samples v = s.Bed(4.0f, Biquad::BandPass(1800.0f, 0.7f, s.rate), 1.0f, 0.25f);
-    Mix(v, s.Bed(4.0f, Biquad::BandPass(2600.0f, 12.0f, s.rate), 2.5f, 0.25f));  // whistling past the ears
+    Samples v = s.Bed(kWindSeconds, Biquad::BandPass(1800.0f, 0.7f, s.rate), 1.0f, 0.25f);
+    Mix(v, s.Bed(kWindSeconds, Biquad::BandPass(2600.0f, 12.0f, s.rate), 2.5f, 0.25f));  // whistling past the ears
     Swell(v, {{7, 0.2f}, {13, 0.15f}}, 0.75f);                                     // flutter
     return v;
 }
@@ -285,66 +293,110 @@ Samples Breath(Synth& s, float seconds, float attack, float brightness) {
 
 }  // namespace
 
-std::shared_ptr<const GameClips> GameClips::Synthesize(uint64_t seed, int rate) {
+namespace {
+
+// The set, with its samples or (`samples` false) with each clip's length only. Every clip states
+// its length up front, so the timing set needs none of the synthesis; a synthesized clip of
+// another length is a fault in its recipe.
+std::shared_ptr<const GameClips> MakeSet(uint64_t seed, int rate, bool samples) {
     auto out = std::make_shared<GameClips>();
     GameClips& c = *out;
     // Each clip draws from a generator of its own, so changing one clip leaves the others as they were.
     uint64_t salt = 0;
     auto synth = [&] { return Synth{static_cast<float>(rate), Content::SeededRandom(seed * 0x9E3779B97F4A7C15ull + ++salt)}; };
-    auto make = [&](const char* name, Samples (*build)(Synth&), float peak) {
-        Synth s = synth();
-        return s.Clip(name, build(s), peak);
+    auto finish = [&](Synth& s, std::string name, float seconds, float peak, auto&& build) -> engine::AudioClipPtr {
+        if (!samples) {
+            auto clip = std::make_shared<engine::AudioClip>();
+            clip->name = std::move(name);
+            clip->sampleRate = rate;
+            clip->timingFrames = static_cast<int>(s.N(seconds));
+            return clip;
+        }
+        Samples v = build();
+        if (v.size() != s.N(seconds)) {
+            throw engine::Error("The clip '" + name + "' came out " + std::to_string(v.size()) + " samples long, not " +
+                                std::to_string(s.N(seconds)));
+        }
+        return s.Clip(std::move(name), std::move(v), peak);
     };
-    c.rolling[1] = make("RollingDirt", DirtRolling, 0.45f);
-    c.rolling[2] = make("RollingGrass", GrassRolling, 0.4f);
-    c.rolling[3] = make("RollingRock", RockRolling, 0.45f);
-    c.rolling[4] = make("RollingWood", WoodRolling, 0.3f);
-    c.skid[1] = make("SkidDirt", DirtSkid, 0.45f);
-    c.skid[2] = make("SkidGrass", GrassSkid, 0.4f);
-    c.skid[3] = make("SkidRock", RockSkid, 0.45f);
-    c.skid[4] = make("SkidWood", WoodSkid, 0.45f);
-    {
-        // Overrun speeds of 30, 120 and 320 rev/min: clicks / 27 per turn / length * 60.
+    auto make = [&](const char* name, float seconds, Samples (*build)(Synth&), float peak) {
         Synth s = synth();
-        c.freewheel.push_back(Ratchet(s, "FreewheelSlow", 27, 2.0f));
-        c.freewheel.push_back(Ratchet(s, "FreewheelMedium", 54, 1.0f));
-        c.freewheel.push_back(Ratchet(s, "FreewheelFast", 108, 0.75f));
+        return finish(s, name, seconds, peak, [&] { return build(s); });
+    };
+    c.rolling[1] = make("RollingDirt", 2.0f, DirtRolling, 0.45f);
+    c.rolling[2] = make("RollingGrass", 2.0f, GrassRolling, 0.4f);
+    c.rolling[3] = make("RollingRock", 2.0f, RockRolling, 0.45f);
+    c.rolling[4] = make("RollingWood", 2.0f, WoodRolling, 0.3f);
+    c.skid[1] = make("SkidDirt", 2.0f, DirtSkid, 0.45f);
+    c.skid[2] = make("SkidGrass", 2.0f, GrassSkid, 0.4f);
+    c.skid[3] = make("SkidRock", 2.0f, RockSkid, 0.45f);
+    c.skid[4] = make("SkidWood", 2.0f, WoodSkid, 0.45f);
+    {
+        // Overrun speeds of 30, 120 and 320 rev/min: clicks / 27 per turn / length * 60. The three
+        // draw from one generator, one after the other.
+        Synth s = synth();
+        auto ratchet = [&](const char* name, int clicks, float seconds) {
+            return RatchetClip{finish(s, name, seconds, 0.5f, [&] { return Ratchet(s, clicks, seconds); }), clicks, name};
+        };
+        c.freewheel.push_back(ratchet("FreewheelSlow", 27, 2.0f));
+        c.freewheel.push_back(ratchet("FreewheelMedium", 54, 1.0f));
+        c.freewheel.push_back(ratchet("FreewheelFast", 108, 0.75f));
     }
-    c.chain = make("Chain", Chain, 0.35f);
+    c.chain = make("Chain", kChainSeconds, Chain, 0.35f);
     for (int i = 0; i < 4; ++i) {
         Synth s = synth();
-        c.landings.push_back(s.Clip("Landing" + std::to_string(i + 1), Landing(s, static_cast<float>(i) / 3.0f), 0.7f));
+        c.landings.push_back(finish(s, "Landing" + std::to_string(i + 1), kLandingSeconds, 0.7f,
+                                    [&] { return Landing(s, static_cast<float>(i) / 3.0f); }));
     }
     for (int i = 0; i < 2; ++i) {
         Synth s = synth();
-        c.woodKnocks.push_back(s.Clip("HitWood" + std::to_string(i + 1),
-                                      Knock(s, {{420.0f, 0.035f}, {1130.0f, 0.018f}, {2350.0f, 0.009f}}, 0.3f,
-                                            Biquad::BandPass(1800.0f, 0.8f, static_cast<float>(rate)), 0.6f),
-                                      0.6f));
+        c.woodKnocks.push_back(finish(s, "HitWood" + std::to_string(i + 1), 0.3f, 0.6f, [&] {
+            return Knock(s, {{420.0f, 0.035f}, {1130.0f, 0.018f}, {2350.0f, 0.009f}}, 0.3f,
+                         Biquad::BandPass(1800.0f, 0.8f, static_cast<float>(rate)), 0.6f);
+        }));
     }
     for (int i = 0; i < 2; ++i) {
         Synth s = synth();
-        c.rockClacks.push_back(s.Clip("HitRock" + std::to_string(i + 1),
-                                      Knock(s, {{2600.0f, 0.012f}, {4300.0f, 0.007f}, {6900.0f, 0.004f}}, 0.2f,
-                                            Biquad::HighPass(3000.0f, 0.7f, static_cast<float>(rate)), 1.2f),
-                                      0.55f));
+        c.rockClacks.push_back(finish(s, "HitRock" + std::to_string(i + 1), 0.2f, 0.55f, [&] {
+            return Knock(s, {{2600.0f, 0.012f}, {4300.0f, 0.007f}, {6900.0f, 0.004f}}, 0.2f,
+                         Biquad::HighPass(3000.0f, 0.7f, static_cast<float>(rate)), 1.2f);
+        }));
     }
     for (int i = 0; i < 2; ++i) {
         Synth s = synth();
-        c.thuds.push_back(s.Clip("HitThud" + std::to_string(i + 1), Thud(s), 0.65f));
+        c.thuds.push_back(finish(s, "HitThud" + std::to_string(i + 1), kThudSeconds, 0.65f, [&] { return Thud(s); }));
     }
-    c.lowWind = make("WindLow", LowWind, 0.5f);
-    c.highWind = make("WindHigh", HighWind, 0.4f);
+    c.lowWind = make("WindLow", kWindSeconds, LowWind, 0.5f);
+    c.highWind = make("WindHigh", kWindSeconds, HighWind, 0.4f);
     const float breaths[][3] = {{1.1f, 0.25f, 0.8f}, {0.9f, 0.12f, 1.2f}, {1.3f, 0.3f, 0.7f}, {1.0f, 0.18f, 1.0f}};
     for (int i = 0; i < 4; ++i) {
         Synth s = synth();
-        c.breaths.push_back(s.Clip("Breath" + std::to_string(i + 1), Breath(s, breaths[i][0], breaths[i][1], breaths[i][2]), 0.5f));
+        c.breaths.push_back(finish(s, "Breath" + std::to_string(i + 1), breaths[i][0], 0.5f,
+                                   [&] { return Breath(s, breaths[i][0], breaths[i][1], breaths[i][2]); }));
     }
     return out;
 }
 
+}  // namespace
+
+std::shared_ptr<const GameClips> GameClips::Synthesize(uint64_t seed, int rate) { return MakeSet(seed, rate, true); }
+
+std::shared_ptr<const GameClips> GameClips::Timing(int rate) { return MakeSet(kSeed, rate, false); }
+
+std::shared_future<std::shared_ptr<const GameClips>> GameClips::SharedAsync() {
+    // Made once, on a worker thread: the first ask starts it and every later one shares it.
+    static const std::shared_future<std::shared_ptr<const GameClips>> clips =
+        std::async(std::launch::async, [] { return Synthesize(); }).share();
+    return clips;
+}
+
 const std::shared_ptr<const GameClips>& GameClips::Shared() {
-    static const std::shared_ptr<const GameClips> clips = Synthesize();
+    static const std::shared_ptr<const GameClips> clips = SharedAsync().get();
+    return clips;
+}
+
+const std::shared_ptr<const GameClips>& GameClips::SharedTiming() {
+    static const std::shared_ptr<const GameClips> clips = Timing();
     return clips;
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <utility>
@@ -40,8 +41,15 @@ struct GameClips {
     std::vector<engine::AudioClipPtr> breaths;
 
     static std::shared_ptr<const GameClips> Synthesize(uint64_t seed = kSeed, int rate = kRate);
-    // The process's set, made on first use (about a tenth of a second of work).
+    // The same clips with their lengths and no samples (nothing is synthesized): for an output
+    // that mixes nothing, where the sources only need to start, loop and end on time.
+    static std::shared_ptr<const GameClips> Timing(int rate = kRate);
+    // The process's set, made on a worker thread started by the first ask (about a tenth of a
+    // second of work); Shared() waits for it.
+    static std::shared_future<std::shared_ptr<const GameClips>> SharedAsync();
     static const std::shared_ptr<const GameClips>& Shared();
+    // The process's timing set.
+    static const std::shared_ptr<const GameClips>& SharedTiming();
 
     // Every clip with its file name (for the tool that writes them out).
     std::vector<std::pair<std::string, engine::AudioClipPtr>> All() const;

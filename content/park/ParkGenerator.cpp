@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "content/park/FeatureMeshes.h"
 #include "content/park/SeededRandom.h"
@@ -38,6 +42,43 @@ std::vector<float> MovingAverage(const std::vector<float>& v, int half) {
         out[i] = sum / static_cast<float>(b - a + 1);
     }
     return out;
+}
+
+constexpr int kHillOctaves = 3;
+constexpr int kRoughOctaves = 2;
+constexpr int kOutcropOctaves = 2;
+constexpr int kForestOctaves = 3;
+
+// Calls row(i) for every i in [0, count), the range split into runs over a few threads. Each row
+// writes only its own values, so the result does not depend on how the rows are shared out.
+template <class Row>
+void ParallelRows(int count, Row&& row) {
+    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+    auto run = [&](int from, int to) {
+        for (int i = from; i < to; ++i) row(i);
+    };
+    std::vector<std::thread> workers;
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    for (int t = 1; t < threads; ++t) {
+        const int from = count * t / threads, to = count * (t + 1) / threads;
+        workers.emplace_back([&, from, to] {
+            try {
+                run(from, to);
+            } catch (...) {
+                std::lock_guard lock(failureLock);
+                failure = std::current_exception();
+            }
+        });
+    }
+    try {
+        run(0, count / threads);
+    } catch (...) {
+        std::lock_guard lock(failureLock);
+        failure = std::current_exception();
+    }
+    for (std::thread& w : workers) w.join();
+    if (failure) std::rethrow_exception(failure);
 }
 
 // The generation state; one per Generate call.
@@ -81,12 +122,15 @@ private:
     // The untouched hillside: a tilted plane falling towards -z with rolling hills and small bumps,
     // turned up along the border.
     float Hillside(float x, float z) const {
+        return Hillside(x, z, _hills.Fractal(x / _s.hillWavelength, z / _s.hillWavelength, kHillOctaves),
+                        _rough.Fractal(x / _s.roughWavelength, z / _s.roughWavelength, kRoughOctaves));
+    }
+    // With the two noises at (x, z) given (a row of them is made at once).
+    float Hillside(float x, float z, float hills, float rough) const {
         const float fromLowEdge = z - _layout.origin.z;
         const float half = 0.5f * _s.size;
         const float rim = _s.rimHeight * Smoothstep(half - _s.rimWidth, half, std::max(std::fabs(x), std::fabs(z)));
-        return _s.floorHeight + _s.fall * fromLowEdge + rim +
-               _s.hillAmplitude * _hills.Fractal(x / _s.hillWavelength, z / _s.hillWavelength, 3) +
-               _s.roughAmplitude * _rough.Fractal(x / _s.roughWavelength, z / _s.roughWavelength, 2);
+        return _s.floorHeight + _s.fall * fromLowEdge + rim + _s.hillAmplitude * hills + _s.roughAmplitude * rough;
     }
     float PlateauWeight(float x, float z) const {
         const float d = glm::length(Vec2(x, z) - _s.plateauCentre);
@@ -94,6 +138,9 @@ private:
     }
     float Ground(float x, float z) const {
         return engine::LerpUnclamped(Hillside(x, z), _plateauHeight, PlateauWeight(x, z));
+    }
+    float Ground(float x, float z, float hills, float rough) const {
+        return engine::LerpUnclamped(Hillside(x, z, hills, rough), _plateauHeight, PlateauWeight(x, z));
     }
     bool OnPlateau(const Vec3& p) const {
         return glm::length(Vec2(p.x, p.z) - _s.plateauCentre) <= _s.plateauRadius;
@@ -182,11 +229,21 @@ private:
         const TrailIndex index(_layout.trail, _halfWidth + _s.shoulder + 1.0f);
         _layout.heights.resize(static_cast<size_t>(n) * n);
         const float step = _s.size / static_cast<float>(n - 1);
-        for (int iz = 0; iz < n; ++iz) {
+        std::vector<float> xs(static_cast<size_t>(n)), hillX(xs.size()), roughX(xs.size());
+        for (int ix = 0; ix < n; ++ix) {
+            xs[ix] = _layout.origin.x + step * static_cast<float>(ix);
+            hillX[ix] = xs[ix] / _s.hillWavelength;
+            roughX[ix] = xs[ix] / _s.roughWavelength;
+        }
+        // Rows are independent: they are shared out among worker threads.
+        ParallelRows(n, [&](int iz) {
+            std::vector<float> hills(xs.size()), rough(xs.size());
+            const float z = _layout.origin.z + step * static_cast<float>(iz);
+            _hills.FractalRow(hillX.data(), n, z / _s.hillWavelength, kHillOctaves, hills.data());
+            _rough.FractalRow(roughX.data(), n, z / _s.roughWavelength, kRoughOctaves, rough.data());
             for (int ix = 0; ix < n; ++ix) {
-                const float x = _layout.origin.x + step * static_cast<float>(ix);
-                const float z = _layout.origin.z + step * static_cast<float>(iz);
-                float h = Ground(x, z);
+                const float x = xs[ix];
+                float h = Ground(x, z, hills[ix], rough[ix]);
                 float trailHeight = 0.0f, lateral = 0.0f;
                 if (TrailSurface(index, x, z, trailHeight, lateral)) {
                     const float w = 1.0f - Smoothstep(_halfWidth + 0.3f, _halfWidth + _s.shoulder, std::fabs(lateral));
@@ -195,7 +252,7 @@ private:
                 _layout.heights[static_cast<size_t>(iz) * n + ix] =
                     engine::Clamp01((h - _layout.origin.y) / _s.heightScale);
             }
-        }
+        });
     }
 
     void AddFeature(FeatureKind kind, const char* label, const char* tag, std::shared_ptr<const engine::TriangleMesh> mesh,
@@ -287,9 +344,8 @@ private:
         }
     }
 
-    float ForestAt(float x, float z) const {
-        return Smoothstep(_s.forestThreshold, _s.forestThreshold + 0.15f, _forest.Fractal(x / 70.0f, z / 70.0f, 3));
-    }
+    float ForestAt(float x, float z) const { return ForestFrom(_forest.Fractal(x / 70.0f, z / 70.0f, kForestOctaves)); }
+    float ForestFrom(float noise) const { return Smoothstep(_s.forestThreshold, _s.forestThreshold + 0.15f, noise); }
     float SlopeDegrees(float x, float z) const {
         const float e = 1.0f;
         const float gx = (_layout.TerrainHeight(x + e, z) - _layout.TerrainHeight(x - e, z)) / (2.0f * e);
@@ -305,10 +361,19 @@ private:
         _layout.splatResolution = n;
         _layout.splat.resize(static_cast<size_t>(n) * n);
         const float texel = _s.size / static_cast<float>(n);
-        for (int v = 0; v < n; ++v) {
+        std::vector<float> xs(static_cast<size_t>(n)), outcropX(xs.size()), forestX(xs.size());
+        for (int u = 0; u < n; ++u) {
+            xs[u] = _layout.origin.x + texel * (static_cast<float>(u) + 0.5f);
+            outcropX[u] = xs[u] / 25.0f;
+            forestX[u] = xs[u] / 70.0f;
+        }
+        ParallelRows(n, [&](int v) {
+            std::vector<float> outcrops(xs.size()), forests(xs.size());
+            const float z = _layout.origin.z + texel * (static_cast<float>(v) + 0.5f);
+            _outcrops.FractalRow(outcropX.data(), n, z / 25.0f, kOutcropOctaves, outcrops.data());
+            _forest.FractalRow(forestX.data(), n, z / 70.0f, kForestOctaves, forests.data());
             for (int u = 0; u < n; ++u) {
-                const float x = _layout.origin.x + texel * (static_cast<float>(u) + 0.5f);
-                const float z = _layout.origin.z + texel * (static_cast<float>(v) + 0.5f);
+                const float x = xs[u];
                 float dirt = 0.0f;
                 float trailHeight = 0.0f, lateral = 0.0f;
                 if (TrailSurface(index, x, z, trailHeight, lateral)) {
@@ -316,15 +381,15 @@ private:
                 }
                 const float fromStart = glm::length(Vec2(x, z) - _s.plateauCentre);
                 dirt = std::max(dirt, 1.0f - Smoothstep(0.6f * _s.plateauRadius, _s.plateauRadius, fromStart));
-                const float outcrop = Smoothstep(0.45f, 0.6f, _outcrops.Fractal(x / 25.0f, z / 25.0f, 2));
+                const float outcrop = Smoothstep(0.45f, 0.6f, outcrops[u]);
                 const float steep = Smoothstep(_s.rockSlope - 4.0f, _s.rockSlope + 4.0f, SlopeDegrees(x, z));
                 const float rest = 1.0f - dirt;
                 const float rock = rest * std::max(outcrop, steep);
-                const float forest = (rest - rock) * ForestAt(x, z);
+                const float forest = (rest - rock) * ForestFrom(forests[u]);
                 const float grass = rest - rock - forest;
                 _layout.splat[static_cast<size_t>(v) * n + u] = Vec4(dirt, grass, rock, forest);
             }
-        }
+        });
         const int d = _s.detailResolution;
         _layout.detailResolution = d;
         _layout.grassDensity.resize(static_cast<size_t>(d) * d);

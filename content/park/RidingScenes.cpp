@@ -103,16 +103,13 @@ void AddCollidersCache(engine::Scene& scene) {
     object.AddComponent<Scripts::Colliders::CollidersCache>().SurfaceMappings = RidingSurfaceMapping();
 }
 
-std::shared_ptr<engine::TerrainData> MakeTerrainData(const ParkLayout& layout) {
+std::shared_ptr<engine::TerrainData> MakeTerrainData(const std::shared_ptr<const ParkLayout>& park) {
+    const ParkLayout& layout = *park;
     auto data = std::make_shared<engine::TerrainData>(layout.resolution, layout.size);
     data->SetNormalizedHeights(layout.heights);
-    engine::AlphaMap splat(layout.splatResolution, layout.splatResolution);
-    for (int v = 0; v < layout.splatResolution; ++v) {
-        for (int u = 0; u < layout.splatResolution; ++u) {
-            splat.SetPixel(u, v, layout.splat[static_cast<size_t>(v) * layout.splatResolution + u]);
-        }
-    }
-    data->SetAlphamapTexture(0, std::move(splat));
+    // The collider reads the layout's own paint (laid out as the map's texels), not a copy of it.
+    data->SetAlphamapTexture(0, engine::AlphaMap(layout.splatResolution, layout.splatResolution,
+                                                 std::shared_ptr<const std::vector<engine::Vec4>>(park, &layout.splat)));
     data->SetDetailObjectDensity(1.0f);
     return data;
 }
@@ -165,7 +162,7 @@ engine::SceneLoadPlan ParkSteps(engine::Scene& scene, std::function<std::shared_
         auto* collider = &object.AddComponent<engine::TerrainCollider>();
         *terrain = &object;
         *terrainBuilt = std::async(std::launch::async, [collider, layout] {
-            collider->SetTerrainData(MakeTerrainData(**layout));
+            collider->SetTerrainData(MakeTerrainData(*layout));
             collider->PrebuildShape();
         });
         return true;

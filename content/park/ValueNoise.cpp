@@ -48,3 +48,46 @@ float ValueNoise::Fractal(float x, float y, int octaves, float gain) const {
 }
 
 }  // namespace Content
+
+namespace Content {
+
+void ValueNoise::FractalRow(const float* x, int count, float y, int octaves, float* out, float gain) const {
+    for (int e = 0; e < count; ++e) out[e] = 0.0f;
+    float amplitude = 1.0f;
+    float total = 0.0f;
+    float frequency = 1.0f;
+    for (int i = 0; i < octaves; ++i) {
+        // Sample() and Fractal() step by step, the row's y and the cell's corners kept.
+        const float shiftX = 17.31f * static_cast<float>(i);
+        const float yo = y * frequency - 9.73f * static_cast<float>(i);
+        const float fy = std::floor(yo);
+        const auto iy = static_cast<int32_t>(fy);
+        const float ty = Fade(yo - fy);
+        bool haveCell = false;
+        int32_t cellX = 0;
+        float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;
+        for (int e = 0; e < count; ++e) {
+            const float xo = x[e] * frequency + shiftX;
+            const float fx = std::floor(xo);
+            const auto ix = static_cast<int32_t>(fx);
+            if (!haveCell || ix != cellX) {
+                a = Lattice(ix, iy);
+                b = Lattice(ix + 1, iy);
+                c = Lattice(ix, iy + 1);
+                d = Lattice(ix + 1, iy + 1);
+                cellX = ix;
+                haveCell = true;
+            }
+            const float tx = Fade(xo - fx);
+            const float bottom = a + (b - a) * tx;
+            const float top = c + (d - c) * tx;
+            out[e] += amplitude * (bottom + (top - bottom) * ty);
+        }
+        total += amplitude;
+        amplitude *= gain;
+        frequency *= 2.0f;
+    }
+    for (int e = 0; e < count; ++e) out[e] = total > 0.0f ? out[e] / total : 0.0f;
+}
+
+}  // namespace Content

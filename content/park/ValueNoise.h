@@ -16,6 +16,9 @@ public:
     // Fractal sum of `octaves` layers, each at twice the frequency and `gain` times the amplitude of
     // the previous one, normalised back to [-1, 1].
     float Fractal(float x, float y, int octaves, float gain = 0.5f) const;
+    // Fractal() at `count` points sharing one y, into `out`: the same values to the bit, with the
+    // lattice values of a cell looked up once for the run of points inside it.
+    void FractalRow(const float* x, int count, float y, int octaves, float* out, float gain = 0.5f) const;
 
 private:
     float Lattice(int32_t x, int32_t y) const;

@@ -52,6 +52,63 @@ SceneObject& ScreenPanel(SceneObject& screen, Vec2 size, const std::string& titl
     return TitledPanel(screen, "Panel", size, title);
 }
 
+// A full-screen page of the menu that slides in from the right and back out.
+AnimatedNavigationScreen& SlidingScreen(SceneObject& canvas, const std::string& name) {
+    SceneObject& screenObject = UiNode(canvas, name);
+    RectOf(screenObject).Stretch();
+    auto& screen = screenObject.AddComponent<AnimatedNavigationScreen>();
+    auto slideIn = std::make_shared<NavigationAnimation>();
+    slideIn->AnimatePosition = true;
+    slideIn->AnimateScale = false;
+    slideIn->PositionDelta = Vec2(-0.25f, 0.0f);
+    slideIn->Duration = 0.4f;
+    screen.ShowAnimation = slideIn;
+    auto slideOut = std::make_shared<NavigationAnimation>(*slideIn);
+    slideOut->ToVisible = false;
+    slideOut->PositionDelta = Vec2(0.25f, 0.0f);
+    screen.HideAnimation = slideOut;
+    return screen;
+}
+
+// The replays screen slides in from the right like the settings: Back, then the kept rides.
+void BuildReplays(RidingMenu& menu, SceneObject& canvas, const RidingMenuOptions& options) {
+    auto& screen = SlidingScreen(canvas, "Replays");
+    SceneObject& screenObject = screen.Object();
+    SceneObject& panel = ScreenPanel(screenObject, Vec2(760.0f, 620.0f), "Replays");
+    engine::SceneObject* canvasObject = &canvas;
+    auto& back = MenuButton(panel, "Back", "Back", [canvasObject] {
+        if (auto* n = canvasObject->GetComponent<NavigationManager>()) n->Back();
+    });
+    RectOf(back.Object()).Place(Vec2(0.0f, 1.0f), Vec2(80.0f, -36.0f), Vec2(112.0f, 40.0f));
+    if (options.rideAgain) {
+        auto& ride = MenuButton(panel, "RideAgain", "Ride", options.rideAgain, Look::kAccent);
+        RectOf(ride.Object()).Place(Vec2(1.0f, 1.0f), Vec2(-80.0f, -36.0f), Vec2(112.0f, 40.0f));
+    }
+    SceneObject& view = UiNode(panel, "List");
+    RectOf(view).Stretch(engine::Vec4(32.0f, 24.0f, 32.0f, 76.0f));
+    menu.replaysScreen = &screen;
+    menu.replaysList = VerticalScroll(view, 4.0f, 8.0f).content;
+}
+
+// One button a kept ride, newest first; a line saying so when there is none.
+void FillReplays(SceneObject* list, const RidingMenuOptions& options) {
+    if (!list) return;
+    std::vector<SceneObject*> old(list->Children().begin(), list->Children().end());
+    for (SceneObject* row : old) row->GetRuntime().Destroy(*row);
+    const std::vector<KeptRideEntry> rides = options.keptRides();
+    if (rides.empty()) {
+        SceneObject& row = UiNode(*list, "None");
+        RectOf(row).sizeDelta = Vec2(0.0f, 48.0f);
+        Label(row, "Text", "No rides kept yet: every ride you ride is kept here.", 18.0f, engine::TextAlign::Center);
+        return;
+    }
+    for (const KeptRideEntry& ride : rides) {
+        const std::filesystem::path file = ride.file;
+        auto& button = MenuButton(*list, file.filename().string(), ride.caption, [options, file] { options.watch(file); });
+        RectOf(button.Object()).sizeDelta = Vec2(0.0f, 48.0f);
+    }
+}
+
 void BuildTutorial(RidingMenu& menu, const RidingHud& hud, const RidingMenuOptions& options) {
     using Scripts::UI::Tutorial::ControlPage;
     using Scripts::UI::Tutorial::ControlText;
@@ -211,7 +268,8 @@ RidingMenu BuildRidingMenu(const RidingHud& hud, const RidingMenuOptions& option
     SceneObject& menuObject = UiNode(canvas, "Menu");
     RectOf(menuObject).Stretch();
     auto& menuScreen = menuObject.AddComponent<MenuScreen>();
-    SceneObject& menuPanel = ScreenPanel(menuObject, Vec2(340.0f, 352.0f), "Paused");
+    const bool replays = static_cast<bool>(options.keptRides);
+    SceneObject& menuPanel = ScreenPanel(menuObject, Vec2(340.0f, replays ? 416.0f : 352.0f), "Paused");
     menuScreen.Background = menuObject.Children().front();
     auto grow = std::make_shared<NavigationAnimation>();
     grow->ScaleStartMult = 0.92f;
@@ -226,19 +284,8 @@ RidingMenu BuildRidingMenu(const RidingHud& hud, const RidingMenuOptions& option
     menu.menuScreen = &menuScreen;
 
     // The settings, sliding in from the right.
-    SceneObject& settingsObject = UiNode(canvas, "Settings");
-    RectOf(settingsObject).Stretch();
-    auto& settingsScreen = settingsObject.AddComponent<AnimatedNavigationScreen>();
-    auto slideIn = std::make_shared<NavigationAnimation>();
-    slideIn->AnimatePosition = true;
-    slideIn->AnimateScale = false;
-    slideIn->PositionDelta = Vec2(-0.25f, 0.0f);
-    slideIn->Duration = 0.4f;
-    settingsScreen.ShowAnimation = slideIn;
-    auto slideOut = std::make_shared<NavigationAnimation>(*slideIn);
-    slideOut->ToVisible = false;
-    slideOut->PositionDelta = Vec2(0.25f, 0.0f);
-    settingsScreen.HideAnimation = slideOut;
+    auto& settingsScreen = SlidingScreen(canvas, "Settings");
+    SceneObject& settingsObject = settingsScreen.Object();
     menu.settingsScreen = &settingsScreen;
 
     float y = -96.0f;
@@ -250,6 +297,14 @@ RidingMenu BuildRidingMenu(const RidingHud& hud, const RidingMenuOptions& option
     menuEntry("Resume", "Resume", [nav] { nav.Back(); }, Look::kAccent);
     menuEntry("SettingsButton", "Settings", [nav] { nav.NavigateTo("MenuToSettings"); }, Look::kButton);
     menuEntry("TutorialButton", "Controls tutorial", [nav] { nav.NavigateTo("MenuToTutorial"); }, Look::kButton);
+    if (replays) {
+        BuildReplays(menu, canvas, options);
+        SceneObject* list = menu.replaysList;
+        menuEntry("ReplaysButton", "Replays", [nav, list, options] {
+            FillReplays(list, options);
+            nav.NavigateTo("MenuToReplays");
+        }, Look::kButton);
+    }
 
     SceneObject& settingsPanel = ScreenPanel(settingsObject, Vec2(760.0f, 620.0f), "Settings");
     auto& back = MenuButton(settingsPanel, "Back", "Back", [nav] { nav.Back(); });
@@ -306,6 +361,7 @@ RidingMenu BuildRidingMenu(const RidingHud& hud, const RidingMenuOptions& option
                               {"MenuToSettings", &menuScreen, &settingsScreen},
                               {"UiToTutorial", nullptr, menu.tutorialScreen},
                               {"MenuToTutorial", nullptr, menu.tutorialScreen}};
+    if (menu.replaysScreen) navigation.Transitions.push_back({"MenuToReplays", &menuScreen, menu.replaysScreen});
     menu.navigation = &navigation;
     return menu;
 }

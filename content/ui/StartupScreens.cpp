@@ -207,7 +207,7 @@ StartupScreens BuildStartupScreens(engine::Scene& scene, const StartupOptions& o
     SceneObject& versionBox = UiNode(root, "Version");
     RectOf(versionBox).Place(Vec2(1.0f, 0.0f), Vec2(-20.0f, 16.0f), Vec2(200.0f, 22.0f), Vec2(1.0f, 0.0f));
     auto& versionText = versionBox.AddComponent<engine::Text>();
-    versionText.fontSize = 13.0f;
+    versionText.fontSize = 15.0f;
     versionText.align = engine::TextAlign::Right;
     versionText.color = Look::kDim;
     versionBox.AddComponent<Scripts::UI::AppVersionTextSync>();

@@ -105,22 +105,23 @@ struct SurfaceMaterials {
     }
 };
 
-SurfaceMaterials MakeSurfaceMaterials(engine::Runtime& runtime, const std::shared_ptr<engine::Material>& fallback) {
+SurfaceMaterials MakeSurfaceMaterials(engine::Runtime& runtime, const std::shared_ptr<engine::Material>& fallback,
+                                      const ParkVisualsData& data) {
     SurfaceMaterials m;
     m.fallback = fallback;
     auto* renderer = runtime.FindService<engine::Renderer>();
     if (!renderer) return m;
-    auto make = [&](const engine::Image& image, const char* name, float tilesPerMetre) {
+    auto make = [&](const ParkVisualsData::Surface& surface, float tilesPerMetre) {
         auto mat = renderer->CreateMaterial("Triplanar", Color{1, 1, 1, 1});
-        mat->SetTexture("_MainTex", engine::ProceduralTextures::Upload(name, image));
+        mat->SetTexture("_MainTex", surface.texture ? surface.texture : engine::ProceduralTextures::Upload(surface.name, surface.image));
         mat->SetFloat("_TriplanarScale", tilesPerMetre);
         return mat;
     };
     // The textures carry the surface's colour; the vertex colours (the tag's tint) are brightened
     // to white so only their shading (slopes, the darker foot) remains.
-    m.dirt = make(engine::ProceduralTextures::Ground(engine::GroundLayer::Dirt, 256, 21), "feature dirt", 0.25f);
-    m.wood = make(engine::ProceduralTextures::Planks(256, 13), "feature wood", 0.5f);
-    m.rock = make(engine::ProceduralTextures::Ground(engine::GroundLayer::Rock, 256, 25), "feature rock", 0.3f);
+    m.dirt = make(data.surfaces[0], 0.25f);
+    m.wood = make(data.surfaces[1], 0.5f);
+    m.rock = make(data.surfaces[2], 0.3f);
     return m;
 }
 
@@ -381,16 +382,49 @@ void DressStart(engine::Scene& scene, const ParkLayout& park, const std::shared_
 
 }  // namespace
 
+std::shared_ptr<ParkVisualsData> PrepareParkVisuals(std::shared_ptr<const ParkLayout> layout,
+                                                    const engine::RendererSettings* renderer, const ParkLook& look) {
+    auto data = std::make_shared<ParkVisualsData>();
+    data->surfaces[0] = {"feature dirt", engine::ProceduralTextures::Ground(engine::GroundLayer::Dirt, 256, 21), nullptr};
+    data->surfaces[1] = {"feature wood", engine::ProceduralTextures::Planks(256, 13), nullptr};
+    data->surfaces[2] = {"feature rock", engine::ProceduralTextures::Ground(engine::GroundLayer::Rock, 256, 25), nullptr};
+    data->layout = std::move(layout);
+    if (data->layout) {
+        data->terrain = TerrainData(*data->layout);
+        // With the settings a terrain renderer starts with (AttachParkVisuals keeps them).
+        data->grass.Build(data->terrain, engine::GrassSettings{});
+        if (renderer) {
+            // For the sun AttachParkVisuals puts up (a light that casts shadows, travelling along
+            // its forward axis), unless the terrain casts into the shadow map instead.
+            const Vec3 towardsSun = -(engine::Euler(look.sunPitch, look.sunYaw, 0.0f) * engine::kForward);
+            data->geometry = engine::TerrainRenderer::PrepareGeometry(
+                data->terrain, renderer->terrainChunkQuads, renderer->terrainLevels,
+                renderer->terrainCastsShadows ? nullptr : &towardsSun);
+        }
+    }
+    return data;
+}
+
+bool UploadNextParkTexture(ParkVisualsData& data) {
+    for (ParkVisualsData::Surface& surface : data.surfaces) {
+        if (surface.texture) continue;
+        surface.texture = engine::ProceduralTextures::Upload(surface.name, surface.image);
+        return false;
+    }
+    return true;
+}
+
 engine::TerrainRenderer* AttachParkVisuals(engine::Scene& scene, std::shared_ptr<engine::Material> material,
-                                           const ParkLook& look) {
+                                           const ParkLook& look, std::shared_ptr<ParkVisualsData> prepared) {
     engine::ActivationBatch batch(scene.GetRuntime());
     SceneObject& sun = scene.CreateObject("Sun");
     sun.transform.SetRotation(engine::Euler(look.sunPitch, look.sunYaw, 0.0f));
     sun.AddComponent<engine::Light>();
 
     RidingGround& ground = RidingGround::Of(scene);
+    if (!prepared || prepared->layout != ground.Layout()) prepared = PrepareParkVisuals(ground.Layout());
     engine::Renderer* renderer = scene.GetRuntime().FindService<engine::Renderer>();
-    const SurfaceMaterials materials = MakeSurfaceMaterials(scene.GetRuntime(), material);
+    const SurfaceMaterials materials = MakeSurfaceMaterials(scene.GetRuntime(), material, *prepared);
     AddColliderMeshes(ground.Object(), materials, look);
 
     const std::shared_ptr<const ParkLayout>& layout = ground.Layout();
@@ -416,7 +450,8 @@ engine::TerrainRenderer* AttachParkVisuals(engine::Scene& scene, std::shared_ptr
     SceneObject& terrainObject = scene.CreateObject("TerrainVisual");
     terrainObject.transform.SetPosition(park.origin);
     auto& terrain = terrainObject.AddComponent<engine::TerrainRenderer>();
-    terrain.SetData(TerrainData(park));
+    terrain.SetData(std::move(prepared->terrain), std::move(prepared->grass));
+    if (prepared->geometry) terrain.SetPreparedGeometry(std::move(*prepared->geometry));
     terrain.SetDetailObjectDensity(look.grassDensity);
 
     std::vector<ParkObstacle> trees;

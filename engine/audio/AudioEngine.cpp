@@ -179,9 +179,11 @@ int AudioEngine::BusOf(const AudioMixerGroup& group) {
         Log::Warning("Audio mixer '" + mixer.Name() + "' does not fit: more than 128 groups in all; it stays silent");
         return -2;
     }
-    // Effects are made here, on the main thread; the mixing thread only ever uses them.
+    // Effects are made here, on the main thread; the mixing thread only ever uses them. An engine
+    // made silent never mixes, so it has none.
     for (const auto& g : mixer.Groups())
-        if (g->HasPitchShift()) _shifters[static_cast<size_t>(first + g->Index())] = std::make_unique<PitchShifter>(SampleRate());
+        if (g->HasPitchShift() && _settings.output != AudioOutput::Silent)
+            _shifters[static_cast<size_t>(first + g->Index())] = std::make_unique<PitchShifter>(SampleRate());
     _mixers.push_back({const_cast<AudioMixer&>(mixer).shared_from_this(), first});
     return first + group.Index();
 }

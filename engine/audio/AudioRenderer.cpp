@@ -46,27 +46,36 @@ void AudioRenderer::Advance(int frames) {
     if (_params.paused) return;
     StartVoices();
     for (int i = 0; i < MixParams::kMaxVoices; ++i) {
-        VoiceState& v = _voices[i];
-        const MixParams::Voice& p = _params.voices[i];
-        if (!v.playing) continue;
-        const double length = p.clip->Frames();
-        v.position += static_cast<double>(p.pitch) * p.clip->sampleRate / _sampleRate * frames;
-        if (v.position >= length) {
-            if (p.loop)
-                v.position = std::fmod(v.position, length);
-            else
-                v.playing = false;
-        }
-        v.gainLeft = p.gainLeft;
-        v.gainRight = p.gainRight;
-        _status[i].playing = v.playing;
+        if (!_voices[i].playing) continue;
+        AdvanceVoice(i, frames);
+        _status[i].playing = _voices[i].playing;
     }
+}
+
+void AudioRenderer::AdvanceVoice(int index, int frames) {
+    VoiceState& v = _voices[index];
+    const MixParams::Voice& p = _params.voices[index];
+    const double length = p.clip->Frames();
+    v.position += static_cast<double>(p.pitch) * p.clip->sampleRate / _sampleRate * frames;
+    if (v.position >= length) {
+        if (p.loop)
+            v.position = std::fmod(v.position, length);
+        else
+            v.playing = false;
+    }
+    v.gainLeft = p.gainLeft;
+    v.gainRight = p.gainRight;
 }
 
 void AudioRenderer::MixVoice(int index, float* bus, int frames) {
     VoiceState& v = _voices[index];
     const MixParams::Voice& p = _params.voices[index];
     const AudioClip& clip = *p.clip;
+    if (!clip.HasSamples()) {
+        // Only its length: it keeps time like a silent output's voice and adds nothing.
+        AdvanceVoice(index, frames);
+        return;
+    }
     const int length = clip.Frames();
     const double step = std::max(0.0, static_cast<double>(p.pitch) * clip.sampleRate / _sampleRate);
     const float* s = clip.samples.data();

@@ -45,6 +45,8 @@ private:
     void StartVoices();
     void RenderBlock(float* out, int frames);
     void MixVoice(int index, float* bus, int frames);
+    // One playing voice on by `frames`, mixing nothing (it stops at the end of a one-shot).
+    void AdvanceVoice(int index, int frames);
 
     int _sampleRate;
     MixParams _params;

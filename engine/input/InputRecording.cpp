@@ -54,8 +54,25 @@ RecordedPointerEvent ParsePointer(const json& e, const Fail& fail, std::map<int,
 
 }  // namespace
 
+std::string InputRecording::Mended(std::string_view text, bool* torn) {
+    if (torn) *torn = false;
+    const size_t firstLine = text.find('\n');
+    if (firstLine == std::string_view::npos) return std::string(text);
+    std::string_view head = text.substr(0, firstLine);
+    while (!head.empty() && (head.back() == ' ' || head.back() == '\r')) head.remove_suffix(1);
+    constexpr std::string_view kOpening = "\"events\": [";
+    if (head.size() < kOpening.size() || head.substr(head.size() - kOpening.size()) != kOpening) return std::string(text);
+    // Written line by line: whole when the closing line came.
+    if (json::accept(text)) return std::string(text);
+    std::string mended(text.substr(0, text.rfind('\n') + 1));
+    mended += "]}\n";
+    if (!json::accept(mended)) return std::string(text);
+    if (torn) *torn = true;
+    return mended;
+}
+
 InputRecording InputRecording::Parse(std::string_view text, std::string_view sourceName) {
-    const json root = ParseDataJson(text, sourceName);
+    const json root = ParseDataJson(Mended(text), sourceName);
     if (!root.is_object() || !root.contains("events") || !root["events"].is_array()) {
         throw DataError(Format("{0}: expected an object with an \"events\" array", sourceName));
     }

@@ -36,9 +36,18 @@ struct RecordedInputEvent {
 // A pointer event has an integer "pointer" id (-1 is the mouse), a "phase" of "down", "move" or
 // "up" and window pixels "x" and "y"; a pointer moves and lifts only after it has touched down.
 // Malformed files throw DataError naming the file and the event's index.
+//
+// A recording written while it happens puts one event on a line after a first line that ends in
+// `"events": [`, and closes the array when it ends. One cut short (the program was killed, the
+// machine lost power) is read up to its last whole line: a torn last line is dropped.
 class InputRecording {
 public:
     std::vector<RecordedInputEvent> events;
+
+    // The text as a whole document: unchanged when it is one, else (a recording written line by
+    // line and cut short) up to its last whole line with the array and the object closed.
+    // `torn`, when given, says whether anything had to be mended.
+    static std::string Mended(std::string_view text, bool* torn = nullptr);
 
     static InputRecording Load(const std::filesystem::path& file);
     static InputRecording Parse(std::string_view text, std::string_view sourceName);

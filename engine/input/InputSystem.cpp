@@ -45,7 +45,7 @@ void InputSystem::Update(double now) {
     // ones already waiting.
     for (size_t i = 0; i < _queue.size(); ++i) {
         QueuedEvent event = std::move(_queue[i]);
-        const double time = std::max(event.time, _now);
+        const double time = std::max(_stampOnDelivery ? now : event.time, _now);
         FireTimers(time);
         _now = time;
         event.time = time;

@@ -69,6 +69,10 @@ public:
     double Now() const { return _now; }
     // Delivers queued events (feeders first), then fires timers up to `now`.
     void Update(double now);
+    // While set, every queued event is delivered at the time of the update that delivers it,
+    // whatever time it was queued with: live devices then reach the game on the same clock, and
+    // at the same times, as a recording of them played back.
+    void SetStampOnDelivery(bool stamp) { _stampOnDelivery = stamp; }
 
     // --- devices -----------------------------------------------------------------------------------
     // Throws ArgumentError for a layout that is not registered.
@@ -164,6 +168,7 @@ private:
     InputCapabilities _capabilities;
     ScreenOrientation _orientation = ScreenOrientation::LandscapeRight;
     bool _updating = false;
+    bool _stampOnDelivery = false;
     std::optional<double> _sendTime;
 };
 

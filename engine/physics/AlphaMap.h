@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -12,6 +13,10 @@ class AlphaMap {
 public:
     AlphaMap() = default;
     AlphaMap(int width, int height);
+    // Over texels kept elsewhere (width * height of them, row-major), shared instead of copied:
+    // a terrain's colliders read the paint a generated layout already holds. The first change
+    // gives the map a copy of its own.
+    AlphaMap(int width, int height, std::shared_ptr<const std::vector<Vec4>> texels);
 
     int Width() const { return _width; }
     int Height() const { return _height; }
@@ -21,9 +26,13 @@ public:
     void Fill(const Vec4& weights);
 
 private:
+    const std::vector<Vec4>& Texels() const { return _shared ? *_shared : _texels; }
+    std::vector<Vec4>& OwnTexels();
+
     int _width = 0;
     int _height = 0;
     std::vector<Vec4> _texels;  // row-major
+    std::shared_ptr<const std::vector<Vec4>> _shared;  // in place of _texels while unchanged
 };
 
 }  // namespace engine

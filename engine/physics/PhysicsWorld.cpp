@@ -288,7 +288,20 @@ btTransform ColliderFrame(const Collider& collider) {
     return ToBt(t.Position(), collider.AxisAligned() ? Identity() : t.Rotation());
 }
 
-PhysicsWorld::Impl::Impl(PhysicsWorld& world, const PhysicsSettings& s) : owner(world), settings(s) {
+namespace {
+// Bullet's stock pools hold 4096 contact manifolds and 4096 pair algorithms up front (4.4 MB,
+// written through when made); a ride keeps a few dozen of each. Past the pool Bullet allocates
+// one at a time, with the same results.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+}  // namespace
+
+PhysicsWorld::Impl::Impl(PhysicsWorld& world, const PhysicsSettings& s)
+    : owner(world), settings(s), configuration(PoolSizes()) {
     dispatcher = std::make_unique<LayerDispatcher>(&configuration, world);
     filter = std::make_unique<PairFilter>(world);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(filter.get());

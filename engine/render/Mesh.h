@@ -29,6 +29,8 @@ public:
         _bounds = _data.ComputeBounds();
     }
     const Bounds& LocalBounds() const { return _bounds; }
+    // Its data has changed since the last upload (or was never uploaded).
+    bool NeedsUpload() const { return _dirty; }
 
     // Binds the vertex array (uploading first if needed).
     void Bind();

@@ -543,6 +543,7 @@ void Renderer::ChargePassTime() {
 }
 
 void Renderer::Render(double time) {
+    if (!_drawing) return;
     _stats = FrameStats{};
     _stats.timed = _timePasses;
     if (_timePasses) {

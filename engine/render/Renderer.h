@@ -94,6 +94,10 @@ public:
     void Attach(Runtime& runtime);
     // Draws a frame now; `time` (s) drives the shaders' animation (wind, clouds).
     void Render(double time);
+    // Off: frames run without drawing anything (a replay skipping ahead); the window keeps its
+    // last picture.
+    void SetDrawing(bool drawing) { _drawing = drawing; }
+    bool Drawing() const { return _drawing; }
 
     // Where frames go: the window's framebuffer of the given pixel size, or a target.
     void SetOutputToWindow(int pixelWidth, int pixelHeight);
@@ -166,6 +170,15 @@ public:
     static constexpr int kMaxSkinBones = 32;  // the size of "_Bones" in the skinned shaders
     size_t StaticBatchCount() const { return _staticBatches.size(); }
 
+    // The GPU work the first frame that draws them would do, done ahead piece by piece so that a
+    // load can spread it over frames: a terrain's buffers and textures (once), the static
+    // renderers merged into their batches and uploaded (when they changed), a mesh uploaded.
+    void PrepareTerrainGpu(TerrainRenderer& t);
+    void PrepareStaticBatches();
+    // Uploads the meshes of the renderers it draws that are not on the GPU yet, one after another
+    // until `seconds` have passed; true once none is left.
+    bool UploadPendingMeshes(double seconds);
+
     // Binds the output (the window or the output target) for drawing over the finished frame.
     void BindOutputFramebuffer() const { BindOutput(); }
     // Draws the full-screen triangle with whatever program is bound (for blits and passes).
@@ -180,6 +193,7 @@ public:
     const Material& BlitMaterial() const { return *_blitMaterial; }
 
 private:
+    bool _drawing = true;
     // The instances an instanced renderer draws this pass, near and far, and where they are.
     struct InstanceGpu {
         struct Set {

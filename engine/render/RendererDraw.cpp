@@ -2,6 +2,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/render/Camera.h"
@@ -14,6 +15,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TerrainRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneObject.h"
@@ -293,8 +295,14 @@ void Renderer::PrepareTerrain(TerrainRenderer& t) {
     // The terrain's shadow on itself is baked for the sun of the time (the shadow map leaves the
     // terrain out unless it is told to cast).
     Light* sun = FirstLight();
-    gpu.shade = sun && sun->shadows && !_settings.terrainCastsShadows ? TerrainShade::Bake(data, -sun->Direction()) : TerrainShade{};
-    gpu.chunks.Build(data, _settings.terrainChunkQuads, _settings.terrainLevels, gpu.shade.Empty() ? nullptr : &gpu.shade);
+    const Vec3 towardsSun = sun ? -sun->Direction() : Vec3(0.0f);
+    const Vec3* bakeFor = sun && sun->shadows && !_settings.terrainCastsShadows ? &towardsSun : nullptr;
+    TerrainRenderer::PreparedGeometry geometry;
+    if (!t.TakePreparedGeometry(_settings.terrainChunkQuads, _settings.terrainLevels, bakeFor, geometry)) {
+        geometry = TerrainRenderer::PrepareGeometry(data, _settings.terrainChunkQuads, _settings.terrainLevels, bakeFor);
+    }
+    gpu.shade = std::move(geometry.shade);
+    gpu.chunks = std::move(geometry.chunks);
     gpu.mesh = std::make_shared<Mesh>(gpu.chunks.TakeMesh(), "terrain");
     if (data.alphaResolution > 0 &&
         data.alphaMap.size() >= static_cast<size_t>(data.alphaResolution * data.alphaResolution * 4)) {
@@ -337,6 +345,38 @@ void Renderer::PrepareTerrain(TerrainRenderer& t) {
     gpu.built = true;
     t.ClearGpuDirty();
     _white->Bind(0);
+}
+
+void Renderer::PrepareTerrainGpu(TerrainRenderer& t) {
+    if (t.GpuDirty() || !t.GpuState().built) PrepareTerrain(t);
+}
+
+void Renderer::PrepareStaticBatches() {
+    if (!_staticDirty) return;
+    RebuildStaticBatches();
+    for (StaticBatch& b : _staticBatches) b.mesh->VertexBuffer();
+}
+
+bool Renderer::UploadPendingMeshes(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    std::vector<Mesh*> pending;
+    auto want = [&pending](const std::shared_ptr<Mesh>& mesh) {
+        if (mesh && mesh->NeedsUpload()) pending.push_back(mesh.get());
+    };
+    // Static renderers are drawn through their batches only.
+    for (MeshRenderer* r : _meshRenderers)
+        if (!r->isStatic) want(r->mesh);
+    for (InstancedRenderer* r : _instanced) {
+        want(r->mesh);
+        want(r->farMesh);
+    }
+    for (SkinnedMeshRenderer* r : _skinned) want(r->mesh);
+    for (Mesh* mesh : pending) {
+        if (std::chrono::duration<double>(Clock::now() - start).count() >= seconds) return false;
+        mesh->VertexBuffer();
+    }
+    return true;
 }
 
 void Renderer::DrawTerrain(TerrainRenderer& t, bool shadowPass) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/render/GrassField.h"
@@ -27,6 +28,9 @@ public:
     bool drawGrass = true;
 
     void SetData(TerrainRenderData data);
+    // The same with its grass scattered already (GrassField::Build of `data` with this renderer's
+    // grass settings), so the slow part can be done on a worker thread.
+    void SetData(TerrainRenderData data, GrassField grassField);
     const TerrainRenderData& Data() const { return _data; }
     // Grass density 0..1: the share of the scattered tufts that is drawn.
     void SetDetailObjectDensity(float density);
@@ -61,6 +65,24 @@ public:
         std::vector<size_t> grassVisible;  // the cells in the instance buffer now
         bool built = false;
     };
+    // The CPU side of the buffers the renderer makes before the terrain's first draw, made ahead
+    // (on a worker thread, say): its chunks of `chunkQuads` quads in `levels` levels and, for a sun
+    // given as the direction towards it, its own shadow baked into them. The renderer takes it
+    // when it wants the same; otherwise it makes its own.
+    struct PreparedGeometry {
+        int chunkQuads = 0;
+        int levels = 0;
+        bool baked = false;
+        Vec3 towardsSun{0.0f};
+        TerrainShade shade;
+        TerrainChunks chunks;
+    };
+    static PreparedGeometry PrepareGeometry(const TerrainRenderData& data, int chunkQuads, int levels,
+                                            const Vec3* towardsSun);
+    void SetPreparedGeometry(PreparedGeometry geometry);
+    // Moves the prepared geometry into `out` when it was made for these values; false otherwise.
+    bool TakePreparedGeometry(int chunkQuads, int levels, const Vec3* towardsSun, PreparedGeometry& out);
+
     Gpu& GpuState() { return _gpu; }
     bool GpuDirty() const { return _gpuDirty; }
     void ClearGpuDirty() { _gpuDirty = false; }
@@ -76,6 +98,7 @@ private:
     float _detailDensity = 1.0f;
     Gpu _gpu;
     bool _gpuDirty = true;
+    std::optional<PreparedGeometry> _prepared;
 };
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #include "engine/ui/UiAtlas.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "engine/core/Format.h"
@@ -14,7 +16,9 @@ namespace {
 constexpr int kPadding = 1;
 }  // namespace
 
-UiAtlas::UiAtlas(int size) : _size(size), _pixels(static_cast<size_t>(size) * size * 4, 0) {
+UiAtlas::UiAtlas(int size)
+    : _size(size), _pixels(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size) * static_cast<size_t>(size) * 4, 1))) {
+    if (!_pixels) throw std::bad_alloc();
     std::vector<uint8_t> patch(4 * 4 * 4, 255);
     const Region r = Add(4, 4, patch.data(), false);
     _whiteUv = Vec2((r.uv.x + r.uv.z) * 0.5f, (r.uv.y + r.uv.w) * 0.5f);
@@ -40,7 +44,7 @@ UiAtlas::Region UiAtlas::Add(int width, int height, const uint8_t* pixels, bool 
     _shelfX += width + kPadding;
     _shelfHeight = std::max(_shelfHeight, height + kPadding);
     for (int row = 0; row < height; ++row) {
-        uint8_t* dst = &_pixels[(static_cast<size_t>(region.y + row) * _size + region.x) * 4];
+        uint8_t* dst = _pixels.get() + (static_cast<size_t>(region.y + row) * _size + region.x) * 4;
         if (alphaOnly) {
             const uint8_t* src = pixels + static_cast<size_t>(row) * width;
             for (int col = 0; col < width; ++col) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -27,14 +29,21 @@ public:
     Vec2 WhiteUv() const { return _whiteUv; }
 
     int Size() const { return _size; }
-    const std::vector<uint8_t>& Pixels() const { return _pixels; }
+    // Size * Size RGBA texels, rows top to bottom.
+    const uint8_t* Pixels() const { return _pixels.get(); }
     // Counts every change, so the renderer knows when to upload.
     uint64_t Revision() const { return _revision; }
     int UsedHeight() const { return _shelfY + _shelfHeight; }
 
 private:
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
     int _size;
-    std::vector<uint8_t> _pixels;
+    // Zeroed by the allocator: the pages of a big page stay untouched (and take no memory) until
+    // something is drawn into them, so a runtime that never draws text (the headless simulator
+    // with its screen fader) does not pay for the whole page.
+    std::unique_ptr<uint8_t, Free> _pixels;
     int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
     Vec2 _whiteUv{0.0f};
     uint64_t _revision = 1;

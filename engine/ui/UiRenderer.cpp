@@ -151,6 +151,7 @@ UiRenderer::~UiRenderer() {
 void UiRenderer::Attach(Runtime& runtime, Renderer& renderer) {
     Renderer* r = &renderer;
     runtime.AddHook(LoopPhase::Render, [this, r] {
+        if (!r->Drawing()) return;
         r->BindOutputFramebuffer();
         Draw(r->OutputWidth(), r->OutputHeight(), &r->MutableStats());
     });
@@ -162,7 +163,7 @@ void UiRenderer::Upload() {
     glBindTexture(GL_TEXTURE_2D, _texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.Size(), std::min(atlas.Size(), atlas.UsedHeight() + 2), GL_RGBA,
-                    GL_UNSIGNED_BYTE, atlas.Pixels().data());
+                    GL_UNSIGNED_BYTE, atlas.Pixels());
     _atlasRevision = atlas.Revision();
 }
 

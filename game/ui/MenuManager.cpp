@@ -17,6 +17,7 @@
 #include "engine/ui/Slider.h"
 #include "game/audio/AudioManager.h"
 #include "game/input/BikeInputProvider.h"
+#include "game/input/RidingSettings.h"
 #include "game/input/GameActions.h"
 #include "game/ui/OptionSelector.h"
 
@@ -152,35 +153,22 @@ void MenuManager::setFPSTarget(int value) {
 }
 
 void MenuManager::SetTiltSensitivity(float value) {
-    if (_bikeInput) _bikeInput->SteerSensitivity.Sensitivity = value;
+    Input::RidingSettings::ApplyTiltSensitivity(_bikeInput, value);
     Prefs().SetFloat("TiltSensitivity", value);
 }
 
-void MenuManager::OverrideActionParameter(const char* action, const char* parameter, double value) {
-    auto* input = GetRuntime().FindService<engine::InputSystem>();
-    engine::InputAction* a = input ? input->FindAction(action) : nullptr;
-    if (!a) return;
-    try {
-        a->ApplyParameterOverride(parameter, value);
-    } catch (const engine::ArgumentError& e) {
-        engine::Log::Warning(std::string("The setting for ") + action + " was not applied: " + e.what());
-    }
-}
-
 void MenuManager::SetTiltDeadzone(float value) {
-    // The steering's dead zone must stay below its upper end (the processor refuses min >= max).
-    OverrideActionParameter(Input::GameActions::BikeSteer, "AxisDeadzone:min", std::clamp(value, 0.0f, 0.95f));
+    Input::RidingSettings::ApplyTiltDeadzone(GetRuntime().FindService<engine::InputSystem>(), value);
     Prefs().SetFloat("TiltDeadzone", value);
 }
 
 void MenuManager::SetStickDeadzone(float value) {
-    OverrideActionParameter(Input::GameActions::BikeAirControl, "PerAxisStickDeadZone:AxisDeadzone",
-                            std::clamp(value, 0.0f, 1.0f));
+    Input::RidingSettings::ApplyStickDeadzone(GetRuntime().FindService<engine::InputSystem>(), value);
     Prefs().SetFloat("StickDeadzone", value);
 }
 
 void MenuManager::SetStickSensitivity(float value) {
-    if (_bikeInput) _bikeInput->BalanceSensitivity.Sensitivity = value;
+    Input::RidingSettings::ApplyStickSensitivity(_bikeInput, value);
     Prefs().SetFloat("StickSensitivity", value);
 }
 

@@ -90,7 +90,6 @@ private:
     void Bind();
     float StoredFloat(const char* key, float fallback, float min, float max) const;
     int StoredInt(const char* key, int fallback, int min, int max) const;
-    void OverrideActionParameter(const char* action, const char* parameter, double value);
 
     std::vector<engine::TerrainRenderer*> _terrains;
     int _activeControlLayoutIdx = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -11,18 +12,31 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/TerrainRenderer.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/scenes/SceneLoader.h"
 #include "game/ui/ScreenFader.h"
 
 namespace loamline_test {
 
+namespace {
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+}  // namespace
+
 // The game's own launch, drawn offscreen: the initialisation scene, the loading screen, the park
-// behind it and the ride built there, then the fade in on riding. Reports the longest frame while
-// the loading screen is up (the ride's own build included) and the time to the first riding frame.
+// behind it and the ride built there (its colliders, the session, the park's models and their
+// uploads, the bike's models and the views), then the fade in on riding. The loading screen's
+// frames never stall while it is up on its own (it arrives under the black of the loader's fade):
+// no frame's own work takes 100 ms. The wall-clock figures and the time to the first riding frame
+// are reported.
 TEST(Startup, TheGameOpensAtTheInitialisationSceneAndRidesThePark) {
     std::string reason;
     if (!engine::Window::DisplayAvailable(&reason)) GTEST_SKIP() << "no display: " << reason;
@@ -52,24 +66,42 @@ TEST(Startup, TheGameOpensAtTheInitialisationSceneAndRidesThePark) {
 
     using Clock = std::chrono::steady_clock;
     auto& loader = Scripts::Scenes::SceneLoader::Instance(world.GetRuntime());
-    double longestUnderLoading = 0.0;
+    // Each frame's wall time (what the player sees) and the main thread's own processor time (the
+    // work the frame did, without the waits a busy machine adds; the one asserted).
+    double longestUnderLoading = 0.0, longestWorkUnderLoading = 0.0;
     int frames = 0;
     world.Frame(1.0 / 60.0);
     while (!world.HasRide() || loader.IsChanging()) {
         const auto t0 = Clock::now();
+        const double work0 = ThreadSeconds();
         world.Frame(1.0 / 60.0);
         const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-        if (world.GetRuntime().Scenes().GetSceneByName("Loading")) longestUnderLoading = std::max(longestUnderLoading, seconds);
+        const double work = ThreadSeconds() - work0;
+        const engine::SceneManager& scenes = world.GetRuntime().Scenes();
+        if (scenes.GetSceneByName("Loading") && !scenes.GetSceneByName("Init")) {
+            longestUnderLoading = std::max(longestUnderLoading, seconds);
+            longestWorkUnderLoading = std::max(longestWorkUnderLoading, work);
+        }
         std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
         ASSERT_LT(++frames, 1500) << "the launch never reached riding";
     }
-    std::printf("launch: %d frames, longest frame under the loading screen %.1f ms, first riding frame %.2f s\n",
-                frames, longestUnderLoading * 1000.0, world.SecondsToFirstRidingFrame());
+    std::printf("launch: %d frames, longest frame under the loading screen %.1f ms (%.1f ms of work), first riding "
+                "frame %.2f s\n",
+                frames, longestUnderLoading * 1000.0, longestWorkUnderLoading * 1000.0, world.SecondsToFirstRidingFrame());
     ASSERT_TRUE(world.HasRide());
     ASSERT_EQ(world.GetRuntime().Scenes().LoadedScenes().size(), 1u);
     EXPECT_EQ(world.GetRuntime().Scenes().ActiveScene()->Name(), "Park");
     EXPECT_EQ(Scripts::UI::ScreenFader::Instance(world.GetRuntime()).Alpha(), 0.0f);
     EXPECT_GT(world.SecondsToFirstRidingFrame(), 0.0);
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+    // An optimised build's figure: debug and sanitized builds do the same work several times slower.
+    EXPECT_LT(longestWorkUnderLoading, 0.1);
+#endif
+    // Every model held back from the first frames under the loading screen is drawn again.
+    ASSERT_NE(world.Terrain(), nullptr);
+    EXPECT_TRUE(world.Terrain()->Enabled());
+    for (int i = 0; i < 3; ++i) world.Frame(1.0 / 60.0);
+    EXPECT_TRUE(world.GetRenderer().SaveScreenshot("startup_riding.png"));
 }
 
 }  // namespace loamline_test

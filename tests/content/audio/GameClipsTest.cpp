@@ -56,6 +56,21 @@ TEST(GameClips, TheSameSeedMakesTheSameSamples) {
     EXPECT_NE(a->rolling[1]->samples, c->rolling[1]->samples);
 }
 
+// What a silent ride plays: every clip under its name and at its length, with nothing synthesized.
+TEST(GameClips, TheTimingSetHasEveryClipAtItsLengthAndNoSamples) {
+    const auto full = GameClips::Shared()->All();
+    const auto timing = GameClips::SharedTiming()->All();
+    ASSERT_EQ(timing.size(), full.size());
+    for (size_t i = 0; i < full.size(); ++i) {
+        EXPECT_EQ(timing[i].first, full[i].first);
+        EXPECT_EQ(timing[i].second->Frames(), full[i].second->Frames()) << full[i].first;
+        EXPECT_EQ(timing[i].second->sampleRate, full[i].second->sampleRate) << full[i].first;
+        EXPECT_FALSE(timing[i].second->HasSamples()) << full[i].first;
+    }
+    ASSERT_EQ(GameClips::SharedTiming()->freewheel.size(), 3u);
+    EXPECT_EQ(GameClips::SharedTiming()->freewheel[2].clicks, GameClips::Shared()->freewheel[2].clicks);
+}
+
 TEST(GameClips, TheNoteSaysHowEachClipIsMade) {
     std::ifstream in(std::string(LOAMLINE_SOURCE_DIR) + "/assets/audio/Clips.md");
     ASSERT_TRUE(in);

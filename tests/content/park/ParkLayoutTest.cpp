@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "content/park/ParkGenerator.h"
@@ -28,6 +29,13 @@ TEST(ParkLayout, SameSeedGivesIdenticalLayout) {
     for (size_t i = 0; i < again.features.size(); ++i) {
         EXPECT_EQ(again.features[i].mesh->vertices, Park().features[i].mesh->vertices) << again.features[i].name;
     }
+}
+
+// The default park, pinned: a faster generator must lay out the same park to the bit (the
+// recorded rides and their pinned telemetry depend on it). Change the digest only on purpose.
+TEST(ParkLayout, TheDefaultParkIsPinned) {
+    std::printf("default park digest 0x%016llx\n", static_cast<unsigned long long>(Park().Hash()));
+    EXPECT_EQ(Park().Hash(), 0xbea4c66a20e070f5ull);
 }
 
 TEST(ParkLayout, AnotherSeedGivesAnotherPark) {

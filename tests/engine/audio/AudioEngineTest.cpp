@@ -236,6 +236,25 @@ TEST(AudioEngineOffline, OneShotsEndAndFreeTheirVoicesAndPlaybackIsDeterministic
     EXPECT_EQ(a.size(), static_cast<size_t>(2 * 0.4 * kRate));
 }
 
+// A clip that carries only its length (what a silent ride plays) keeps the time of the sound it
+// stands for on either output, and mixed it is silence.
+TEST(AudioEngineOffline, AClipOfOnlyItsLengthPlaysOnTimeAndIsSilence) {
+    for (AudioOutput output : {AudioOutput::Offline, AudioOutput::Silent}) {
+        Rig rig(output);
+        auto timing = std::make_shared<engine::AudioClip>();
+        timing->sampleRate = kRate;
+        timing->timingFrames = kRate / 4;
+        ASSERT_FALSE(timing->HasSamples());
+        EXPECT_FLOAT_EQ(timing->Length(), 0.25f);
+        AudioSource& s = rig.Source(timing, false);
+        rig.Run(0.2);
+        EXPECT_TRUE(s.IsPlaying()) << static_cast<int>(output);
+        rig.Run(0.1);
+        EXPECT_FALSE(s.IsPlaying()) << static_cast<int>(output);
+        for (float x : rig.audio->Captured()) ASSERT_EQ(x, 0.0f);
+    }
+}
+
 TEST(AudioEngineOffline, TheOutputNeverClipsAndLeavesAQuietMixAlone) {
     Rig rig;
     AudioSource& quiet = rig.Source(Sine(200.0f, 1.0f, 0.5f));

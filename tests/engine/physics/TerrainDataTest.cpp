@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "engine/core/Errors.h"
 #include "engine/physics/TerrainData.h"
 
@@ -30,6 +33,22 @@ TEST(TerrainData, TexelQueryReturnsThePaintedWeights) {
     }
     EXPECT_EQ(data.GetAlphamapTexture(0).GetPixel(3, 2), Vec4(0.25f, 0.75f, 0.0f, 0.0f));
     EXPECT_THROW(data.GetAlphamapTexture(1), IndexOutOfRangeError);
+}
+
+// A map over texels kept elsewhere reads them in place; its first change is made on a copy of
+// its own, and a wrong count is refused.
+TEST(TerrainData, AnAlphaMapSharesItsTexelsUntilItIsChanged) {
+    auto texels = std::make_shared<std::vector<Vec4>>(6, Vec4(0.0f, 1.0f, 0.0f, 0.0f));
+    (*texels)[4] = Vec4(0.5f, 0.5f, 0.0f, 0.0f);
+    AlphaMap map(3, 2, texels);
+    EXPECT_EQ(map.GetPixel(1, 1), Vec4(0.5f, 0.5f, 0.0f, 0.0f));
+    AlphaMap copy = map;
+    copy.SetPixel(1, 1, Vec4(1.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(copy.GetPixel(1, 1), Vec4(1.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(map.GetPixel(1, 1), Vec4(0.5f, 0.5f, 0.0f, 0.0f));
+    EXPECT_EQ((*texels)[4], Vec4(0.5f, 0.5f, 0.0f, 0.0f));
+    EXPECT_THROW(AlphaMap(4, 2, texels), ArgumentError);
+    EXPECT_THROW(AlphaMap(3, 2, nullptr), ArgumentError);
 }
 
 TEST(TerrainData, HeightFollowsTheTriangles) {

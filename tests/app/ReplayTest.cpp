@@ -1,0 +1,209 @@
+// Kept rides end to end: a ride played in the window at 60 frames a second and replayed by the
+// simulator from its recording ends at the same position bit for bit; a game killed mid-ride
+// leaves a readable recording; a replay sought to a moment, forward or back, is in the state
+// straight playback reaches there.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "app/game/Game.h"
+#include "app/game/GameWorld.h"
+#include "app/session/KeptRides.h"
+#include "app/session/RidingSession.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputReplay.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/platform/Window.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/storage/PreferenceStore.h"
+#include "game/crash/CrashManager.h"
+#include "game/replay/RideFile.h"
+#include "game/replay/RideRecorder.h"
+#include "game/replay/SimulationId.h"
+#include "game/respawn/Respawn.h"
+#include "game/vehicle/Bike.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kJumpRide = fs::path(LOAMLINE_SOURCE_DIR) / "tests/app/JumpRide.json";
+// Off the deck after a manual and a hop: the rider comes off in the landing and the bike respawns.
+constexpr const char* kScene = "drop:6";
+
+class Replay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string reason;
+        if (!engine::Window::DisplayAvailable(&reason)) GTEST_SKIP() << "no display: " << reason;
+        std::string pattern = (fs::temp_directory_path() / "loamline-replay-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        _folder = pattern;
+    }
+    void TearDown() override {
+        if (!_folder.empty()) fs::remove_all(_folder);
+    }
+
+    std::string Run(const std::string& command) const {
+        const fs::path out = _folder / "out.txt";
+        const int status = std::system(("timeout 120 " + command + " >" + out.string() + " 2>&1 </dev/null").c_str());
+        std::ifstream in(out);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << text;
+        return text;
+    }
+    std::vector<fs::path> Rides() const {
+        std::vector<fs::path> rides;
+        if (!fs::exists(_folder / "rides")) return rides;
+        for (const auto& entry : fs::directory_iterator(_folder / "rides")) rides.push_back(entry.path());
+        return rides;
+    }
+    std::string Prefs() const { return (_folder / "prefs.json").string(); }
+
+    fs::path _folder;
+};
+
+engine::Vec3 FinalPosition(const std::string& summary) {
+    const size_t at = summary.find("\"final_position\": [");
+    if (at == std::string::npos) return engine::Vec3(NAN);
+    engine::Vec3 p;
+    std::sscanf(summary.c_str() + at, "\"final_position\": [%f, %f, %f]", &p.x, &p.y, &p.z);
+    return p;
+}
+
+TEST_F(Replay, ARideInTheWindowAt60FpsEndsWhereTheSimulatorReplayingItsRecordingEnds) {
+    Run(std::string(LOAMLINE_GAME) + " --scene " + kScene + " --input " + kJumpRide.string() +
+        " --frames 720 --hidden --size 160x90 --prefs " + Prefs());
+    const std::vector<fs::path> rides = Rides();
+    ASSERT_EQ(rides.size(), 1u);
+    const Scripts::Replay::RideFile ride = Scripts::Replay::RideFile::Load(rides[0]);
+    ASSERT_TRUE(ride.endPosition && ride.endTime);
+    EXPECT_EQ(*ride.endTime, 12.0);
+    EXPECT_EQ(ride.header.scene, kScene);
+
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.17g", *ride.endTime);
+    const std::string summary = Run(std::string(LOAMLINE_SIM) + " --scene " + kScene + " --input " + rides[0].string() +
+                                    " --seconds " + seconds + " --summary");
+    // Nine significant digits give a float back exactly.
+    EXPECT_EQ(FinalPosition(summary), *ride.endPosition) << summary;
+    EXPECT_NE(summary.find("\"crashes\": 1"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("\"MANUAL\""), std::string::npos) << "a trick on the way: " << summary;
+    EXPECT_EQ(summary.find("\"landings\": 0"), std::string::npos) << "a jump off the deck: " << summary;
+}
+
+TEST_F(Replay, AGameKilledMidRideLeavesARecordingReadableToItsLastSecond) {
+    const std::string command = std::string(LOAMLINE_GAME) + " --scene jump --input " + kJumpRide.string() +
+                                " --frames 100000 --hidden --size 160x90 --prefs " + Prefs();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        freopen("/dev/null", "w", stderr);
+        execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Until the recording holds the ride's first nine events (the last of them at 2.4 s).
+    size_t events = 0;
+    for (int i = 0; i < 600 && events < 9; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::vector<fs::path> rides = Rides();
+        if (rides.size() != 1) continue;
+        try {
+            events = Scripts::Replay::RideFile::Load(rides[0]).recording.events.size();
+        } catch (const engine::Error&) {
+            ADD_FAILURE() << "unreadable while written";
+        }
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::vector<fs::path> rides = Rides();
+    ASSERT_EQ(rides.size(), 1u);
+    const Scripts::Replay::RideFile ride = Scripts::Replay::RideFile::Load(rides[0]);
+    EXPECT_FALSE(ride.endTime) << "never closed";
+    const engine::InputRecording script = engine::InputRecording::Load(kJumpRide);
+    ASSERT_GE(ride.recording.events.size(), 9u);
+    ASSERT_LE(ride.recording.events.size(), script.events.size());
+    for (size_t i = 0; i < ride.recording.events.size(); ++i) {
+        EXPECT_EQ(ride.recording.events[i].control, script.events[i].control) << i;
+        EXPECT_EQ(ride.recording.events[i].value, script.events[i].value) << i;
+    }
+}
+
+// What a moment of the ride is: the bike's body and the crash and respawn counts.
+struct Moment {
+    engine::RigidBody::State body;
+    int crashes = 0;
+    int respawns = 0;
+    bool operator==(const Moment& o) const {
+        return body.position == o.body.position && body.rotation == o.body.rotation && body.velocity == o.body.velocity &&
+               body.angularVelocity == o.body.angularVelocity && crashes == o.crashes && respawns == o.respawns;
+    }
+};
+
+Moment Now(App::Game& game) {
+    App::RidingSession& s = game.World().Session();
+    return {s.GetBike().Main->GetState(), s.Crash().CrashCount(), s.GetRespawn().RespawnCount()};
+}
+
+TEST_F(Replay, ASeekForwardOrBackLandsInTheStateStraightPlaybackReaches) {
+    // The kept ride: the script's events under a header of this build, as the game writes it.
+    const fs::path file = _folder / "ride.json";
+    {
+        Scripts::Replay::RideHeader header;
+        header.version = LOAMLINE_VERSION;
+        header.simulation = Scripts::Replay::SimulationId();
+        header.scene = kScene;
+        header.startPosition = engine::Vec3(0.0f, 6.0f, 0.0f);
+        header.preferences = Scripts::Replay::RideHeader::RidingPreferenceDefaults();
+        Scripts::Replay::RideWriter writer(file, header);
+        for (const engine::RecordedInputEvent& e : engine::InputRecording::Load(kJumpRide).events) writer.Add(e);
+        writer.Close(12.0, engine::Vec3(0.0f));
+    }
+    App::GameOptions options;
+    options.replayFile = file.string();
+    options.hidden = true;
+    options.width = 160;
+    options.height = 90;
+    options.frames = 1;
+    options.prefsFile = Prefs();
+    options.startup = false;  // as --replay parses: straight to riding
+    App::Game game(options);
+    ASSERT_TRUE(game.World().HasRide());
+    game.World().SetOutputSize(160, 90);
+
+    // Straight playback at 60 frames a second, noting the moments to seek to: on the deck, in
+    // the air, just after the crash, after the respawn.
+    // In steps of 0.02 s: 2 s, 4.6 s, 7.3 s, 11.5 s.
+    std::vector<double> marks;
+    for (int steps : {100, 230, 365, 575}) marks.push_back(steps * 0.02);
+    std::map<double, Moment> straight;
+    for (double mark : marks) {
+        while (game.ReplayTime() < mark - 1e-9) game.World().Frame(1.0 / 60.0);
+        ASSERT_EQ(game.ReplayTime(), mark) << "60 Hz frames pass every step";
+        straight[mark] = Now(game);
+    }
+    EXPECT_GE(straight[marks[3]].respawns, 1) << "the ride crashed and respawned by the last mark";
+    EXPECT_GE(straight[marks[2]].crashes, 1) << "the third mark is after the crash";
+    // Back (from the start of a fresh ride) and forward (on from where the replay is).
+    for (double mark : {marks[2], marks[0], marks[3], marks[1], marks[2]}) {
+        SCOPED_TRACE(mark);
+        game.SeekReplay(mark);
+        EXPECT_EQ(game.ReplayTime(), mark);
+        EXPECT_TRUE(Now(game) == straight[mark]);
+    }
+}
+
+}  // namespace
