@@ -212,8 +212,11 @@ int Simulator::Run(std::ostream& out, std::string& message) {
     }
 
     const long steps = static_cast<long>(SimSteps(_options));
-    std::vector<double> grounded, airborne;
-    StepTimer::Split groundedSplit, airborneSplit;
+    // Steps are timed by what the bike was doing when they began: riding on the ground, riding in
+    // the air, or off the rider (a ragdoll, its rest and the respawn's fades), which costs far more
+    // and would otherwise hide in the riding figures.
+    std::vector<double> grounded, airborne, crashed;
+    StepTimer::Split groundedSplit, airborneSplit, crashedSplit;
     if (_options.bench) {
         grounded.reserve(static_cast<size_t>(steps));
         airborne.reserve(static_cast<size_t>(steps));
@@ -221,15 +224,16 @@ int Simulator::Run(std::ostream& out, std::string& message) {
     auto wallStart = std::chrono::steady_clock::now();
     double startupSeconds = 0.0;
     for (long i = 1; i <= steps; ++i) {
-        bool wasGrounded = Grounded(_sample.status);
+        const bool wasGrounded = Grounded(_sample.status);
+        const bool wasCrashed = _sample.crashed;
         auto before = std::chrono::steady_clock::now();
         const TelemetrySample& s = Step();
         if (i == 1) startupSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - s_launch).count();
         if (_options.bench) {
             double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - before).count();
-            (wasGrounded ? grounded : airborne).push_back(us);
+            (wasCrashed ? crashed : wasGrounded ? grounded : airborne).push_back(us);
             StepTimer::Split split = _timer->Last();
-            StepTimer::Split& sum = wasGrounded ? groundedSplit : airborneSplit;
+            StepTimer::Split& sum = wasCrashed ? crashedSplit : wasGrounded ? groundedSplit : airborneSplit;
             sum.bike += split.bike;
             sum.wheels += split.wheels;
             sum.world += split.world;
@@ -257,7 +261,8 @@ int Simulator::Run(std::ostream& out, std::string& message) {
         };
         out << "{\"scene\": \"" << _options.scene << "\", \"startup_to_first_step_s\": " << startupSeconds
             << ", \"grounded\": " << part(grounded, groundedSplit)
-            << ", \"airborne\": " << part(airborne, airborneSplit) << "}\n";
+            << ", \"airborne\": " << part(airborne, airborneSplit)
+            << ", \"crashed\": " << part(crashed, crashedSplit) << "}\n";
     }
     CollectFeeds();
     if (_options.summary) out << SummaryJson(_summary) << "\n";

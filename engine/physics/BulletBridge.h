@@ -64,6 +64,7 @@ struct PhysicsWorld::Impl {
 
     PhysicsWorld& owner;
     PhysicsSettings settings;
+    WorldPoses pushPoses;  // scratch of the step's pose push
     btDefaultCollisionConfiguration configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     btDbvtBroadphase broadphase;

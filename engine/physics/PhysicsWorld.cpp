@@ -587,7 +587,9 @@ void PhysicsWorld::SyncBeforeStep() {
         _impl->world->updateSingleAabb(object);
         PlaceInLayerTree(*collider);
     }
-    for (RigidBody* body : _bodies) body->PushPose(false);
+    // Pushes write no transforms, so the links the bodies share are worked out once for all.
+    _impl->pushPoses.Clear();
+    for (RigidBody* body : _bodies) body->PushPose(false, &_impl->pushPoses);
     for (ConfigurableJoint* joint : _joints) {
         if (joint->_dirty || !joint->_constraint) joint->Build();
     }

@@ -289,15 +289,18 @@ void RigidBody::ApplyCenterOfMass(const Vec3& previous) {
     for (ConfigurableJoint* joint : _joints) joint->MarkDirty();
 }
 
-void RigidBody::PushPose(bool boundsNow) {
+void RigidBody::PushPose(bool boundsNow, WorldPoses* poses) {
     if (!_body) return;
     _movedThisStep = false;
+    // The body's own pose in one walk up its chain (or from the links the pass already knows).
+    const Transform& t = GetTransform();
+    const WorldPose world = poses ? poses->Of(t) : t.Pose();
     // Colliders on child objects that scene code moved relative to the body, each object's pose
     // in the body's frame worked out once. A chain nobody wrote since the last push (and a body
     // scale that stayed) gives the pose it gave then, so it is not worked out again.
     bool childMoved = false;
     _poses.clear();
-    const Vec3 scale = GetTransform().LossyScale();
+    const Vec3 scale = world.scale;
     const bool rescaled = scale != _pushedScale;
     _pushedScale = scale;
     for (size_t i = 0; i < _colliders.size(); ++i) {
@@ -320,9 +323,8 @@ void RigidBody::PushPose(bool boundsNow) {
         if (_automaticCenterOfMass || _automaticInertia) UpdateMassProperties();
     }
 
-    const Transform& t = GetTransform();
-    Vec3 position = t.Position();
-    Quat rotation = t.Rotation();
+    Vec3 position = world.position;
+    Quat rotation = world.rotation;
     bool moved = _hasMovePosition || _hasMoveRotation;
     if (_hasMovePosition) position = _movePosition;
     if (_hasMoveRotation) rotation = _moveRotation;
@@ -339,11 +341,11 @@ void RigidBody::PushPose(bool boundsNow) {
         // after the last step to this one, so what it pushes feels the motion. A transform that
         // scene code also set since (a respawn) is where the move starts from, not a sweep from
         // wherever the body stood before it.
-        if (t.Position() != _lastPosition || t.Rotation() != _lastRotation) {
-            const btTransform from = BodyTransform(t.Position(), Normalize(t.Rotation()));
+        if (world.position != _lastPosition || world.rotation != _lastRotation) {
+            const btTransform from = BodyTransform(world.position, Normalize(world.rotation));
             _body->setInterpolationWorldTransform(from);
-            _lastPosition = t.Position();
-            _lastRotation = t.Rotation();
+            _lastPosition = world.position;
+            _lastRotation = world.rotation;
         }
         _body->setWorldTransform(target);
         _movedThisStep = true;

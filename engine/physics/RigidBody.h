@@ -6,6 +6,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
 
 class btRigidBody;
 class btCompoundShape;
@@ -175,7 +176,9 @@ private:
     void ApplyCenterOfMass(const Vec3& previous);
     // Transform (or a pending move) -> body. The world's step works out every body's bounds itself,
     // so its own push leaves them (`boundsNow` false); a push between steps sets them for casts.
-    void PushPose(bool boundsNow = true);
+    // `poses`, when given, shares the world poses of links already worked out by the pushes of
+    // other bodies in the same pass (a rider's limbs share most of their chain).
+    void PushPose(bool boundsNow = true, WorldPoses* poses = nullptr);
     void PullPose();               // body -> transform
     // Bullet's transform of the centre-of-mass frame for an object pose.
     btTransform BodyTransform(const Vec3& position, const Quat& rotation) const;
