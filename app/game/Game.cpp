@@ -828,6 +828,15 @@ void Game::PrintSeekBench() {
     std::sort(seconds.begin(), seconds.end());
     std::printf("loamline bench: %zu seeks, median %.3f s, worst %.3f s\n", seconds.size(), seconds[seconds.size() / 2],
                 seconds.back());
+    // The longest a seek runs on with every spare in place: from a point to just before the next.
+    const double fixed = _world->GetRuntime().GetTime().FixedDeltaTimeExact();
+    SeekReplay(0.0);
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
+    SeekReplay(static_cast<double>(SeekPointSteps() - 1) * fixed);
+    std::printf("loamline bench: running on from a spare to just before the next (%.2f s of ride) took %.3f s (CPU %.3f s)\n",
+                static_cast<double>(SeekPointSteps() - 1) * fixed,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), ProcessCpuSeconds() - cpuStart);
 }
 
 void Game::PrintBench() const {
