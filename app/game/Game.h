@@ -52,8 +52,9 @@ public:
     // Seconds of the ride the replay shows, and how long the ride is.
     double ReplayTime() const;
     double ReplayLength() const;
-    // Puts the replay at `seconds` (clamped to the ride): simulates forward from where it is, or,
-    // for a moment already passed, from the start of a fresh ride; nothing is drawn meanwhile.
+    // Puts the replay at `seconds` (clamped to the ride): simulates forward from the nearest world
+    // before the moment (the one on the screen or a spare, which then takes its place; a fresh
+    // ride when there is none); nothing is drawn meanwhile.
     void SeekReplay(double seconds);
     void SetReplayPlaying(bool playing);
     // 1, 0.5 or 0.25.
