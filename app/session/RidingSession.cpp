@@ -117,7 +117,7 @@ double RidingSession::RideTime() const {
 void RidingSession::StartRideSound() {
     // The stored volumes as the settings menu applies them, then the fade-in that ends a scene
     // load: the ride starts silent and comes up to the user's master volume over a second.
-    auto* manager = Scripts::Audio::AudioManager::Instance();
+    auto* manager = Scripts::Audio::AudioManager::Of(_runtime);
     if (!manager) return;
     const engine::PreferenceStore& prefs = engine::PreferenceStore::Instance();
     manager->SetDefaultMasterVolume(prefs.GetFloat("MasterVolume", 1.0f));

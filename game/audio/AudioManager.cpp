@@ -29,12 +29,21 @@ engine::Tween AudioManager::FadeListener(engine::Runtime& runtime, float to, flo
 
 void AudioManager::OnCreate() {
     s_instance = this;
+    s_live.push_back(this);
     SetListenerVolume(GetRuntime(), 0.0f);
 }
 
 void AudioManager::OnDestroy() {
     StopFade();
     if (s_instance == this) s_instance = nullptr;
+    std::erase(s_live, this);
+}
+
+AudioManager* AudioManager::Of(const engine::Runtime& runtime) {
+    for (AudioManager* manager : s_live) {
+        if (&manager->GetRuntime() == &runtime) return manager;
+    }
+    return nullptr;
 }
 
 void AudioManager::SetMasterVolume(float volume) { SetListenerVolume(GetRuntime(), volume); }

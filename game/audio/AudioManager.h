@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/WaitHandle.h"
 #include "engine/scene/Component.h"
@@ -15,6 +17,9 @@ namespace Scripts::Audio {
 class AudioManager : public engine::Component {
 public:
     static AudioManager* Instance() { return s_instance; }
+    // The manager of `runtime`'s scenes, where several runtimes live side by side (a replay's
+    // spare worlds); null when it has none.
+    static AudioManager* Of(const engine::Runtime& runtime);
 
     engine::AudioMixerPtr _bikeMixer;
     engine::AudioMixerPtr _riderMixer;
@@ -46,6 +51,7 @@ protected:
 private:
     friend class AudioFader;
     static inline AudioManager* s_instance = nullptr;
+    static inline std::vector<AudioManager*> s_live;
     engine::Tween _fadeOutTween;
     engine::Tween _fadeInTween;
 };

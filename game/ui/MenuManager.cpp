@@ -184,7 +184,7 @@ void MenuManager::SetControlType(int value) {
 }
 
 void MenuManager::SetMasterVolume(float value) {
-    if (auto* audio = Audio::AudioManager::Instance()) {
+    if (auto* audio = Audio::AudioManager::Of(GetRuntime())) {
         if (_settingsLoaded) audio->SetMasterVolume(value);
         audio->SetDefaultMasterVolume(value);
     }
@@ -192,17 +192,17 @@ void MenuManager::SetMasterVolume(float value) {
 }
 
 void MenuManager::SetBikeVolume(float value) {
-    if (auto* audio = Audio::AudioManager::Instance()) audio->SetBikeVolume(value);
+    if (auto* audio = Audio::AudioManager::Of(GetRuntime())) audio->SetBikeVolume(value);
     Prefs().SetFloat("BikeVolume", value);
 }
 
 void MenuManager::SetEnvironmentVolume(float value) {
-    if (auto* audio = Audio::AudioManager::Instance()) audio->SetEnvironmentVolume(value);
+    if (auto* audio = Audio::AudioManager::Of(GetRuntime())) audio->SetEnvironmentVolume(value);
     Prefs().SetFloat("EnvironmentVolume", value);
 }
 
 void MenuManager::SetRiderVolume(float value) {
-    if (auto* audio = Audio::AudioManager::Instance()) audio->SetRiderVolume(value);
+    if (auto* audio = Audio::AudioManager::Of(GetRuntime())) audio->SetRiderVolume(value);
     Prefs().SetFloat("RiderVolume", value);
 }
 
