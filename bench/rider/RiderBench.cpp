@@ -71,6 +71,9 @@ BENCHMARK(BM_RiderStateMachines);
 // The whole riding frame (one physics step) on the Park: with the rider, and without it.
 void ParkFrame(benchmark::State& state, bool withRider) {
     BikeRig rig("Park");
+    // The rider's own cost, not the crash manager's: with detection on, this ride ends against the
+    // trees as a ragdoll, and a ragdoll frame costs several riding frames (bench/bike times those).
+    rig.session->Crash().SetEnabled(false);
     Ride(rig);
     rig.Steer(0.0f);
     rig.Pedal(0.5f);
