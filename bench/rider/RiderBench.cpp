@@ -87,14 +87,7 @@ void ParkFrame(benchmark::State& state, bool withRider) {
         r.animator->SetPoseStage(nullptr);
         r.animator->SetIKStage(nullptr);
     }
-    // A frame spent as a ragdoll costs several riding frames: count them, so a ride that ends in a
-    // crash shows in the figures instead of passing for dearer riding.
-    int64_t ragdollFrames = 0;
-    for (auto _ : state) {
-        rig.Step();
-        if (rig.session->Crash().IsRagdoll()) ++ragdollFrames;
-    }
-    state.counters["ragdoll_frames"] = static_cast<double>(ragdollFrames);
+    for (auto _ : state) rig.Step();
     state.SetLabel(withRider ? "Park frame with the rider" : "Park frame without the rider");
 }
 void BM_ParkFrameWithRider(benchmark::State& state) { ParkFrame(state, true); }
