@@ -16,8 +16,8 @@ RendererSettings QualitySettings(RenderQuality quality, RendererSettings s) {
             // software rasteriser, where FXAA would cost a third of the frame.
             s.msaaSamples = 2;
             s.fxaa = false;
-            s.terrainLodDistances = {25.0f, 60.0f, 120.0f};
-            s.instanceLodDistance = 40.0f;
+            s.terrainLodDistances = {16.0f, 40.0f, 90.0f};
+            s.instanceLodDistance = 25.0f;
             s.instanceDrawDistance = 350.0f;
             break;
         case RenderQuality::Medium:
