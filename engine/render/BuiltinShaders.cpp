@@ -72,32 +72,34 @@ void ShadowCoords(vec3 wp, vec3 n, out vec3 near, out vec3 far) {
 const char* kLighting = R"(
 uniform highp sampler2DShadow _ShadowMap;
 
+// The map has no mip levels, so each read names its level: no derivatives to work out, and the
+// same result wherever the pixels of a block look up different cascades.
 float ShadowTaps(vec3 p, vec2 t) {
+#ifdef SHADOW_SINGLE_TAP
     // One bilinear compare (a 2x2 texel filter) on the cheapest setting.
-    if (_ShadowCascades.z > 0.5) return texture(_ShadowMap, p);
+    return textureLod(_ShadowMap, p, 0.0);
+#else
     // Four bilinear compares at half-texel offsets: a 3x3 texel tent, smooth without banding.
-    return 0.25 * (texture(_ShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z))
-                 + texture(_ShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, p.z))
-                 + texture(_ShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * t, p.z))
-                 + texture(_ShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z)));
+    return 0.25 * (textureLod(_ShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z), 0.0)
+                 + textureLod(_ShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, p.z), 0.0)
+                 + textureLod(_ShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * t, p.z), 0.0)
+                 + textureLod(_ShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z), 0.0));
+#endif
 }
 
 // The near cascade where it covers the point (its half of the map), the far one elsewhere. The
 // points in each cascade's map (`near`, `far`) come from the vertices (ShadowCoords): the map is
-// an affine image of the world, so interpolating them is exact.
+// an affine image of the world, so interpolating them is exact. The cascade is chosen before the
+// one lookup, without branches: a software rasteriser runs every side of a branch, so branches
+// would pay for both cascades' reads on every pixel.
 float SunShadow(vec3 near, vec3 far) {
-    if (_ShadowParams.y < 0.5) return 1.0;
     vec2 t = vec2(_ShadowParams.x, _ShadowCascades.y);
-    vec3 p = near;
     float half_ = _ShadowCascades.x > 1.5 ? 0.5 : 1.0;
     float margin = 2.0 * t.x;
-    if (p.x > margin && p.x < half_ - margin && p.y > margin && p.y < 1.0 - margin && p.z < 1.0) {
-        return mix(1.0, ShadowTaps(p, t), _SunDirection.w);
-    }
-    if (_ShadowCascades.x < 1.5) return 1.0;
-    p = far;
-    if (p.x <= 0.5 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    return mix(1.0, ShadowTaps(p, t), _SunDirection.w);
+    bool inNear = near.x > margin && near.x < half_ - margin && near.y > margin && near.y < 1.0 - margin && near.z < 1.0;
+    bool inFar = _ShadowCascades.x > 1.5 && far.x > 0.5 && far.x < 1.0 && far.y > 0.0 && far.y < 1.0 && far.z < 1.0;
+    vec3 p = inNear ? near : far;
+    return (_ShadowParams.y > 0.5 && (inNear || inFar)) ? mix(1.0, ShadowTaps(p, t), _SunDirection.w) : 1.0;
 }
 
 

@@ -157,6 +157,7 @@ void Renderer::ApplyQuality(const RendererSettings& preset) {
     RendererSettings& s = _settings;
     const bool shadowMap = s.shadowMapSize != preset.shadowMapSize || s.shadowCascades != preset.shadowCascades;
     const bool samples = s.msaaSamples != preset.msaaSamples;
+    const std::vector<std::string> defines = WithQualityDefines({});
     s.shadowMapSize = preset.shadowMapSize;
     s.shadowCascades = preset.shadowCascades;
     s.softShadows = preset.softShadows;
@@ -170,6 +171,14 @@ void Renderer::ApplyQuality(const RendererSettings& preset) {
     s.instanceDrawDistance = preset.instanceDrawDistance;
     if (shadowMap) CreateShadowTarget();
     if (samples) _cameraTarget.reset();  // made again, with the new samples, by the next frame
+    if (WithQualityDefines({}) != defines) {
+        // In place: the materials holding these shaders keep them.
+        for (auto& [key, shader] : _shaders) {
+            const auto& [name, own] = _shaderRequests.at(key);
+            const BuiltinShader* src = BuiltinShaders::Find(name);
+            shader->Rebuild(src->vertex, src->fragment, WithQualityDefines(own));
+        }
+    }
 }
 
 Renderer::~Renderer() {
@@ -213,9 +222,15 @@ std::shared_ptr<Shader> Renderer::GetShader(const std::string& name,
     if (it != _shaders.end()) return it->second;
     const BuiltinShader* src = BuiltinShaders::Find(name);
     if (!src) throw NotFoundError(Format("No shader named \"{0}\"", name));
-    auto shader = std::make_shared<Shader>(key, src->vertex, src->fragment, defines);
+    auto shader = std::make_shared<Shader>(key, src->vertex, src->fragment, WithQualityDefines(defines));
     _shaders.emplace(key, shader);
+    _shaderRequests.emplace(key, std::make_pair(name, defines));
     return shader;
+}
+
+std::vector<std::string> Renderer::WithQualityDefines(std::vector<std::string> defines) const {
+    if (!_settings.softShadows) defines.emplace_back("SHADOW_SINGLE_TAP");
+    return defines;
 }
 
 std::shared_ptr<Material> Renderer::CreateMaterial(const std::string& shaderName, const Color& color) {

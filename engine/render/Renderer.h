@@ -248,11 +248,17 @@ private:
     static bool SphereVisible(const Vec4& sphere, const Vec4 (&planes)[6]);
     static bool BoxVisible(const Bounds& box, const Vec4 (&planes)[6]);
     Light* FirstLight() const;
+    // `defines` and those every built-in shader is compiled with for the current settings: choices
+    // a uniform could make too, but a software rasteriser pays for both sides of such a branch.
+    std::vector<std::string> WithQualityDefines(std::vector<std::string> defines) const;
 
     RendererSettings _settings;
     ShaderGlobals _globals;
     RenderContext _context;
     std::map<std::string, std::shared_ptr<Shader>> _shaders;
+    // What each of _shaders was asked for (its built-in name and defines), to compile it again
+    // when the quality's own defines change.
+    std::map<std::string, std::pair<std::string, std::vector<std::string>>> _shaderRequests;
     std::shared_ptr<Material> _skyMaterial, _blitMaterial, _lineMaterial;
     std::shared_ptr<Texture> _white, _cloudTexture;
     std::array<std::shared_ptr<Texture>, 4> _groundLayers;
