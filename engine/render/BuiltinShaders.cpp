@@ -427,13 +427,20 @@ void main() {
 
 // The camera target (sRGB, sampled as linear light) onto the output, encoded for the display;
 // with FXAA, edges found by the luminance contrast are smoothed along their direction first.
+// (Desktop GL without FXAA copies the target instead: see Renderer::Render.)
 const char* kPresentFragment = R"(
 in vec2 vUv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;   // xy: 1 / size of the source
 layout(location = 0) out vec4 oColor;
+// The display's curve, c^(1/2.2), as a least-squares fit on square roots (within a fifth of a code
+// step of 255 everywhere): three square roots cost far less than a power on a software rasteriser.
 vec3 Encode(vec3 c) {
-    return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
+    c = clamp(c, 0.0, 1.0);
+    vec3 s1 = sqrt(c);
+    vec3 s2 = sqrt(s1);
+    vec3 s3 = sqrt(s2);
+    return clamp(0.92455348 * s1 + 0.14747355 * s2 - 0.02693443 * s3 - 0.04584466 * c, 0.0, 1.0);
 }
 vec3 At(vec2 uv) {
     return texture(_MainTex, uv).rgb;

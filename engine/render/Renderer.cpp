@@ -613,16 +613,29 @@ void Renderer::Render(double time) {
     // for the display, through FXAA when there is no MSAA.
     SetPass(FramePass::Post);
     if (!_es) glDisable(GL_FRAMEBUFFER_SRGB);
-    BindOutput();
-    glDisable(GL_DEPTH_TEST);
     const Texture& color = *_cameraTarget->ColorTexture();
-    Material& present = (_msaaSamples == 0 && _settings.fxaa) ? *_presentFxaa : *_present;
-    present.SetTexture("_MainTex", _cameraTarget->ColorTexture());
-    present.SetVector("_MainTex_TexelSize", Vec4(1.0f / static_cast<float>(color.Width()),
-                                                 1.0f / static_cast<float>(color.Height()),
-                                                 static_cast<float>(color.Width()), static_cast<float>(color.Height())));
-    present.Apply(_globals, kFirstMaterialTextureUnit);
-    DrawFullscreenTriangle();
+    const bool fxaa = _msaaSamples == 0 && _settings.fxaa;
+    if (!fxaa && !_es) {
+        // The target's bytes are already encoded for the display (sRGB); with sRGB writes off,
+        // desktop GL copies them as they are, so a scaling blit is the whole present (a
+        // software rasteriser copies it far faster than it runs a fragment shader per pixel).
+        // ES decodes an sRGB source in a blit, so it takes the shader below.
+        BindOutput();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _cameraTarget->Framebuffer());
+        glBlitFramebuffer(0, 0, color.Width(), color.Height(), 0, 0, OutputWidth(), OutputHeight(),
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        BindOutput();  // what is drawn and read after the frame (the UI, a screenshot) is the output
+    } else {
+        BindOutput();
+        glDisable(GL_DEPTH_TEST);
+        Material& present = fxaa ? *_presentFxaa : *_present;
+        present.SetTexture("_MainTex", _cameraTarget->ColorTexture());
+        present.SetVector("_MainTex_TexelSize",
+                          Vec4(1.0f / static_cast<float>(color.Width()), 1.0f / static_cast<float>(color.Height()),
+                               static_cast<float>(color.Width()), static_cast<float>(color.Height())));
+        present.Apply(_globals, kFirstMaterialTextureUnit);
+        DrawFullscreenTriangle();
+    }
 
     for (RenderPass* p : _queued) p->OnCameraCleanup(_context);
     _context.EndCamera();
