@@ -392,10 +392,23 @@ void main() {
     vec4 farPoint = _InvViewProj * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
     vec3 dir = normalize(farPoint.xyz / farPoint.w - _CameraPos.xyz);
     float up = dir.y;
-    vec3 sky = mix(ToLinear(_SkyHorizon.rgb), ToLinear(_SkyTop.rgb), pow(clamp(up, 0.0, 1.0), 0.5));
+    vec3 sky = mix(ToLinear(_SkyHorizon.rgb), ToLinear(_SkyTop.rgb), sqrt(clamp(up, 0.0, 1.0)));
     if (up < 0.0) sky = mix(ToLinear(_SkyHorizon.rgb), ToLinear(_SkyGround.rgb), clamp(-up * 6.0, 0.0, 1.0));
-    float sd = max(dot(dir, _SunDirection.xyz), 0.0);
-    sky += _SunColor.rgb * (pow(sd, 1500.0) * 3.0 + pow(sd, 16.0) * 0.12);
+    // The sun's disc (sd^1500) and glow (sd^16) by squaring: exact, and far cheaper than two
+    // powers on a software rasteriser. 1500 = 1024 + 256 + 128 + 64 + 16 + 8 + 4.
+    float sd = clamp(dot(dir, _SunDirection.xyz), 0.0, 1.0);
+    float p4 = sd * sd;
+    p4 *= p4;
+    float p8 = p4 * p4;
+    float p16 = p8 * p8;
+    float p64 = p16 * p16;
+    p64 *= p64;
+    float p128 = p64 * p64;
+    float p256 = p128 * p128;
+    float p1024 = p256 * p256;
+    p1024 *= p1024;
+    float disc = p1024 * p256 * p128 * p64 * p16 * p8 * p4;
+    sky += _SunColor.rgb * (disc * 3.0 + p16 * 0.12);
     if (up > 0.0) {
         // The ray meets the cloud layer at a height above the camera; far clouds fade into haze.
         float t = (_CloudShape.z - _CameraPos.y) / max(up, 0.02);

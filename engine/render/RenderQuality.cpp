@@ -9,6 +9,7 @@ RendererSettings QualitySettings(RenderQuality quality, RendererSettings s) {
             s.shadowMapSize = 1024;
             s.shadowCascades = 1;
             s.softShadows = false;
+            s.trilinear = false;
             s.shadowDistance = 40.0f;
             s.grassDistance = 20.0f;
             s.grassDensity = 0.4f;
@@ -25,6 +26,7 @@ RendererSettings QualitySettings(RenderQuality quality, RendererSettings s) {
             s.shadowMapSize = 1024;
             s.shadowCascades = 2;
             s.softShadows = true;
+            s.trilinear = true;
             s.shadowDistance = 60.0f;
             s.grassDistance = 30.0f;
             s.grassDensity = 0.75f;
@@ -39,6 +41,7 @@ RendererSettings QualitySettings(RenderQuality quality, RendererSettings s) {
             s.shadowMapSize = 2048;
             s.shadowCascades = 2;
             s.softShadows = true;
+            s.trilinear = true;
             s.shadowDistance = 90.0f;
             s.grassDistance = 40.0f;
             s.grassDensity = 1.0f;

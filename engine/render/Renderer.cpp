@@ -88,6 +88,7 @@ Renderer::Renderer(RendererSettings settings) : _settings(settings), _context(*t
     _software = IsSoftwareRenderer();
     Shader::SetVersionLine(es ? "#version 300 es" : "#version 330 core");
     Texture::SetGlobalAnisotropy(IsSoftwareRenderer() ? 1.0f : _settings.anisotropy);
+    Texture::SetGlobalMipBlend(_settings.trilinear);
     glGenBuffers(1, &_frameUbo);
     glBindBuffer(GL_UNIFORM_BUFFER, _frameUbo);
     glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameUniforms), nullptr, GL_DYNAMIC_DRAW);
@@ -161,6 +162,8 @@ void Renderer::ApplyQuality(const RendererSettings& preset) {
     s.shadowMapSize = preset.shadowMapSize;
     s.shadowCascades = preset.shadowCascades;
     s.softShadows = preset.softShadows;
+    s.trilinear = preset.trilinear;
+    Texture::SetGlobalMipBlend(s.trilinear);
     s.shadowDistance = preset.shadowDistance;
     s.grassDistance = preset.grassDistance;
     s.grassDensity = preset.grassDensity;

@@ -52,6 +52,7 @@ struct RendererSettings {
     // at many times the cost of a whole frame (a 1280 x 720 frame went from 0.08 s to 2.8 s on
     // one), so there it stays off whatever this says.
     float anisotropy = 8.0f;
+    bool trilinear = true;  // mip-mapped textures blend two levels (else read the nearest one)
 
     // Level of detail and culling (see RenderQuality.h for the presets).
     int terrainChunkQuads = 32;  // height-field cells per terrain chunk side
