@@ -458,6 +458,9 @@ vec3 Encode(vec3 c) {
 vec3 At(vec2 uv) {
     return texture(_MainTex, uv).rgb;
 }
+vec3 Texel(ivec2 p) {
+    return texelFetch(_MainTex, clamp(p, ivec2(0), ivec2(_MainTex_TexelSize.zw) - 1), 0).rgb;
+}
 // Perceived brightness of a linear colour: the square root stands in for the display's curve,
 // close enough to find edges at a fraction of its cost.
 float Luma(vec3 c) {
@@ -465,10 +468,13 @@ float Luma(vec3 c) {
 }
 void main() {
 #ifdef FXAA
+    // FXAA draws on the source's own pixel grid (Renderer::Present), so the centre and its
+    // diagonal neighbours are whole texels: read without filtering, one texel decode each.
     vec2 px = _MainTex_TexelSize.xy;
-    vec3 m = At(vUv);
-    vec3 nw = At(vUv + vec2(-1.0, -1.0) * px), ne = At(vUv + vec2(1.0, -1.0) * px);
-    vec3 sw = At(vUv + vec2(-1.0, 1.0) * px), se = At(vUv + vec2(1.0, 1.0) * px);
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    vec3 m = Texel(at);
+    vec3 nw = Texel(at + ivec2(-1, -1)), ne = Texel(at + ivec2(1, -1));
+    vec3 sw = Texel(at + ivec2(-1, 1)), se = Texel(at + ivec2(1, 1));
     float lm = Luma(m), lnw = Luma(nw), lne = Luma(ne), lsw = Luma(sw), lse = Luma(se);
     float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
     float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));

@@ -612,33 +612,7 @@ void Renderer::Render(double time) {
     Resolve();
     RunPassesUpTo(std::numeric_limits<int>::max());
 
-    // Scale the camera target to the output (bilinear when the render scale is below 1), encoded
-    // for the display, through FXAA when there is no MSAA.
-    SetPass(FramePass::Post);
-    if (!_es) glDisable(GL_FRAMEBUFFER_SRGB);
-    const Texture& color = *_cameraTarget->ColorTexture();
-    const bool fxaa = _msaaSamples == 0 && _settings.fxaa;
-    if (!fxaa && !_es) {
-        // The target's bytes are already encoded for the display (sRGB); with sRGB writes off,
-        // desktop GL copies them as they are, so a scaling blit is the whole present (a
-        // software rasteriser copies it far faster than it runs a fragment shader per pixel).
-        // ES decodes an sRGB source in a blit, so it takes the shader below.
-        BindOutput();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, _cameraTarget->Framebuffer());
-        glBlitFramebuffer(0, 0, color.Width(), color.Height(), 0, 0, OutputWidth(), OutputHeight(),
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        BindOutput();  // what is drawn and read after the frame (the UI, a screenshot) is the output
-    } else {
-        BindOutput();
-        glDisable(GL_DEPTH_TEST);
-        Material& present = fxaa ? *_presentFxaa : *_present;
-        present.SetTexture("_MainTex", _cameraTarget->ColorTexture());
-        present.SetVector("_MainTex_TexelSize",
-                          Vec4(1.0f / static_cast<float>(color.Width()), 1.0f / static_cast<float>(color.Height()),
-                               static_cast<float>(color.Width()), static_cast<float>(color.Height())));
-        present.Apply(_globals, kFirstMaterialTextureUnit);
-        DrawFullscreenTriangle();
-    }
+    Present();
 
     for (RenderPass* p : _queued) p->OnCameraCleanup(_context);
     _context.EndCamera();
@@ -662,6 +636,57 @@ void Renderer::Resolve() {
     if (_msaaTarget && !_resolved) _msaaTarget->ResolveInto(*_cameraTarget);
     _resolved = true;
     _cameraTarget->Bind();
+}
+
+void Renderer::Present() {
+    // Scale the camera target to the output (bilinear when the render scale is below 1), encoded
+    // for the display, through FXAA when there is no MSAA.
+    SetPass(FramePass::Post);
+    if (!_es) glDisable(GL_FRAMEBUFFER_SRGB);
+    glDisable(GL_DEPTH_TEST);
+    const bool fxaa = _msaaSamples == 0 && _settings.fxaa;
+    const bool scaled = _cameraTarget->Width() != OutputWidth() || _cameraTarget->Height() != OutputHeight();
+    const RenderTarget* source = _cameraTarget.get();
+    if (fxaa) {
+        // FXAA on the scene's own pixels; when the output is larger, into a target of the scene's
+        // size that the blit below scales (a third of the pixels to smooth at the default scale).
+        if (scaled) {
+            if (!_fxaaTarget || _fxaaTarget->Width() != source->Width() || _fxaaTarget->Height() != source->Height()) {
+                _fxaaTarget = std::make_unique<RenderTarget>(
+                    "anti-aliased", TargetDescriptor{source->Width(), source->Height(), true, false, false});
+            }
+            _fxaaTarget->Bind();
+        } else {
+            BindOutput();
+        }
+        DrawPresent(*_presentFxaa);
+        if (!scaled) return;
+        source = _fxaaTarget.get();
+    }
+    if (_es && source == _cameraTarget.get()) {
+        // ES decodes an sRGB source in a blit; the shader encodes it.
+        BindOutput();
+        DrawPresent(*_present);
+        return;
+    }
+    // The source's bytes are already encoded for the display (the camera target's as sRGB, with
+    // sRGB writes off desktop GL copies them as they are; FXAA's by its shader), so a scaling blit
+    // is the rest of the present: a software rasteriser copies far faster than it shades a pixel.
+    BindOutput();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source->Framebuffer());
+    glBlitFramebuffer(0, 0, source->Width(), source->Height(), 0, 0, OutputWidth(), OutputHeight(),
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    BindOutput();  // what is drawn and read after the frame (the UI, a screenshot) is the output
+}
+
+void Renderer::DrawPresent(Material& present) {
+    const Texture& color = *_cameraTarget->ColorTexture();
+    present.SetTexture("_MainTex", _cameraTarget->ColorTexture());
+    present.SetVector("_MainTex_TexelSize",
+                      Vec4(1.0f / static_cast<float>(color.Width()), 1.0f / static_cast<float>(color.Height()),
+                           static_cast<float>(color.Width()), static_cast<float>(color.Height())));
+    present.Apply(_globals, kFirstMaterialTextureUnit);
+    DrawFullscreenTriangle();
 }
 
 void Renderer::DrawFullscreenTriangle() {

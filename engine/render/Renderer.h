@@ -184,6 +184,10 @@ public:
     void BindOutputFramebuffer() const { BindOutput(); }
     // Draws the full-screen triangle with whatever program is bound (for blits and passes).
     void DrawFullscreenTriangle();
+    // The camera target onto the output (see Render).
+    void Present();
+    // `present` (a "Present" material) drawn reading the camera target.
+    void DrawPresent(Material& present);
     FrameStats& MutableStats() { return _stats; }
     // Counts one draw of `triangles` into the frame's totals and the pass being drawn.
     void CountDraw(int triangles);
@@ -264,6 +268,7 @@ private:
     std::shared_ptr<Texture> _white, _cloudTexture;
     std::array<std::shared_ptr<Texture>, 4> _groundLayers;
     std::unique_ptr<RenderTarget> _cameraTarget, _msaaTarget, _shadowTarget;
+    std::unique_ptr<RenderTarget> _fxaaTarget;  // FXAA's output at the scene's size, when scaled up
     std::shared_ptr<Material> _present, _presentFxaa;
     bool _resolved = false, _es = false, _software = false;
     std::array<Mat4, 2> _cascadeViewProj{Mat4(1.0f), Mat4(1.0f)};
