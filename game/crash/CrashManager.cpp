@@ -61,6 +61,7 @@ void CrashManager::OnCreate() {
         _limbsStartRotations.push_back(limb.transform.LocalRotation());
         if (IsRootLimbName(limb.Name())) _rootLimbIndex = static_cast<int>(i);
     }
+    SetLimbsTouchByQuery(true);
 
     for (engine::SceneObject* limb : _limbs) {
         const auto* joint = limb->GetComponent<engine::ConfigurableJoint>();
@@ -155,12 +156,7 @@ void CrashManager::OnPhysicsStep() {
         Measure(dt);
         if (IsWheelCrashed(true) || IsWheelCrashed(false)) CrashWith(Cause::WheelLoad);
 
-        for (CollisionDetector* detector : _ragdollCollisionDetectors) {
-            if (detector->collided() && !_ignoreLayers.Contains(detector->collision().layer)) {
-                CrashWith(Cause::LimbContact);
-                break;
-            }
-        }
+        if (LimbTouches(true)) CrashWith(Cause::LimbContact);
 
         const Vehicle::WheelsStatus& status = *_bike->wheelsStatus;
         Cause pitch = Cause::None;
@@ -199,6 +195,37 @@ void CrashManager::OnPhysicsStep() {
             _restWait = {};
             _isWaitingForRestRespawn = false;
         }
+    }
+}
+
+// While riding, the limbs' bodies follow the animation and only ask what they touch (where the
+// last physics step put them): eleven capsules kept in the world's pairs would cost more than the
+// question. Only a touch that begins counts, as with the step's notifications: what a limb touched
+// when detection came on (a body respawned against a trunk) is no crash. A limb without a body of
+// its own hears of its touches from the step.
+bool CrashManager::LimbTouches(bool count) {
+    bool began = false;
+    if (!_queryLimbs.empty()) {
+        engine::PhysicsWorld::Of(GetRuntime()).Touching(_queryLimbs, ~_ignoreLayers, _touchedNow);
+        for (const engine::ColliderTouch& touch : _touchedNow) {
+            if (std::find(_limbsTouching.begin(), _limbsTouching.end(), touch) == _limbsTouching.end()) began = true;
+        }
+        _limbsTouching.swap(_touchedNow);
+    }
+    for (size_t i = 0; i < _limbs.size(); ++i) {
+        if (_limbsRigidbodies[i] && _limbsRigidbodies[i]->TouchesByQuery()) continue;
+        const CollisionDetector* detector = _ragdollCollisionDetectors[i];
+        if (detector->collided() && !_ignoreLayers.Contains(detector->collision().layer)) began = true;
+    }
+    return count && began;
+}
+
+void CrashManager::SetLimbsTouchByQuery(bool byQuery) {
+    _queryLimbs.clear();
+    for (engine::RigidBody* body : _limbsRigidbodies) {
+        if (!body) continue;
+        body->SetTouchesByQuery(byQuery);
+        if (byQuery) _queryLimbs.push_back(body);
     }
 }
 
@@ -302,6 +329,7 @@ void CrashManager::Ragdoll() {
         _jointChain[i]->transform.SetLocalRotation(_jointChainRotations[i]);
     }
     LiftOutOfTheGround();
+    SetLimbsTouchByQuery(false);
     for (size_t i = 0; i < _limbs.size(); ++i) {
         engine::RigidBody* body = _limbsRigidbodies[i];
         if (!body) continue;
@@ -325,6 +353,7 @@ void CrashManager::DeRagdoll() {
     for (engine::RigidBody* body : _limbsRigidbodies) {
         if (body) body->SetKinematic(true);
     }
+    SetLimbsTouchByQuery(true);
     SetRagdollLayerCollisions(false);
     engine::PhysicsWorld::Of(GetRuntime()).SetSubsteps(1);
     _bike->Restore();
@@ -336,6 +365,8 @@ void CrashManager::DeRagdoll() {
 
 void CrashManager::EnableCrashDetection() {
     for (CollisionDetector* detector : _ragdollCollisionDetectors) detector->reset();
+    _limbsTouching.clear();
+    LimbTouches(false);
     // The limbs were wherever the placement put them: measure from there.
     for (size_t i = 0; i < _limbs.size(); ++i) {
         _limbsPreviuosPositions[i] = _limbs[i]->transform.Position();
