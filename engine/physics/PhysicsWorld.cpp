@@ -209,7 +209,8 @@ protected:
     void saveKinematicState(btScalar timeStep) override {
         for (btCollisionObject* object : BodiesInWorldOrder()) {
             auto* body = btRigidBody::upcast(object);
-            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) {
+            // A body that asks what it touches pushes nothing: it needs no velocity of its move.
+            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject() && !TouchesByQuery(body)) {
                 body->saveKinematicState(timeStep);
             }
         }

@@ -131,9 +131,10 @@ public:
     void MoveRotation(const Quat& rotation);
 
     // A body that only asks what it touches (a rider's limbs while they follow the animation): it
-    // takes no part in the world's pairs, contacts and touch notifications, and its bounds are not
-    // kept from step to step; PhysicsWorld::FirstTouch tells what it touches, and casts still hit
-    // it where it is. Switching back lets it meet the world from its pose at the next step.
+    // takes no part in the world's pairs, contacts and touch notifications, and pushes nothing, so
+    // no broadphase leaf and no velocity of its moves is kept for it; PhysicsWorld::Touching tells
+    // what it touches, and casts still hit it where it is. Switching back lets it meet the world
+    // from its pose at the next step.
     bool TouchesByQuery() const { return _touchesByQuery; }
     void SetTouchesByQuery(bool byQuery);
 
