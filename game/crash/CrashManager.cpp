@@ -47,7 +47,7 @@ void CrashManager::OnCreate() {
     _limbsColliders.assign(n, nullptr);
     _ragdollCollisionDetectors.assign(n, nullptr);
     _limbsVelocities.assign(n, Vec3(0.0f));
-    _limbsAngularVelocities.assign(n, Vec3(0.0f));
+    _limbsRotationsBefore.assign(n, engine::Identity());
     _limbsPreviuosPositions.assign(n, Vec3(0.0f));
     _limbsPreviousRotations.assign(n, engine::Identity());
     for (size_t i = 0; i < n; ++i) {
@@ -141,9 +141,16 @@ void CrashManager::Measure(float dt) {
         const Quat& rotation = pose.rotation;
         _limbsVelocities[i] = (position - _limbsPreviuosPositions[i]) / dt;
         _limbsPreviuosPositions[i] = position;
-        _limbsAngularVelocities[i] = Utilities::ExtensionMethods::AngularVelocity(rotation, _limbsPreviousRotations[i], dt);
+        _limbsRotationsBefore[i] = _limbsPreviousRotations[i];
         _limbsPreviousRotations[i] = rotation;
     }
+    // A limb's spin is worked out from its last two rotations only when a crash hands it over.
+    _spinStep = dt;
+}
+
+Vec3 CrashManager::LimbSpin(size_t limb) const {
+    if (_spinStep <= 0.0f) return Vec3(0.0f);
+    return Utilities::ExtensionMethods::AngularVelocity(_limbsPreviousRotations[limb], _limbsRotationsBefore[limb], _spinStep);
 }
 
 void CrashManager::OnPhysicsStep() {
@@ -335,7 +342,7 @@ void CrashManager::Ragdoll() {
         if (!body) continue;
         body->SetKinematic(false);
         body->SetVelocity(_limbsVelocities[i]);
-        body->SetAngularVelocity(_limbsAngularVelocities[i]);
+        body->SetAngularVelocity(LimbSpin(i));
     }
     if (!_limbs.empty()) {
         _rootPrevious = RootLimb()->transform.Position();
@@ -372,8 +379,8 @@ void CrashManager::EnableCrashDetection() {
         _limbsPreviuosPositions[i] = _limbs[i]->transform.Position();
         _limbsPreviousRotations[i] = _limbs[i]->transform.Rotation();
         _limbsVelocities[i] = Vec3(0.0f);
-        _limbsAngularVelocities[i] = Vec3(0.0f);
     }
+    _spinStep = 0.0f;
     _detectCrash = true;
 }
 

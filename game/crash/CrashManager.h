@@ -105,6 +105,8 @@ private:
 
     void BindRespawn();
     void Measure(float dt);
+    // The spin the last two measures give a limb (rad/s).
+    engine::Vec3 LimbSpin(size_t limb) const;
     void CrashWith(Cause cause);
     engine::Routine RestWait();
     void SetRagdollLayerCollisions(bool collide);
@@ -130,9 +132,10 @@ private:
     std::vector<engine::ColliderTouch> _limbsTouching;
     std::vector<engine::ColliderTouch> _touchedNow;
     std::vector<engine::Vec3> _limbsVelocities;
-    std::vector<engine::Vec3> _limbsAngularVelocities;
     std::vector<engine::Vec3> _limbsPreviuosPositions;
     std::vector<engine::Quat> _limbsPreviousRotations;
+    std::vector<engine::Quat> _limbsRotationsBefore;  // at the measure before the last
+    float _spinStep = 0.0f;  // s between those two measures; 0: the limbs have no spin to hand over
     // Each limb's local pose at creation: the body is put back together from it.
     std::vector<engine::Vec3> _limbsStartPositions;
     std::vector<engine::Quat> _limbsStartRotations;
