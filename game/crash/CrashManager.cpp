@@ -61,7 +61,6 @@ void CrashManager::OnCreate() {
         _limbsStartRotations.push_back(limb.transform.LocalRotation());
         if (IsRootLimbName(limb.Name())) _rootLimbIndex = static_cast<int>(i);
     }
-    SetLimbsTouchByQuery(true);
 
     for (engine::SceneObject* limb : _limbs) {
         const auto* joint = limb->GetComponent<engine::ConfigurableJoint>();
@@ -91,6 +90,7 @@ void CrashManager::OnCreate() {
         }
     }
     BindRespawn();
+    SetLimbsTouchByQuery(true);
 }
 
 void CrashManager::BindRespawn() {
@@ -336,6 +336,7 @@ void CrashManager::Ragdoll() {
         _jointChain[i]->transform.SetLocalRotation(_jointChainRotations[i]);
     }
     LiftOutOfTheGround();
+    // The limbs meet the world again, as the free bodies they become.
     SetLimbsTouchByQuery(false);
     for (size_t i = 0; i < _limbs.size(); ++i) {
         engine::RigidBody* body = _limbsRigidbodies[i];
