@@ -94,7 +94,10 @@ struct RagdollPart {
 // y along the limb, z forward): bending an elbow forward or a hip up turns about -x, a knee
 // backwards about +x. The chest, hands and feet ride on the spine's, the forearms' and the shins'
 // bodies; the chest gets a box of its own, as it is tagged a limb.
-constexpr float kLimbMaxSpin = 10.0f;  // rad/s
+// The limbs' spin limit holds in every part of a ragdoll's step. At 10 rad/s a rider thrown
+// backwards by a branch across the chest whipped head and forearms round at over twice the speed
+// the bike was left with; at 8 an odd tumble still pulled a joint 3 cm apart.
+constexpr float kLimbMaxSpin = 7.0f;  // rad/s
 constexpr int kRagdollJointPasses = 10;
 
 void BuildRagdoll(const std::array<SceneObject*, engine::kHumanBoneCount>& bones, const engine::Skeleton& skeleton) {
