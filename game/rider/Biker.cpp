@@ -314,6 +314,14 @@ void Biker::OnPhysicsStep() {
     riderSpring.updateTransform();
 }
 
+// The limbs' bodies follow the pose the frame solves after the step (body placement, animator,
+// IK). When the frame runs a second step first (long frames: a slow machine, a seek), the pose is
+// solved here instead, so every step starts from the pose of the step before it, as it does at
+// one step a frame, and the ride is the same at any frame length.
+void Biker::OnAfterPhysicsStep() {
+    if (GetTime().StepFollowsInFrame()) SolveNow();
+}
+
 void Biker::HopUpForce() {
     ForceDown = false;
     if (!BikeScript->wheelsStatus->isBothAir()) {
