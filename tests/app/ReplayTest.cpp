@@ -1,7 +1,7 @@
 // Kept rides end to end: a ride played in the window at 60 frames a second and replayed by the
 // simulator from its recording ends at the same position bit for bit; a game killed mid-ride
 // leaves a readable recording; a replay sought to a moment, forward or back, is in the state
-// straight playback reaches there.
+// straight playback reaches there, and frames of any length ride the same.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -158,29 +159,79 @@ Moment Now(App::Game& game) {
     return {s.GetBike().Main->GetState(), s.Crash().CrashCount(), s.GetRespawn().RespawnCount()};
 }
 
-TEST_F(Replay, ASeekForwardOrBackLandsInTheStateStraightPlaybackReaches) {
-    // The kept ride: the script's events under a header of this build, as the game writes it.
-    const fs::path file = _folder / "ride.json";
-    {
-        Scripts::Replay::RideHeader header;
-        header.version = LOAMLINE_VERSION;
-        header.simulation = Scripts::Replay::SimulationId();
-        header.scene = kScene;
-        header.startPosition = engine::Vec3(0.0f, 6.0f, 0.0f);
-        header.preferences = Scripts::Replay::RideHeader::RidingPreferenceDefaults();
-        Scripts::Replay::RideWriter writer(file, header);
-        for (const engine::RecordedInputEvent& e : engine::InputRecording::Load(kJumpRide).events) writer.Add(e);
-        writer.Close(12.0, engine::Vec3(0.0f));
-    }
+// A kept ride of `script` on the drop, `seconds` long, under a header of this build, as the game
+// writes it.
+void WriteKeptRide(const fs::path& file, const fs::path& script, double seconds) {
+    Scripts::Replay::RideHeader header;
+    header.version = LOAMLINE_VERSION;
+    header.simulation = Scripts::Replay::SimulationId();
+    header.scene = kScene;
+    header.startPosition = engine::Vec3(0.0f, 6.0f, 0.0f);
+    header.preferences = Scripts::Replay::RideHeader::RidingPreferenceDefaults();
+    Scripts::Replay::RideWriter writer(file, header);
+    for (const engine::RecordedInputEvent& e : engine::InputRecording::Load(script).events) writer.Add(e);
+    writer.Close(seconds, engine::Vec3(0.0f));
+}
+
+// The game watching a kept ride in a small hidden window, as `loamline --replay FILE` does.
+App::GameOptions ReplayOptions(const fs::path& file, const std::string& prefs) {
     App::GameOptions options;
     options.replayFile = file.string();
     options.hidden = true;
     options.width = 160;
     options.height = 90;
     options.frames = 1;
-    options.prefsFile = Prefs();
+    options.prefsFile = prefs;
     options.startup = false;  // as --replay parses: straight to riding
-    App::Game game(options);
+    return options;
+}
+
+int64_t RideStep(App::Game& game) {
+    return game.World().GetRuntime().GetTime().StepCount() - game.World().Session().FirstStep();
+}
+
+// Frames as a player's machine gives them (fast, slow, uneven, the longest the game takes): the
+// replay rides the same at every length. Pedalling off the drop, landing on the rider, the ragdoll
+// tumbling, to 10 s; the last frame of each is cut to end on the step.
+TEST_F(Replay, AReplayRidesTheSameRideAtAnyFrameLength) {
+    const fs::path file = _folder / "ride.json";
+    WriteKeptRide(file, fs::path(LOAMLINE_SOURCE_DIR) / "tests/app/JumpRun.json", 10.0);
+    constexpr int64_t kSteps = 500;
+    struct Pattern {
+        const char* name;
+        std::vector<double> frames;  // repeated
+    };
+    const Pattern patterns[] = {{"60 fps", {1.0 / 60.0}},
+                                {"144 fps", {1.0 / 144.0}},
+                                {"0.1 s frames", {0.1}},
+                                {"uneven", {0.004, 0.1, 1.0 / 30.0, 0.071, 1.0 / 60.0, 0.045, 0.0}}};
+    std::optional<Moment> reference;
+    for (const Pattern& pattern : patterns) {
+        SCOPED_TRACE(pattern.name);
+        App::Game game(ReplayOptions(file, Prefs()));
+        ASSERT_TRUE(game.World().HasRide());
+        game.World().SetOutputSize(160, 90);
+        // Every frame stage runs (the cameras too); only the drawing is left out, to keep it quick.
+        game.World().GetRenderer().SetDrawing(false);
+        for (size_t i = 0; RideStep(game) < kSteps; ++i) {
+            const double left = static_cast<double>(kSteps - RideStep(game)) * 0.02;
+            game.World().Frame(std::min(pattern.frames[i % pattern.frames.size()], left));
+        }
+        ASSERT_EQ(RideStep(game), kSteps);
+        const Moment now = Now(game);
+        if (!reference) {
+            reference = now;
+            EXPECT_EQ(now.crashes, 1) << "the landing throws the rider";
+        } else {
+            EXPECT_TRUE(now == *reference);
+        }
+    }
+}
+
+TEST_F(Replay, ASeekForwardOrBackLandsInTheStateStraightPlaybackReaches) {
+    const fs::path file = _folder / "ride.json";
+    WriteKeptRide(file, kJumpRide, 12.0);
+    App::Game game(ReplayOptions(file, Prefs()));
     ASSERT_TRUE(game.World().HasRide());
     game.World().SetOutputSize(160, 90);
 
