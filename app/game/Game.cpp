@@ -710,6 +710,27 @@ std::string Game::ActiveCameraName() const {
     return live ? live->Object().Name() : "none";
 }
 
+void Game::BeginFrame() {
+    _world->SetOutputSize(_app->GetWindow().PixelWidth(), _app->GetWindow().PixelHeight());
+    UpdateTimeline();
+}
+
+void Game::EndFrame() {
+    if (_ride) PrepareSeeks(kSeekPrepareSecondsPerFrame);
+    KeepBestRide();
+    if (_pendingSwitch) {
+        const std::filesystem::path file = *_pendingSwitch;
+        _pendingSwitch.reset();
+        SwitchRide(file);
+    }
+}
+
+void Game::Frame(double seconds) {
+    BeginFrame();
+    _world->Frame(seconds);
+    EndFrame();
+}
+
 int Game::Run() {
     using Clock = std::chrono::steady_clock;
     const bool offline = _options.frames > 0;
@@ -722,8 +743,7 @@ int Game::Run() {
         const double now = _app->Now();
         const double dt = offline ? kOfflineFrameSeconds : std::min(now - last, kLongestFrameSeconds);
         last = now;
-        _world->SetOutputSize(_app->GetWindow().PixelWidth(), _app->GetWindow().PixelHeight());
-        UpdateTimeline();
+        BeginFrame();
 
         const auto start = Clock::now();
         if (_options.bench) _processCpuSeconds.push_back(ProcessCpuSeconds());
@@ -734,13 +754,7 @@ int Game::Run() {
         timedFrame = _options.bench && frame % kBenchTimedFrameEvery == kBenchTimedFrameEvery - 1;
         _world->GetRenderer().SetTimePasses(timedFrame);
         _world->Frame(dt);
-        if (_ride) PrepareSeeks(kSeekPrepareSecondsPerFrame);
-        KeepBestRide();
-        if (_pendingSwitch) {
-            const std::filesystem::path file = *_pendingSwitch;
-            _pendingSwitch.reset();
-            SwitchRide(file);
-        }
+        EndFrame();
         const double cpu = std::chrono::duration<double>(Clock::now() - start).count();
         if (timedFrame) {
             const engine::FrameStats& timed = _world->GetRenderer().LastFrameStats();

@@ -25,6 +25,8 @@
 #include "engine/input/InputReplay.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/storage/PreferenceStore.h"
@@ -264,6 +266,44 @@ TEST_F(Replay, ASeekForwardOrBackLandsInTheStateStraightPlaybackReaches) {
         if (++seek % 2 == 0) {
             EXPECT_TRUE(game.PrepareSeeks(1e9));
         }
+    }
+}
+
+// What the window shows, paused at the moment (the timeline then says the same on both sides).
+engine::Image PausedPicture(App::Game& game) {
+    game.SetReplayPlaying(false);
+    game.Frame(1.0 / 60.0);
+    return game.World().GetRenderer().ReadOutputPixels();
+}
+
+TEST_F(Replay, AfterASeekThePictureIsTheOneStraightPlaybackShowsAtThatMoment) {
+    const fs::path file = _folder / "ride.json";
+    WriteKeptRide(file, kJumpRide, 12.0);
+    App::Game game(ReplayOptions(file, Prefs()));
+    ASSERT_TRUE(game.World().HasRide());
+    EXPECT_TRUE(game.PrepareSeeks(1e9));
+    // Straight playback in the window's frames at 60 a second, paused at each moment to look: in
+    // the air, the rider on the ground after the crash, riding again after the respawn.
+    const double air = 230 * 0.02, down = 365 * 0.02, again = 575 * 0.02;
+    std::map<double, engine::Image> straight;
+    for (double mark : {air, down, again}) {
+        game.SetReplayPlaying(true);
+        while (game.ReplayTime() < mark - 1e-9) game.Frame(1.0 / 60.0);
+        straight[mark] = PausedPicture(game);
+    }
+    // Back to a spare run on, on to a later one, and from a fresh ride: the same pixels, every one
+    // (the same frames lead there, and the sky drifts on while nothing is drawn).
+    for (double mark : {down, again, air}) {
+        SCOPED_TRACE(mark);
+        if (mark == air) game.DropSpareWorlds();
+        game.SetReplayPlaying(true);
+        game.SeekReplay(mark);
+        const engine::Image seen = PausedPicture(game);
+        const engine::Image& expected = straight[mark];
+        ASSERT_EQ(seen.rgba.size(), expected.rgba.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < seen.rgba.size(); ++i) differing += seen.rgba[i] != expected.rgba[i];
+        EXPECT_EQ(differing, 0u) << "bytes differing of " << seen.rgba.size();
     }
 }
 
