@@ -51,9 +51,10 @@ constexpr double kOfflineFrameSeconds = 1.0 / 60.0;
 // this much, so the physics does not run a burst of catch-up steps.
 constexpr double kLongestFrameSeconds = 0.1;
 constexpr int kDefaultBenchFrames = 600;
-// A replay skipping ahead runs the frames a replay plays at 60 frames a second, drawing nothing:
-// the ride's state follows frame lengths as well as steps (on the Park, 0.1 s frames end up
-// elsewhere after a few seconds), so a seek lands where straight playback at 60 Hz does.
+// A replay skipping ahead runs the frames a replay plays at 60 frames a second, drawing nothing.
+// The ride is the same at any frame length, but what the picture carries from frame to frame
+// (the cameras' smoothing, the wheels' spin, the speed effects) is not: in 60 Hz frames a seek
+// shows exactly what straight playback at 60 Hz shows at that moment.
 constexpr double kSeekFrameSeconds = 1.0 / 60.0;
 constexpr double kSeekStepSeconds = 5.0;  // the arrow keys' jump along the timeline
 // Spare worlds kept at points this many along a replay (its start, then evenly spread): a seek
