@@ -11,6 +11,7 @@
 #include "app/session/KeptRides.h"
 #include "app/session/RidingSession.h"
 #include "app/sim/Monkey.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/DataFile.h"
 #include "engine/core/Errors.h"
 #include "engine/input/InputRecording.h"
@@ -97,6 +98,11 @@ Simulator::Simulator(const SimOptions& options) : _options(options) {
     if (!options.audioOutFile.empty()) session.audio = engine::AudioOutput::Offline;
     if (options.bench) _timer = std::make_unique<StepTimer>(*_runtime);
     _session = std::make_unique<RidingSession>(*_runtime, session);
+    // Nothing draws the rider here: the frames skip its pose (the crash check solves it at each
+    // step for the limbs, the telemetry for its readings).
+    if (engine::SceneObject* rider = _session->BikeObject().FindChild("Rider")) {
+        if (auto* animator = rider->GetComponent<engine::Animator>()) animator->SetFramePoses(false);
+    }
     if (kept) ApplyRidingPreferences(*_session, kept->header.preferences);
     const RiderReadings rider = options.telemetryFile.empty() ? RiderReadings::Skip : RiderReadings::Solve;
     _runtime->Attach(engine::stages::kStepEnd, [this, rider] {

@@ -64,7 +64,7 @@ void Animator::OnFrame() {
     if (_updateMode == AnimatorUpdateMode::FixedStep) {
         // The states advance on the physics step; a pose (a humanoid body) is evaluated again at
         // each frame's positions.
-        if (_poseStage || _ikStage) Evaluate();
+        if ((_poseStage || _ikStage) && _framePoses) Evaluate();
         return;
     }
     const Time& time = GetTime();

@@ -134,6 +134,11 @@ public:
     void SetPoseStage(std::function<void(Animator&)> stage) { _poseStage = std::move(stage); }
     // Runs after the IK pass callbacks: where a solver turns the goals into the final pose.
     void SetIKStage(std::function<void(Animator&)> stage) { _ikStage = std::move(stage); }
+    // Whether each frame evaluates the stages again at its own positions, in the FixedStep mode
+    // (on unless turned off). That pose is what is drawn: a runtime that draws nothing turns it
+    // off, and code that needs the pose at a step evaluates it itself (Evaluate).
+    bool FramePoses() const { return _framePoses; }
+    void SetFramePoses(bool on) { _framePoses = on; }
     const AnimatorParameters& Parameters() const { return _parameters; }
 
     HumanoidIK& IK() { return _ik; }
@@ -191,6 +196,7 @@ private:
     std::vector<std::pair<std::string, BehaviourFactory>> _behaviourFactories;
     std::function<void(Animator&)> _poseStage;
     std::function<void(Animator&)> _ikStage;
+    bool _framePoses = true;
     int _nextId = 1;
     bool _bindingsChecked = false;
     bool _updating = false;

@@ -155,7 +155,8 @@ void Humanoid::OnAfterFrame() {
         if (_skinWanted) SkinFromBones();
         return;
     }
-    if (!_solvedOnce || !_animator) return;
+    // The frame's own pose (for what is drawn) only where the animator evaluates frames.
+    if (!_solvedOnce || !_animator || !_animator->FramePoses()) return;
     const Transform& root = GetTransform();
     if (root.Position() == _solvedRootPosition && root.Rotation() == _solvedRootRotation) return;
     SolveIK(*_animator);

@@ -137,7 +137,7 @@ void AudioEngine::Register(AudioSource& source) { _sources.push_back(&source); }
 
 void AudioEngine::Unregister(AudioSource& source) {
     std::erase(_sources, &source);
-    for (int i = 0; i < MixParams::kMaxVoices; ++i)
+    for (int i = 0; i < _voicesUsed; ++i)
         if (_voices[static_cast<size_t>(i)].owner == &source) ReleaseVoice(i);
 }
 
@@ -157,6 +157,7 @@ int AudioEngine::AcquireVoice(AudioSource& owner, bool oneShot) {
         v.owner = &owner;
         v.oneShot = oneShot;
         v.serial = serial;
+        _voicesUsed = std::max(_voicesUsed, i + 1);
         return i;
     }
     return -1;
@@ -198,9 +199,12 @@ void AudioEngine::BuildParams() {
         pose.right = _listener->GetTransform().Right();
         listener = &pose;
     }
-    std::vector<AudioClipPtr> previous;
+    // The clips of the last hand-over, in storage kept from frame to frame.
+    std::vector<AudioClipPtr>& previous = _clipsBefore;
     previous.swap(_clipsInUse);
-    for (int i = 0; i < MixParams::kMaxVoices; ++i) {
+    _clipsInUse.clear();
+    _params.voiceCount = _voicesUsed;
+    for (int i = 0; i < _voicesUsed; ++i) {
         Voice& v = _voices[static_cast<size_t>(i)];
         MixParams::Voice& p = _params.voices[i];
         p.serial = v.serial;
@@ -238,13 +242,14 @@ void AudioEngine::BuildParams() {
     } else {
         _retiredClips.clear();
     }
+    previous.clear();
     _params.busCount = buses;
     _params.masterGain = _listenerVolume;
     _params.paused = _paused;
 }
 
 void AudioEngine::TakeStatus(const VoiceStatus* status) {
-    for (int i = 0; i < MixParams::kMaxVoices; ++i) {
+    for (int i = 0; i < _voicesUsed; ++i) {
         Voice& v = _voices[static_cast<size_t>(i)];
         // A status of an older start says nothing about the current one.
         if (!v.owner || !v.playing || status[i].serial != v.serial || status[i].playing) continue;

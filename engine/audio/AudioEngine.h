@@ -119,6 +119,8 @@ private:
     std::vector<MixerEntry> _mixers;
     std::vector<std::unique_ptr<PitchShifter>> _shifters;  // per bus, null where there is none
     std::vector<AudioClipPtr> _clipsInUse;  // keeps clips alive for the mixing thread
+    std::vector<AudioClipPtr> _clipsBefore;  // the last hand-over's, while the next is built
+    int _voicesUsed = 0;                     // one past the highest voice ever given out
     // Clips the last hand-over dropped, with the device callback count then: a callback that began
     // before that hand-over may still be reading them, so they go only two callbacks later.
     std::vector<std::pair<AudioClipPtr, uint64_t>> _retiredClips;

@@ -10,7 +10,7 @@
 namespace engine {
 
 void AudioRenderer::StartVoices() {
-    for (int i = 0; i < MixParams::kMaxVoices; ++i) {
+    for (int i = 0; i < VoiceCount(); ++i) {
         const MixParams::Voice& p = _params.voices[i];
         VoiceState& v = _voices[i];
         if (p.serial != v.serial) {
@@ -39,13 +39,13 @@ void AudioRenderer::Render(float* out, int frames) {
         RenderBlock(out + 2 * done, n);
         done += n;
     }
-    for (int i = 0; i < MixParams::kMaxVoices; ++i) _status[i].playing = _voices[i].playing;
+    for (int i = 0; i < VoiceCount(); ++i) _status[i].playing = _voices[i].playing;
 }
 
 void AudioRenderer::Advance(int frames) {
     if (_params.paused) return;
     StartVoices();
-    for (int i = 0; i < MixParams::kMaxVoices; ++i) {
+    for (int i = 0; i < VoiceCount(); ++i) {
         if (!_voices[i].playing) continue;
         AdvanceVoice(i, frames);
         _status[i].playing = _voices[i].playing;
@@ -123,7 +123,7 @@ void AudioRenderer::RenderBlock(float* out, int frames) {
     for (int b = 0; b < busCount; ++b) std::memset(_busBuffer[b], 0, samples * sizeof(float));
     std::memset(_masterBuffer, 0, samples * sizeof(float));
 
-    for (int i = 0; i < MixParams::kMaxVoices; ++i) {
+    for (int i = 0; i < VoiceCount(); ++i) {
         if (!_voices[i].playing) continue;
         const int bus = _params.voices[i].bus;
         MixVoice(i, bus >= 0 && bus < busCount ? _busBuffer[bus] : _masterBuffer, frames);

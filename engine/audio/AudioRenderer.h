@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -22,6 +23,8 @@ public:
     void SetSampleRate(int sampleRate) { _sampleRate = sampleRate; }
 
     void SetParams(const MixParams& params) { _params = params; }
+    // The voices the mix looks at (see MixParams::voiceCount).
+    int VoiceCount() const { return std::clamp(_params.voiceCount, 0, MixParams::kMaxVoices); }
     // `frames` interleaved stereo frames into `out`; while paused, silence and nothing moves on.
     void Render(float* out, int frames);
     // Moves every voice on by `frames` without mixing anything (the silent mode's playback).

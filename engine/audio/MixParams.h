@@ -31,6 +31,9 @@ struct MixParams {
     };
 
     Voice voices[kMaxVoices];
+    // Voices are given out lowest first: none at or past this index was ever started, so the mix
+    // need not look at them.
+    int voiceCount = 0;
     Bus buses[kMaxBuses];
     int busCount = 0;
     float masterGain = 1.0f;  // the listener volume

@@ -27,6 +27,9 @@ inline btTransform ToBt(const Vec3& position, const Quat& rotation) {
 // A trigger on a body is an object of its own that follows the body (a part of the body's shape
 // would push and be pushed with it).
 enum class ObjectKind : int { StaticCollider = 1, Body = 2, BodyTrigger = 3 };
+// A body's second user index: set while the body only asks what it touches (RigidBody::SetTouchesByQuery).
+inline constexpr int kTouchesByQuery = 1;
+inline bool TouchesByQuery(const btCollisionObject* object) { return object->getUserIndex2() == kTouchesByQuery; }
 
 // A collider that is in the world, found from a collision object and (for bodies) a child index.
 Collider* ColliderOf(const btCollisionObject* object, int childIndex);
@@ -89,6 +92,8 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<int, RigidBody*>> bodiesByDepth;
     // The static colliders' leaves near the path of the last LinecastPath.
     mutable std::vector<const void*> pathLeaves;
+    // Touching's scratch: the objects near the asking bodies.
+    mutable std::vector<btCollisionObject*> touchCandidates;
 };
 
 }  // namespace engine

@@ -89,6 +89,7 @@ struct PairFilter : btOverlapFilterCallback {
         auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
         if (!a || !b) return false;
         if (IsStaticCollider(a) && IsStaticCollider(b)) return false;
+        if (TouchesByQuery(a) || TouchesByQuery(b)) return false;
         return !world.GetIgnoreLayerCollision(LayerOf(a), LayerOf(b));
     }
     const PhysicsWorld& world;
@@ -108,6 +109,7 @@ public:
         }
         if (IsStaticCollider(a) && IsStaticCollider(b)) return false;
         if (IsShapelessBody(a) || IsShapelessBody(b)) return false;
+        if (TouchesByQuery(a) || TouchesByQuery(b)) return false;
         if (!a->checkCollideWith(b) || !b->checkCollideWith(a)) return false;
         return !_world.GetIgnoreLayerCollision(LayerOf(a), LayerOf(b));
     }
@@ -133,8 +135,25 @@ public:
             return;
         }
         for (btCollisionObject* object : BodiesInWorldOrder()) {
-            if (object->isActive() && !IsShapelessBody(object)) updateSingleAabb(object);
+            if (!object->isActive() || IsShapelessBody(object)) continue;
+            if (TouchesByQuery(object)) {
+                KeepBounds(*object);
+            } else {
+                updateSingleAabb(object);
+            }
         }
+    }
+
+    // A body that asks what it touches has no pairs to keep: only its bounds are kept, for its
+    // questions and for casts, as updateSingleAabb works them out (its broadphase leaf stays
+    // where it was; nothing pairs with it).
+    void KeepBounds(btCollisionObject& object) {
+        btVector3 lo, hi;
+        object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+        const btVector3 reach(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+        proxy->m_aabbMin = lo - reach;
+        proxy->m_aabbMax = hi + reach;
     }
 
     // The bodies in the order they stand in the world's list of every object (which changes only
@@ -190,7 +209,8 @@ protected:
     void saveKinematicState(btScalar timeStep) override {
         for (btCollisionObject* object : BodiesInWorldOrder()) {
             auto* body = btRigidBody::upcast(object);
-            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) {
+            // A body that asks what it touches pushes nothing: it needs no velocity of its move.
+            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject() && !TouchesByQuery(body)) {
                 body->saveKinematicState(timeStep);
             }
         }

@@ -19,6 +19,13 @@ class RigidBody;
 
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
+// Two colliders that touch: one of the asking body's and the other.
+struct ColliderTouch {
+    const Collider* collider = nullptr;
+    const Collider* other = nullptr;
+    bool operator==(const ColliderTouch&) const = default;
+};
+
 // What a cast tests.
 struct QueryFilter {
     LayerMask mask = LayerMask::DefaultRaycastLayers();
@@ -102,6 +109,12 @@ public:
     // is how far the sphere's centre travelled. A sphere that starts overlapping is not reported.
     bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
                     float maxDistance = kInfinity, LayerMask mask = LayerMask::DefaultRaycastLayers()) const;
+
+    // What bodies that ask by query (RigidBody::SetTouchesByQuery) touch where the last step put
+    // them: each pair of one of their colliders and a collider on a layer in `mask` that their
+    // layer collides with (triggers aside) that touches as the step's touch notifications count
+    // it, once. Bodies that ask by query do not touch each other.
+    void Touching(std::span<const RigidBody* const> bodies, LayerMask mask, std::vector<ColliderTouch>& touches) const;
 
     // The collision matrix: whether bodies and colliders on layers a and b touch at all.
     void IgnoreLayerCollision(int a, int b, bool ignore = true);

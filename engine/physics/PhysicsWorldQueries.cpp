@@ -314,6 +314,12 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
     filter.mask = mask;
     SphereSweepCallback callback(from, to, filter);
     btSphereShape sphere(radius);
+    // The sweep walks the broadphase's trees, in which a body that asks by query is left where it
+    // began to ask: it is put where its bounds are (it makes no pairs there).
+    for (RigidBody* body : _bodies) {
+        btBroadphaseProxy* proxy = body->_touchesByQuery && body->_body ? body->_body->getBroadphaseHandle() : nullptr;
+        if (proxy) _impl->broadphase.setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, _impl->dispatcher.get());
+    }
     _impl->world->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
                                   btTransform(btQuaternion::getIdentity(), to), callback);
     if (!callback.hasHit() || !callback.collider) return false;
@@ -325,6 +331,116 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
     FillTriangle(*callback.collider, callback.triangle, result);
     hit = result;
     return true;
+}
+
+void PhysicsWorld::Touching(std::span<const RigidBody* const> bodies, LayerMask mask,
+                            std::vector<ColliderTouch>& touches) const {
+    touches.clear();
+    // Every asking body's bounds (kept by the step) and the box round all of them: the trees are
+    // walked once for the lot, then each body tests only what lies near it.
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    bool any = false;
+    for (const RigidBody* body : bodies) {
+        const btRigidBody* own = body ? body->_body.get() : nullptr;
+        const btBroadphaseProxy* proxy = own ? own->getBroadphaseHandle() : nullptr;
+        if (!proxy || !body->_touchesByQuery || body->_colliders.empty()) continue;
+        lo.setMin(proxy->m_aabbMin);
+        hi.setMax(proxy->m_aabbMax);
+        any = true;
+    }
+    if (!any) return;
+    std::vector<btCollisionObject*>& near = _impl->touchCandidates;
+    near.clear();
+    struct Near : btDbvt::ICollide {
+        void Process(const btDbvtNode* leaf) override {
+            auto* object = static_cast<btCollisionObject*>(leaf->data);
+            if (!static_cast<const Collider*>(object->getUserPointer())->IsTrigger()) near->push_back(object);
+        }
+        std::vector<btCollisionObject*>* near = nullptr;
+    } collect;
+    collect.near = &near;
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) {
+        const btDbvt& tree = _impl->staticsByLayer[layer];
+        if (tree.m_root && mask.Contains(layer)) tree.collideTV(tree.m_root, box, collect);
+    }
+    for (RigidBody* other : _bodies) {
+        btRigidBody* object = other->_body.get();
+        const btBroadphaseProxy* proxy = object ? object->getBroadphaseHandle() : nullptr;
+        if (!proxy || other->_touchesByQuery || other->_colliders.empty()) continue;
+        if (!mask.Contains(other->Object().Layer())) continue;
+        if (TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) near.push_back(object);
+    }
+    // Whether any triangle of a mesh or terrain reaches into a box about a body (or all of them,
+    // `asking` null): most often none does, and then there is nothing to set a pair test up for.
+    struct AnyTriangle : btTriangleCallback {
+        void processTriangle(btVector3*, int, int) override { found = true; }
+        bool found = false;
+    };
+    auto trianglesNear = [&lo, &hi](const btCollisionObject& object, const btCollisionObject* asking) {
+        const btCollisionShape* shape = object.getCollisionShape();
+        if (!shape->isConcave()) return true;
+        const btTransform toShape = object.getWorldTransform().inverse();
+        btVector3 min, max;
+        if (asking) {
+            asking->getCollisionShape()->getAabb(toShape * asking->getWorldTransform(), min, max);
+        } else {
+            // The box round every body, turned into the shape's frame.
+            const btVector3 centre = toShape * ((lo + hi) * 0.5f);
+            const btVector3 half = (hi - lo) * 0.5f;
+            const btMatrix3x3 turn = toShape.getBasis().absolute();
+            const btVector3 extent(turn[0].dot(half), turn[1].dot(half), turn[2].dot(half));
+            min = centre - extent;
+            max = centre + extent;
+        }
+        const btScalar reach = shape->getMargin() + gContactBreakingThreshold;
+        AnyTriangle triangles;
+        static_cast<const btConcaveShape*>(shape)->processAllTriangles(&triangles, min - btVector3(reach, reach, reach),
+                                                                        max + btVector3(reach, reach, reach));
+        return triangles.found;
+    };
+    std::erase_if(near, [&](const btCollisionObject* object) { return !trianglesNear(*object, nullptr); });
+    if (near.empty()) return;
+
+    // A touch as the step's notifications count one: a point no farther apart than touchDistance.
+    struct Result : btCollisionWorld::ContactResultCallback {
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                                 const btCollisionObjectWrapper* w1, int, int index1) override {
+            if (cp.getDistance() > touchDistance) return 0;
+            const bool ownFirst = w0->getCollisionObject() == self;
+            ColliderTouch touch{ownFirst ? ColliderOf(w0->getCollisionObject(), index0)
+                                         : ColliderOf(w1->getCollisionObject(), index1),
+                                ownFirst ? ColliderOf(w1->getCollisionObject(), index1)
+                                         : ColliderOf(w0->getCollisionObject(), index0)};
+            if (!touch.collider || !touch.other || touch.collider == touch.other) return 0;
+            if (std::find(touches->begin(), touches->end(), touch) == touches->end()) touches->push_back(touch);
+            return 0;
+        }
+        const btCollisionObject* self = nullptr;
+        float touchDistance = 0.0f;
+        std::vector<ColliderTouch>* touches = nullptr;
+    } result;
+    result.touchDistance = _impl->settings.touchDistance;
+    result.touches = &touches;
+    btCollisionWorld& world = *_impl->world;
+    for (const RigidBody* body : bodies) {
+        btRigidBody* own = body ? body->_body.get() : nullptr;
+        const btBroadphaseProxy* proxy = own ? own->getBroadphaseHandle() : nullptr;
+        if (!proxy || !body->_touchesByQuery || body->_colliders.empty()) continue;
+        const int layer = body->Object().Layer();
+        result.self = own;
+        for (btCollisionObject* object : near) {
+            const btBroadphaseProxy* theirs = object->getBroadphaseHandle();
+            if (!theirs || !TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, theirs->m_aabbMin, theirs->m_aabbMax)) {
+                continue;
+            }
+            if (GetIgnoreLayerCollision(layer, LayerOf(object))) continue;
+            if (object->getActivationState() == DISABLE_SIMULATION) continue;
+            if (!own->checkCollideWith(object) || !object->checkCollideWith(own)) continue;
+            if (!trianglesNear(*object, own)) continue;
+            world.contactPairTest(own, object, result);
+        }
+    }
 }
 
 }  // namespace engine

@@ -105,6 +105,7 @@ void RigidBody::AddToWorld() {
     _body = std::make_unique<btRigidBody>(info);
     _body->setUserPointer(this);
     _body->setUserIndex(static_cast<int>(ObjectKind::Body));
+    _body->setUserIndex2(_touchesByQuery ? kTouchesByQuery : 0);
     _body->setActivationState(DISABLE_DEACTIVATION);
     _body->setSleepingThresholds(0.0f, 0.0f);
     _inWorld = true;
@@ -548,6 +549,15 @@ void RigidBody::SetKinematic(bool kinematic) {
         _world->GetImpl().world->addRigidBody(_body.get());
         SetUseGravity(_useGravity);
     }
+}
+
+void RigidBody::SetTouchesByQuery(bool byQuery) {
+    if (_touchesByQuery == byQuery) return;
+    _touchesByQuery = byQuery;
+    if (!_body) return;
+    _body->setUserIndex2(byQuery ? kTouchesByQuery : 0);
+    // Its pairs go now (it keeps none while it asks by query), or are found anew from where it is.
+    if (_body->getBroadphaseHandle()) _world->GetImpl().world->refreshBroadphaseProxy(_body.get());
 }
 
 void RigidBody::MovePosition(const Vec3& position) {

@@ -130,6 +130,14 @@ public:
     void MovePosition(const Vec3& position);
     void MoveRotation(const Quat& rotation);
 
+    // A body that only asks what it touches (a rider's limbs while they follow the animation): it
+    // takes no part in the world's pairs, contacts and touch notifications, and pushes nothing, so
+    // no broadphase leaf and no velocity of its moves is kept for it; PhysicsWorld::Touching tells
+    // what it touches, and casts still hit it where it is. Switching back lets it meet the world
+    // from its pose at the next step.
+    bool TouchesByQuery() const { return _touchesByQuery; }
+    void SetTouchesByQuery(bool byQuery);
+
     // Pose of the body (its object's origin) as the physics world has it.
     Vec3 Position() const;
     Quat Rotation() const;
@@ -200,6 +208,7 @@ private:
     float _angularDrag = 0.05f;
     bool _useGravity = true;
     bool _kinematic = false;
+    bool _touchesByQuery = false;
     float _maxAngularVelocity = std::numeric_limits<float>::infinity();
     RigidBodyConstraints _constraints = RigidBodyConstraints::None;
     Vec3 _centerOfMass{0.0f};

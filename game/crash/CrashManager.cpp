@@ -47,7 +47,7 @@ void CrashManager::OnCreate() {
     _limbsColliders.assign(n, nullptr);
     _ragdollCollisionDetectors.assign(n, nullptr);
     _limbsVelocities.assign(n, Vec3(0.0f));
-    _limbsAngularVelocities.assign(n, Vec3(0.0f));
+    _limbsRotationsBefore.assign(n, engine::Identity());
     _limbsPreviuosPositions.assign(n, Vec3(0.0f));
     _limbsPreviousRotations.assign(n, engine::Identity());
     for (size_t i = 0; i < n; ++i) {
@@ -90,6 +90,7 @@ void CrashManager::OnCreate() {
         }
     }
     BindRespawn();
+    SetLimbsTouchByQuery(true);
 }
 
 void CrashManager::BindRespawn() {
@@ -140,9 +141,16 @@ void CrashManager::Measure(float dt) {
         const Quat& rotation = pose.rotation;
         _limbsVelocities[i] = (position - _limbsPreviuosPositions[i]) / dt;
         _limbsPreviuosPositions[i] = position;
-        _limbsAngularVelocities[i] = Utilities::ExtensionMethods::AngularVelocity(rotation, _limbsPreviousRotations[i], dt);
+        _limbsRotationsBefore[i] = _limbsPreviousRotations[i];
         _limbsPreviousRotations[i] = rotation;
     }
+    // A limb's spin is worked out from its last two rotations only when a crash hands it over.
+    _spinStep = dt;
+}
+
+Vec3 CrashManager::LimbSpin(size_t limb) const {
+    if (_spinStep <= 0.0f) return Vec3(0.0f);
+    return Utilities::ExtensionMethods::AngularVelocity(_limbsPreviousRotations[limb], _limbsRotationsBefore[limb], _spinStep);
 }
 
 void CrashManager::OnPhysicsStep() {
@@ -155,12 +163,7 @@ void CrashManager::OnPhysicsStep() {
         Measure(dt);
         if (IsWheelCrashed(true) || IsWheelCrashed(false)) CrashWith(Cause::WheelLoad);
 
-        for (CollisionDetector* detector : _ragdollCollisionDetectors) {
-            if (detector->collided() && !_ignoreLayers.Contains(detector->collision().layer)) {
-                CrashWith(Cause::LimbContact);
-                break;
-            }
-        }
+        if (LimbTouches(true)) CrashWith(Cause::LimbContact);
 
         const Vehicle::WheelsStatus& status = *_bike->wheelsStatus;
         Cause pitch = Cause::None;
@@ -199,6 +202,37 @@ void CrashManager::OnPhysicsStep() {
             _restWait = {};
             _isWaitingForRestRespawn = false;
         }
+    }
+}
+
+// While riding, the limbs' bodies follow the animation and only ask what they touch (where the
+// last physics step put them): eleven capsules kept in the world's pairs would cost more than the
+// question. Only a touch that begins counts, as with the step's notifications: what a limb touched
+// when detection came on (a body respawned against a trunk) is no crash. A limb without a body of
+// its own hears of its touches from the step.
+bool CrashManager::LimbTouches(bool count) {
+    bool began = false;
+    if (!_queryLimbs.empty()) {
+        engine::PhysicsWorld::Of(GetRuntime()).Touching(_queryLimbs, ~_ignoreLayers, _touchedNow);
+        for (const engine::ColliderTouch& touch : _touchedNow) {
+            if (std::find(_limbsTouching.begin(), _limbsTouching.end(), touch) == _limbsTouching.end()) began = true;
+        }
+        _limbsTouching.swap(_touchedNow);
+    }
+    for (size_t i = 0; i < _limbs.size(); ++i) {
+        if (_limbsRigidbodies[i] && _limbsRigidbodies[i]->TouchesByQuery()) continue;
+        const CollisionDetector* detector = _ragdollCollisionDetectors[i];
+        if (detector->collided() && !_ignoreLayers.Contains(detector->collision().layer)) began = true;
+    }
+    return count && began;
+}
+
+void CrashManager::SetLimbsTouchByQuery(bool byQuery) {
+    _queryLimbs.clear();
+    for (engine::RigidBody* body : _limbsRigidbodies) {
+        if (!body) continue;
+        body->SetTouchesByQuery(byQuery);
+        if (byQuery) _queryLimbs.push_back(body);
     }
 }
 
@@ -302,12 +336,14 @@ void CrashManager::Ragdoll() {
         _jointChain[i]->transform.SetLocalRotation(_jointChainRotations[i]);
     }
     LiftOutOfTheGround();
+    // The limbs meet the world again, as the free bodies they become.
+    SetLimbsTouchByQuery(false);
     for (size_t i = 0; i < _limbs.size(); ++i) {
         engine::RigidBody* body = _limbsRigidbodies[i];
         if (!body) continue;
         body->SetKinematic(false);
         body->SetVelocity(_limbsVelocities[i]);
-        body->SetAngularVelocity(_limbsAngularVelocities[i]);
+        body->SetAngularVelocity(LimbSpin(i));
     }
     if (!_limbs.empty()) {
         _rootPrevious = RootLimb()->transform.Position();
@@ -325,6 +361,7 @@ void CrashManager::DeRagdoll() {
     for (engine::RigidBody* body : _limbsRigidbodies) {
         if (body) body->SetKinematic(true);
     }
+    SetLimbsTouchByQuery(true);
     SetRagdollLayerCollisions(false);
     engine::PhysicsWorld::Of(GetRuntime()).SetSubsteps(1);
     _bike->Restore();
@@ -336,13 +373,15 @@ void CrashManager::DeRagdoll() {
 
 void CrashManager::EnableCrashDetection() {
     for (CollisionDetector* detector : _ragdollCollisionDetectors) detector->reset();
+    _limbsTouching.clear();
+    LimbTouches(false);
     // The limbs were wherever the placement put them: measure from there.
     for (size_t i = 0; i < _limbs.size(); ++i) {
         _limbsPreviuosPositions[i] = _limbs[i]->transform.Position();
         _limbsPreviousRotations[i] = _limbs[i]->transform.Rotation();
         _limbsVelocities[i] = Vec3(0.0f);
-        _limbsAngularVelocities[i] = Vec3(0.0f);
     }
+    _spinStep = 0.0f;
     _detectCrash = true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
 #include "game/respawn/RiderRecovery.h"
@@ -104,9 +105,15 @@ private:
 
     void BindRespawn();
     void Measure(float dt);
+    // The spin the last two measures give a limb (rad/s).
+    engine::Vec3 LimbSpin(size_t limb) const;
     void CrashWith(Cause cause);
     engine::Routine RestWait();
     void SetRagdollLayerCollisions(bool collide);
+    // Whether a limb began to touch something whose touch is a crash (`count` false: only notes
+    // what the limbs touch now).
+    bool LimbTouches(bool count);
+    void SetLimbsTouchByQuery(bool byQuery);
     void LiftOutOfTheGround();
 
     Vehicle::Bike* _bike = nullptr;
@@ -119,10 +126,16 @@ private:
     std::vector<engine::RigidBody*> _limbsRigidbodies;
     std::vector<engine::Collider*> _limbsColliders;
     std::vector<CollisionDetector*> _ragdollCollisionDetectors;
+    // The limbs' bodies while they ask what they touch, what they touched at the last look, and a
+    // scratch for the next.
+    std::vector<const engine::RigidBody*> _queryLimbs;
+    std::vector<engine::ColliderTouch> _limbsTouching;
+    std::vector<engine::ColliderTouch> _touchedNow;
     std::vector<engine::Vec3> _limbsVelocities;
-    std::vector<engine::Vec3> _limbsAngularVelocities;
     std::vector<engine::Vec3> _limbsPreviuosPositions;
     std::vector<engine::Quat> _limbsPreviousRotations;
+    std::vector<engine::Quat> _limbsRotationsBefore;  // at the measure before the last
+    float _spinStep = 0.0f;  // s between those two measures; 0: the limbs have no spin to hand over
     // Each limb's local pose at creation: the body is put back together from it.
     std::vector<engine::Vec3> _limbsStartPositions;
     std::vector<engine::Quat> _limbsStartRotations;

@@ -191,4 +191,26 @@ TEST_F(HumanoidOnAnimator, PosesItsBonesFromTheStatesAndTheGoals) {
     EXPECT_LT(engine::Distance(Vec3(skinned), humanoid.SolvedPose().Position(HumanBone::RightHand)), 1e-4f);
 }
 
+TEST_F(HumanoidOnAnimator, WithoutFramePosesOnlyAnAskedEvaluationPosesTheBones) {
+    Make(R"({"parameters": [{"name": "Amount", "type": "float", "default": 1}],
+             "layers": [{"name": "Body", "states": [{"name": "Lean", "length": 1, "pose": "Lean", "loop": true}]}]})");
+    animator->SetUpdateMode(engine::AnimatorUpdateMode::FixedStep);
+    animator->SetFramePoses(false);
+    auto skeleton = Figure();
+    engine::Humanoid::CreateBones(object, *skeleton);
+    auto& humanoid = object.AddComponent<engine::Humanoid>(skeleton, AnimationLibrary::Parse(kLibrary, "test.json"));
+    auto spinePitch = [&] { return engine::EulerAngles(humanoid.BoneObject(HumanBone::Spine)->transform.LocalRotation()).x; };
+    runtime.Frame(0.02);
+    EXPECT_NEAR(spinePitch(), 0.0f, 0.1f) << "the frames leave the bones alone";
+    humanoid.EvaluateNow(*animator);
+    EXPECT_NEAR(spinePitch(), 40.0f, 0.1f);
+    humanoid.BoneObject(HumanBone::Spine)->transform.SetLocalRotation(engine::Identity());
+    object.transform.SetPosition(Vec3(1.0f, 0.0f, 0.0f));
+    runtime.Frame(0.02);
+    EXPECT_NEAR(spinePitch(), 0.0f, 0.1f) << "nor solve them again where the body moved";
+    animator->SetFramePoses(true);
+    runtime.Frame(0.02);
+    EXPECT_NEAR(spinePitch(), 40.0f, 0.1f);
+}
+
 }  // namespace

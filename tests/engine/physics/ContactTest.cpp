@@ -1,8 +1,11 @@
 // Contact-begin notifications: once per new touch, to the collider's object and its body's
-// object, also for kinematic bodies against static colliders, and delivered after the step.
+// object, also for kinematic bodies against static colliders, and delivered after the step; and
+// the touches of a body that asks for them instead.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/physics/ContactListener.h"
@@ -97,6 +100,71 @@ TEST(Contact, KinematicBodyAgainstStaticAndDynamic) {
     ASSERT_EQ(recorder.contacts.size(), 2u);
     EXPECT_EQ(recorder.contacts[1].rigidBody, &crate);
     EXPECT_LT(crate.Position().x, -3.0f);  // and it was pushed
+}
+
+TEST(Contact, ABodyAskingByQueryTouchesWhatTheStepWouldHaveReported) {
+    // Two kinematic capsules swept along the same path over a ground mesh, into a wall, a crate,
+    // a trigger and a box on a layer theirs ignores: one in the step's pairs, one asking. At every
+    // step the touches the asking one begins are those the other is told of.
+    PhysicsScene s;
+    s.StaticMesh(PhysicsScene::Grid(8, 1.0f, 0.0f), "Ground");
+    SceneObject& wall = s.StaticBox(Vec3(4.0f, 1.0f, 4.0f), Vec3(1.0f, 2.0f, 4.0f), "Wall");
+    s.StaticBox(Vec3(2.0f, 1.0f, 2.0f), Vec3(1.0f), "Zone").GetComponent<BoxCollider>()->SetTrigger(true);
+    SceneObject& ignored = s.StaticBox(Vec3(6.0f, 1.0f, 2.0f), Vec3(1.0f), "Ignored");
+    ignored.SetLayer(9);
+    RigidBody& crate = s.DynamicBox(Vec3(6.0f, 1.0f, 6.0f), Vec3(1.0f), 1.0f, "Crate");
+    crate.SetUseGravity(false);
+    auto limb = [&s](const char* name, int layer) -> RigidBody& {
+        SceneObject& o = s.scene.CreateObject(name);
+        o.SetLayer(layer);
+        o.transform.SetPosition(Vec3(1.0f, 2.0f, 1.0f));
+        RigidBody& body = o.AddComponent<RigidBody>();
+        body.SetKinematic(true);
+        o.AddComponent<CapsuleCollider>();
+        return body;
+    };
+    // On layers that ignore each other (they share the path) and the box on layer 9.
+    for (int layer : {10, 11}) s.world.IgnoreLayerCollision(layer, 9);
+    s.world.IgnoreLayerCollision(10, 11);
+    RigidBody& told = limb("Told", 11);
+    RigidBody& asking = limb("Asking", 10);
+    asking.SetTouchesByQuery(true);
+    auto& toldRecorder = told.Object().AddComponent<Recorder>();
+    auto& askingRecorder = asking.Object().AddComponent<Recorder>();
+    const RigidBody* bodies[] = {&asking};
+    std::vector<ColliderTouch> before, now;
+    size_t began = 0;
+    for (int i = 0; i <= 120; ++i) {
+        const float t = 0.05f * static_cast<float>(i);
+        const Vec3 at(1.0f + t, 1.2f + std::cos(2.0f * t), 1.0f + t);  // dips into the ground twice
+        told.GetTransform().SetPosition(at);
+        asking.GetTransform().SetPosition(at);
+        s.Step();
+        s.world.Touching(bodies, LayerMask::Everything(), now);
+        for (const ColliderTouch& touch : now) {
+            ASSERT_EQ(touch.collider, asking.Colliders()[0]);
+            if (std::find(before.begin(), before.end(), touch) != before.end()) continue;
+            ASSERT_LT(began, toldRecorder.contacts.size()) << "step " << i;
+            EXPECT_EQ(&touch.other->Object(), &toldRecorder.contacts[began].collider->Object()) << "step " << i;
+            ++began;
+        }
+        EXPECT_EQ(began, toldRecorder.contacts.size()) << "step " << i;
+        before.swap(now);
+    }
+    EXPECT_GE(began, 4u);  // the ground twice, the wall, the crate
+    EXPECT_TRUE(askingRecorder.contacts.empty());
+    EXPECT_TRUE(askingRecorder.triggers.empty());
+
+    // Casts find it where it is, and once it stops asking the step tells it of its touches again.
+    const Vec3 at = asking.GetTransform().Position();
+    RaycastHit hit;
+    ASSERT_TRUE(s.world.Raycast(at + Vec3(0.0f, 5.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), hit, 10.0f, LayerMask::OfLayer(10)));
+    EXPECT_EQ(hit.collider->AttachedRigidBody(), &asking);
+    asking.SetTouchesByQuery(false);
+    asking.GetTransform().SetPosition(wall.transform.Position() + Vec3(-0.6f, 0.8f, 0.0f));  // clear of the ground
+    s.Step();
+    ASSERT_EQ(askingRecorder.contacts.size(), 1u);
+    EXPECT_EQ(&askingRecorder.contacts[0].collider->Object(), &wall);
 }
 
 TEST(Contact, TriggersReportWithoutPushing) {
