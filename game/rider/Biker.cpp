@@ -314,12 +314,14 @@ void Biker::OnPhysicsStep() {
     riderSpring.updateTransform();
 }
 
-// The limbs' bodies follow the pose the frame solves after the step (body placement, animator,
-// IK). When the frame runs a second step first (long frames: a slow machine, a seek), the pose is
-// solved here instead, so every step starts from the pose of the step before it, as it does at
-// one step a frame, and the ride is the same at any frame length.
+// After a step the frame places the body (and, where its animator poses frames, solves the pose
+// and IK), and the next step starts from there. When the frame runs a second step first (long
+// frames: a slow machine, a seek), that is done here instead, so every step starts where it does
+// at one step a frame, and the ride is the same at any frame length.
 void Biker::OnAfterPhysicsStep() {
-    if (GetTime().StepFollowsInFrame()) SolveNow();
+    if (!GetTime().StepFollowsInFrame()) return;
+    PlaceBody();
+    if (_humanoid && RiderAnimator->FramePoses()) _humanoid->EvaluateNow(*RiderAnimator);
 }
 
 void Biker::HopUpForce() {
