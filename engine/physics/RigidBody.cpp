@@ -379,7 +379,16 @@ void RigidBody::PushPose(bool boundsNow, WorldPoses* poses) {
         _movedThisStep = true;
     } else {
         // A teleport, also of a kinematic body (a respawn must not fling what it touches).
-        _body->setCenterOfMassTransform(target);
+        if (_kinematic && _touchesByQuery) {
+            // The riding limbs, every step: Bullet's teleport less its turn of the (empty) inertia
+            // of a kinematic body, which nothing that only asks what it touches is solved with.
+            // It is worked out again when the body stops asking.
+            _body->setInterpolationLinearVelocity(_body->getLinearVelocity());
+            _body->setInterpolationAngularVelocity(_body->getAngularVelocity());
+            _body->setWorldTransform(target);
+        } else {
+            _body->setCenterOfMassTransform(target);
+        }
         _body->setInterpolationWorldTransform(target);
     }
     if (!_kinematic) _body->updateInertiaTensor();
@@ -583,6 +592,8 @@ void RigidBody::SetTouchesByQuery(bool byQuery) {
     _touchesByQuery = byQuery;
     if (!_body) return;
     _body->setUserIndex2(byQuery ? kTouchesByQuery : 0);
+    // Teleports skip the inertia while it asks (see PushPose).
+    if (!byQuery) _body->updateInertiaTensor();
     // Its pairs go now (it keeps none while it asks by query), or are found anew from where it is.
     if (_body->getBroadphaseHandle()) _world->GetImpl().world->refreshBroadphaseProxy(_body.get());
 }
