@@ -77,7 +77,8 @@ SceneObject& Child(SceneObject& parent, const char* name, const Vec3& position, 
 
 // One body of the ragdoll: the bone it rides on, the bone its joint hangs from (none for the
 // hips), its mass, its capsule (radius; the length runs to `tip`, a point in the bone's frame, or
-// along x for `across`) and its joint's angular limits in degrees (x low..high, +-y, +-z).
+// along x for `across`), its joint's angular limits in degrees (x low..high, +-y, +-z) and the
+// damper that holds back how fast the joint bends (N m s/rad, no spring: a limp body's tone).
 struct RagdollPart {
     HumanBone bone;
     int parent;  // index in the table, -1 for the root
@@ -87,6 +88,7 @@ struct RagdollPart {
     float across;  // > 0: a capsule this long along x, centred on `lean` below the bone
     float lean;
     float lowX, highX, y, z;
+    float damper;
 };
 
 // The rider's body as rigid bodies (kinematic while riding) on the bone objects, joined by joints
@@ -94,23 +96,28 @@ struct RagdollPart {
 // y along the limb, z forward): bending an elbow forward or a hip up turns about -x, a knee
 // backwards about +x. The chest, hands and feet ride on the spine's, the forearms' and the shins'
 // bodies; the chest gets a box of its own, as it is tagged a limb.
-constexpr float kLimbMaxSpin = 10.0f;  // rad/s
+// The limbs' spin limit holds in every part of a ragdoll's step. At 10 rad/s a rider thrown
+// backwards by a branch across the chest whipped head and forearms round at over twice the speed
+// the bike was left with; at 8 an odd tumble still pulled a joint 3 cm apart. The joints' dampers
+// (the table) take the rest of such whips out: without them one crash in a thousand still pulled
+// a joint 5 cm apart.
+constexpr float kLimbMaxSpin = 7.0f;  // rad/s
 constexpr int kRagdollJointPasses = 10;
 
 void BuildRagdoll(const std::array<SceneObject*, engine::kHumanBoneCount>& bones, const engine::Skeleton& skeleton) {
     using B = HumanBone;
     static constexpr RagdollPart kParts[] = {
-        {B::Hips, -1, 12.0f, 0.11f, B::Hips, 0.34f, -0.02f, 0, 0, 0, 0},
-        {B::Spine, 0, 14.0f, 0.11f, B::Chest, 0.0f, 0.0f, -30.0f, 40.0f, 25.0f, 25.0f},
-        {B::Head, 1, 5.0f, 0.11f, B::Head, 0.0f, 0.0f, -45.0f, 45.0f, 50.0f, 35.0f},
-        {B::LeftUpperArm, 1, 2.5f, 0.05f, B::LeftLowerArm, 0.0f, 0.0f, -100.0f, 100.0f, 60.0f, 80.0f},
-        {B::LeftLowerArm, 3, 2.0f, 0.045f, B::LeftHand, 0.0f, 0.0f, -145.0f, 5.0f, 60.0f, 10.0f},
-        {B::RightUpperArm, 1, 2.5f, 0.05f, B::RightLowerArm, 0.0f, 0.0f, -100.0f, 100.0f, 60.0f, 80.0f},
-        {B::RightLowerArm, 5, 2.0f, 0.045f, B::RightHand, 0.0f, 0.0f, -145.0f, 5.0f, 60.0f, 10.0f},
-        {B::LeftUpperLeg, 0, 9.0f, 0.065f, B::LeftLowerLeg, 0.0f, 0.0f, -120.0f, 30.0f, 40.0f, 45.0f},
-        {B::LeftLowerLeg, 7, 5.0f, 0.055f, B::LeftFoot, 0.0f, 0.0f, -5.0f, 145.0f, 15.0f, 5.0f},
-        {B::RightUpperLeg, 0, 9.0f, 0.065f, B::RightLowerLeg, 0.0f, 0.0f, -120.0f, 30.0f, 40.0f, 45.0f},
-        {B::RightLowerLeg, 9, 5.0f, 0.055f, B::RightFoot, 0.0f, 0.0f, -5.0f, 145.0f, 15.0f, 5.0f},
+        {B::Hips, -1, 12.0f, 0.11f, B::Hips, 0.34f, -0.02f, 0, 0, 0, 0, 0.0f},
+        {B::Spine, 0, 14.0f, 0.11f, B::Chest, 0.0f, 0.0f, -30.0f, 40.0f, 25.0f, 25.0f, 2.0f},
+        {B::Head, 1, 5.0f, 0.11f, B::Head, 0.0f, 0.0f, -45.0f, 45.0f, 50.0f, 35.0f, 1.0f},
+        {B::LeftUpperArm, 1, 2.5f, 0.05f, B::LeftLowerArm, 0.0f, 0.0f, -100.0f, 100.0f, 60.0f, 80.0f, 2.0f},
+        {B::LeftLowerArm, 3, 2.0f, 0.045f, B::LeftHand, 0.0f, 0.0f, -145.0f, 5.0f, 60.0f, 10.0f, 0.5f},
+        {B::RightUpperArm, 1, 2.5f, 0.05f, B::RightLowerArm, 0.0f, 0.0f, -100.0f, 100.0f, 60.0f, 80.0f, 2.0f},
+        {B::RightLowerArm, 5, 2.0f, 0.045f, B::RightHand, 0.0f, 0.0f, -145.0f, 5.0f, 60.0f, 10.0f, 0.5f},
+        {B::LeftUpperLeg, 0, 9.0f, 0.065f, B::LeftLowerLeg, 0.0f, 0.0f, -120.0f, 30.0f, 40.0f, 45.0f, 2.0f},
+        {B::LeftLowerLeg, 7, 5.0f, 0.055f, B::LeftFoot, 0.0f, 0.0f, -5.0f, 145.0f, 15.0f, 5.0f, 2.0f},
+        {B::RightUpperLeg, 0, 9.0f, 0.065f, B::RightLowerLeg, 0.0f, 0.0f, -120.0f, 30.0f, 40.0f, 45.0f, 2.0f},
+        {B::RightLowerLeg, 9, 5.0f, 0.055f, B::RightFoot, 0.0f, 0.0f, -5.0f, 145.0f, 15.0f, 5.0f, 2.0f},
     };
     engine::RigidBody* bodies[std::size(kParts)] = {};
     for (size_t i = 0; i < std::size(kParts); ++i) {
@@ -173,6 +180,11 @@ void BuildRagdoll(const std::array<SceneObject*, engine::kHumanBoneCount>& bones
         // The world solves a ragdoll's step in quarter steps, which hold the chain together with
         // the world's own passes; forty would cost ten times the rest of the step.
         joint.SetSolverIterations(kRagdollJointPasses);
+        // The joint bends against a damper and no spring: it keeps no pose, but an arm or the
+        // head does not whip round on a body stopped short. Between the kinematic bodies of a
+        // rider on the bike it does nothing.
+        joint.SetAngularXDrive(engine::JointDrive{0.0f, part.damper});
+        joint.SetAngularYZDrive(engine::JointDrive{0.0f, part.damper});
     }
 }
 

@@ -47,6 +47,10 @@ public:
     void SetConnectedAnchor(const Vec3& anchor);
     bool AutoConfigureConnectedAnchor() const { return _autoConfigureConnectedAnchor; }
     void SetAutoConfigureConnectedAnchor(bool automatic);
+    // Builds the joint afresh at the next step from the two bodies' poses then: the joint frames
+    // (and, when it configures itself, the connected anchor) are taken again, so the joint holds
+    // the pose it is in as its centre.
+    void Reanchor() { MarkDirty(); }
     const Vec3& Axis() const { return _axis; }
     void SetAxis(const Vec3& axis);
     const Vec3& SecondaryAxis() const { return _secondaryAxis; }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "engine/core/Errors.h"
 #include "engine/physics/BulletBridge.h"
@@ -191,11 +192,14 @@ public:
     }
 
     // One step of `seconds` in `parts` equal steps: forces and gravity act through all of them,
-    // kinematic bodies move once (their velocity is that of the whole step's move).
-    void StepInParts(btScalar seconds, int parts) {
+    // kinematic bodies move once (their velocity is that of the whole step's move). `beforePart`
+    // runs before each part.
+    void StepInParts(btScalar seconds, int parts, const std::function<void()>& beforePart) {
         m_localTime = 0;
+        _beforePart = &beforePart;
         // A hair over the whole step, so that it divides into exactly `parts` steps.
         stepSimulation(seconds * btScalar(1.00001), parts, seconds / static_cast<btScalar>(parts));
+        _beforePart = nullptr;
         m_localTime = 0;
     }
 
@@ -206,6 +210,11 @@ public:
     }
 
 protected:
+    void internalSingleStepSimulation(btScalar timeStep) override {
+        if (_beforePart) (*_beforePart)();
+        btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
+    }
+
     void saveKinematicState(btScalar timeStep) override {
         for (btCollisionObject* object : BodiesInWorldOrder()) {
             auto* body = btRigidBody::upcast(object);
@@ -219,6 +228,7 @@ protected:
 private:
     std::vector<btCollisionObject*> _ordered;
     bool _orderStale = true;
+    const std::function<void()>* _beforePart = nullptr;
 };
 
 // The island bookkeeping of Bullet's own manager, over the bodies only (see BodiesOnlyWorld).
@@ -537,6 +547,10 @@ void PhysicsWorld::Step(float seconds) {
     if (_stepping) return;
     _stepping = true;
     SyncBeforeStep();
+    auto capped = [](const RigidBody& body, const btVector3& w) {
+        const float speed = w.length();
+        return speed > body._maxAngularVelocity ? w * (body._maxAngularVelocity / speed) : w;
+    };
     for (RigidBody* body : _bodies) {
         btRigidBody* rb = body->_body.get();
         if (body->_kinematic) continue;
@@ -544,10 +558,8 @@ void PhysicsWorld::Step(float seconds) {
         // the familiar linear decay for small c dt.
         btVector3 v = rb->getLinearVelocity() * (1.0f / (1.0f + body->_drag * seconds));
         btVector3 w = rb->getAngularVelocity() * (1.0f / (1.0f + body->_angularDrag * seconds));
-        float speed = w.length();
-        if (speed > body->_maxAngularVelocity) w *= body->_maxAngularVelocity / speed;
         rb->setLinearVelocity(v);
-        rb->setAngularVelocity(w);
+        rb->setAngularVelocity(capped(*body, w));
     }
     // Every body's entry is written over (a body leaving the world takes its entry with it), so the
     // table keeps its storage from step to step.
@@ -556,7 +568,16 @@ void PhysicsWorld::Step(float seconds) {
         _impl->preStepVelocity[rb] = {rb->getLinearVelocity(), rb->getAngularVelocity()};
     }
     if (_substeps > 1) {
-        static_cast<BodiesOnlyWorld&>(*_impl->world).StepInParts(seconds, _substeps);
+        // The spin limit holds in every part: one part's joints and contacts can spin a small
+        // body (a forearm at the end of a swinging arm) well past it before the next.
+        const std::function<void()> capSpins = [this, &capped] {
+            for (RigidBody* body : _bodies) {
+                if (body->_kinematic) continue;
+                btRigidBody* rb = body->_body.get();
+                rb->setAngularVelocity(capped(*body, rb->getAngularVelocity()));
+            }
+        };
+        static_cast<BodiesOnlyWorld&>(*_impl->world).StepInParts(seconds, _substeps, capSpins);
     } else {
         _impl->world->stepSimulation(seconds, 0, seconds);
     }

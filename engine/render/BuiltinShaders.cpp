@@ -72,32 +72,34 @@ void ShadowCoords(vec3 wp, vec3 n, out vec3 near, out vec3 far) {
 const char* kLighting = R"(
 uniform highp sampler2DShadow _ShadowMap;
 
+// The map has no mip levels, so each read names its level: no derivatives to work out, and the
+// same result wherever the pixels of a block look up different cascades.
 float ShadowTaps(vec3 p, vec2 t) {
+#ifdef SHADOW_SINGLE_TAP
     // One bilinear compare (a 2x2 texel filter) on the cheapest setting.
-    if (_ShadowCascades.z > 0.5) return texture(_ShadowMap, p);
+    return textureLod(_ShadowMap, p, 0.0);
+#else
     // Four bilinear compares at half-texel offsets: a 3x3 texel tent, smooth without banding.
-    return 0.25 * (texture(_ShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z))
-                 + texture(_ShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, p.z))
-                 + texture(_ShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * t, p.z))
-                 + texture(_ShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z)));
+    return 0.25 * (textureLod(_ShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z), 0.0)
+                 + textureLod(_ShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, p.z), 0.0)
+                 + textureLod(_ShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * t, p.z), 0.0)
+                 + textureLod(_ShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z), 0.0));
+#endif
 }
 
 // The near cascade where it covers the point (its half of the map), the far one elsewhere. The
 // points in each cascade's map (`near`, `far`) come from the vertices (ShadowCoords): the map is
-// an affine image of the world, so interpolating them is exact.
+// an affine image of the world, so interpolating them is exact. The cascade is chosen before the
+// one lookup, without branches: a software rasteriser runs every side of a branch, so branches
+// would pay for both cascades' reads on every pixel.
 float SunShadow(vec3 near, vec3 far) {
-    if (_ShadowParams.y < 0.5) return 1.0;
     vec2 t = vec2(_ShadowParams.x, _ShadowCascades.y);
-    vec3 p = near;
     float half_ = _ShadowCascades.x > 1.5 ? 0.5 : 1.0;
     float margin = 2.0 * t.x;
-    if (p.x > margin && p.x < half_ - margin && p.y > margin && p.y < 1.0 - margin && p.z < 1.0) {
-        return mix(1.0, ShadowTaps(p, t), _SunDirection.w);
-    }
-    if (_ShadowCascades.x < 1.5) return 1.0;
-    p = far;
-    if (p.x <= 0.5 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    return mix(1.0, ShadowTaps(p, t), _SunDirection.w);
+    bool inNear = near.x > margin && near.x < half_ - margin && near.y > margin && near.y < 1.0 - margin && near.z < 1.0;
+    bool inFar = _ShadowCascades.x > 1.5 && far.x > 0.5 && far.x < 1.0 && far.y > 0.0 && far.y < 1.0 && far.z < 1.0;
+    vec3 p = inNear ? near : far;
+    return (_ShadowParams.y > 0.5 && (inNear || inFar)) ? mix(1.0, ShadowTaps(p, t), _SunDirection.w) : 1.0;
 }
 
 
@@ -390,10 +392,23 @@ void main() {
     vec4 farPoint = _InvViewProj * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
     vec3 dir = normalize(farPoint.xyz / farPoint.w - _CameraPos.xyz);
     float up = dir.y;
-    vec3 sky = mix(ToLinear(_SkyHorizon.rgb), ToLinear(_SkyTop.rgb), pow(clamp(up, 0.0, 1.0), 0.5));
+    vec3 sky = mix(ToLinear(_SkyHorizon.rgb), ToLinear(_SkyTop.rgb), sqrt(clamp(up, 0.0, 1.0)));
     if (up < 0.0) sky = mix(ToLinear(_SkyHorizon.rgb), ToLinear(_SkyGround.rgb), clamp(-up * 6.0, 0.0, 1.0));
-    float sd = max(dot(dir, _SunDirection.xyz), 0.0);
-    sky += _SunColor.rgb * (pow(sd, 1500.0) * 3.0 + pow(sd, 16.0) * 0.12);
+    // The sun's disc (sd^1500) and glow (sd^16) by squaring: exact, and far cheaper than two
+    // powers on a software rasteriser. 1500 = 1024 + 256 + 128 + 64 + 16 + 8 + 4.
+    float sd = clamp(dot(dir, _SunDirection.xyz), 0.0, 1.0);
+    float p4 = sd * sd;
+    p4 *= p4;
+    float p8 = p4 * p4;
+    float p16 = p8 * p8;
+    float p64 = p16 * p16;
+    p64 *= p64;
+    float p128 = p64 * p64;
+    float p256 = p128 * p128;
+    float p1024 = p256 * p256;
+    p1024 *= p1024;
+    float disc = p1024 * p256 * p128 * p64 * p16 * p8 * p4;
+    sky += _SunColor.rgb * (disc * 3.0 + p16 * 0.12);
     if (up > 0.0) {
         // The ray meets the cloud layer at a height above the camera; far clouds fade into haze.
         float t = (_CloudShape.z - _CameraPos.y) / max(up, 0.02);
@@ -425,16 +440,26 @@ void main() {
 
 // The camera target (sRGB, sampled as linear light) onto the output, encoded for the display;
 // with FXAA, edges found by the luminance contrast are smoothed along their direction first.
+// (Desktop GL without FXAA copies the target instead: see Renderer::Render.)
 const char* kPresentFragment = R"(
 in vec2 vUv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;   // xy: 1 / size of the source
 layout(location = 0) out vec4 oColor;
+// The display's curve, c^(1/2.2), as a least-squares fit on square roots (within a fifth of a code
+// step of 255 everywhere): three square roots cost far less than a power on a software rasteriser.
 vec3 Encode(vec3 c) {
-    return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
+    c = clamp(c, 0.0, 1.0);
+    vec3 s1 = sqrt(c);
+    vec3 s2 = sqrt(s1);
+    vec3 s3 = sqrt(s2);
+    return clamp(0.92455348 * s1 + 0.14747355 * s2 - 0.02693443 * s3 - 0.04584466 * c, 0.0, 1.0);
 }
 vec3 At(vec2 uv) {
     return texture(_MainTex, uv).rgb;
+}
+vec3 Texel(ivec2 p) {
+    return texelFetch(_MainTex, clamp(p, ivec2(0), ivec2(_MainTex_TexelSize.zw) - 1), 0).rgb;
 }
 // Perceived brightness of a linear colour: the square root stands in for the display's curve,
 // close enough to find edges at a fraction of its cost.
@@ -443,10 +468,13 @@ float Luma(vec3 c) {
 }
 void main() {
 #ifdef FXAA
+    // FXAA draws on the source's own pixel grid (Renderer::Present), so the centre and its
+    // diagonal neighbours are whole texels: read without filtering, one texel decode each.
     vec2 px = _MainTex_TexelSize.xy;
-    vec3 m = At(vUv);
-    vec3 nw = At(vUv + vec2(-1.0, -1.0) * px), ne = At(vUv + vec2(1.0, -1.0) * px);
-    vec3 sw = At(vUv + vec2(-1.0, 1.0) * px), se = At(vUv + vec2(1.0, 1.0) * px);
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    vec3 m = Texel(at);
+    vec3 nw = Texel(at + ivec2(-1, -1)), ne = Texel(at + ivec2(1, -1));
+    vec3 sw = Texel(at + ivec2(-1, 1)), se = Texel(at + ivec2(1, 1));
     float lm = Luma(m), lnw = Luma(nw), lne = Luma(ne), lsw = Luma(sw), lse = Luma(se);
     float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
     float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));

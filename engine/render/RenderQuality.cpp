@@ -9,6 +9,7 @@ RendererSettings QualitySettings(RenderQuality quality, RendererSettings s) {
             s.shadowMapSize = 1024;
             s.shadowCascades = 1;
             s.softShadows = false;
+            s.trilinear = false;
             s.shadowDistance = 40.0f;
             s.grassDistance = 20.0f;
             s.grassDensity = 0.4f;
@@ -16,8 +17,8 @@ RendererSettings QualitySettings(RenderQuality quality, RendererSettings s) {
             // software rasteriser, where FXAA would cost a third of the frame.
             s.msaaSamples = 2;
             s.fxaa = false;
-            s.terrainLodDistances = {25.0f, 60.0f, 120.0f};
-            s.instanceLodDistance = 40.0f;
+            s.terrainLodDistances = {16.0f, 40.0f, 90.0f};
+            s.instanceLodDistance = 25.0f;
             s.instanceDrawDistance = 350.0f;
             break;
         case RenderQuality::Medium:
@@ -25,6 +26,7 @@ RendererSettings QualitySettings(RenderQuality quality, RendererSettings s) {
             s.shadowMapSize = 1024;
             s.shadowCascades = 2;
             s.softShadows = true;
+            s.trilinear = true;
             s.shadowDistance = 60.0f;
             s.grassDistance = 30.0f;
             s.grassDensity = 0.75f;
@@ -39,6 +41,7 @@ RendererSettings QualitySettings(RenderQuality quality, RendererSettings s) {
             s.shadowMapSize = 2048;
             s.shadowCascades = 2;
             s.softShadows = true;
+            s.trilinear = true;
             s.shadowDistance = 90.0f;
             s.grassDistance = 40.0f;
             s.grassDensity = 1.0f;

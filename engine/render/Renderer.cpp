@@ -88,6 +88,7 @@ Renderer::Renderer(RendererSettings settings) : _settings(settings), _context(*t
     _software = IsSoftwareRenderer();
     Shader::SetVersionLine(es ? "#version 300 es" : "#version 330 core");
     Texture::SetGlobalAnisotropy(IsSoftwareRenderer() ? 1.0f : _settings.anisotropy);
+    Texture::SetGlobalMipBlend(_settings.trilinear);
     glGenBuffers(1, &_frameUbo);
     glBindBuffer(GL_UNIFORM_BUFFER, _frameUbo);
     glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameUniforms), nullptr, GL_DYNAMIC_DRAW);
@@ -157,9 +158,12 @@ void Renderer::ApplyQuality(const RendererSettings& preset) {
     RendererSettings& s = _settings;
     const bool shadowMap = s.shadowMapSize != preset.shadowMapSize || s.shadowCascades != preset.shadowCascades;
     const bool samples = s.msaaSamples != preset.msaaSamples;
+    const std::vector<std::string> defines = WithQualityDefines({});
     s.shadowMapSize = preset.shadowMapSize;
     s.shadowCascades = preset.shadowCascades;
     s.softShadows = preset.softShadows;
+    s.trilinear = preset.trilinear;
+    Texture::SetGlobalMipBlend(s.trilinear);
     s.shadowDistance = preset.shadowDistance;
     s.grassDistance = preset.grassDistance;
     s.grassDensity = preset.grassDensity;
@@ -170,6 +174,14 @@ void Renderer::ApplyQuality(const RendererSettings& preset) {
     s.instanceDrawDistance = preset.instanceDrawDistance;
     if (shadowMap) CreateShadowTarget();
     if (samples) _cameraTarget.reset();  // made again, with the new samples, by the next frame
+    if (WithQualityDefines({}) != defines) {
+        // In place: the materials holding these shaders keep them.
+        for (auto& [key, shader] : _shaders) {
+            const auto& [name, own] = _shaderRequests.at(key);
+            const BuiltinShader* src = BuiltinShaders::Find(name);
+            shader->Rebuild(src->vertex, src->fragment, WithQualityDefines(own));
+        }
+    }
 }
 
 Renderer::~Renderer() {
@@ -213,9 +225,15 @@ std::shared_ptr<Shader> Renderer::GetShader(const std::string& name,
     if (it != _shaders.end()) return it->second;
     const BuiltinShader* src = BuiltinShaders::Find(name);
     if (!src) throw NotFoundError(Format("No shader named \"{0}\"", name));
-    auto shader = std::make_shared<Shader>(key, src->vertex, src->fragment, defines);
+    auto shader = std::make_shared<Shader>(key, src->vertex, src->fragment, WithQualityDefines(defines));
     _shaders.emplace(key, shader);
+    _shaderRequests.emplace(key, std::make_pair(name, defines));
     return shader;
+}
+
+std::vector<std::string> Renderer::WithQualityDefines(std::vector<std::string> defines) const {
+    if (!_settings.softShadows) defines.emplace_back("SHADOW_SINGLE_TAP");
+    return defines;
 }
 
 std::shared_ptr<Material> Renderer::CreateMaterial(const std::string& shaderName, const Color& color) {
@@ -408,7 +426,7 @@ void Renderer::UploadFrameUniforms(const Mat4& viewProj, const Mat4& invViewProj
     glBindBufferBase(GL_UNIFORM_BUFFER, Shader::kFrameBlockBinding, _frameUbo);
 }
 
-void Renderer::PrepareFrame(Camera& camera, double time) {
+void Renderer::DriftClouds(double time) {
     double dt = _lastTime < 0.0 ? 0.0 : std::max(0.0, time - _lastTime);
     _lastTime = time;
     _time = time;
@@ -429,7 +447,9 @@ void Renderer::PrepareFrame(Camera& camera, double time) {
     auto wrap = [](Vec2 v) { return Vec2(std::fmod(v.x, 1.0f), std::fmod(v.y, 1.0f)); };
     _cloudOffset = wrap(_cloudOffset + dir * rate);
     _cloudShadowOffset = wrap(_cloudShadowOffset + shadowDir * rate);
+}
 
+void Renderer::PrepareFrame(Camera& camera) {
     const Transform& t = camera.GetTransform();
     _cameraPosition = t.Position();
     float aspect = static_cast<float>(_cameraTarget->Width()) / static_cast<float>(_cameraTarget->Height());
@@ -543,6 +563,9 @@ void Renderer::ChargePassTime() {
 }
 
 void Renderer::Render(double time) {
+    // Frame by frame whether drawn or not (a replay running ahead unseen), so that the sky after
+    // a seek is the one straight playback shows.
+    DriftClouds(time);
     if (!_drawing) return;
     _stats = FrameStats{};
     _stats.timed = _timePasses;
@@ -560,7 +583,7 @@ void Renderer::Render(double time) {
     }
     if (_staticDirty) RebuildStaticBatches();
     EnsureCameraTarget();
-    PrepareFrame(*camera, time);
+    PrepareFrame(*camera);
 
     _context.BeginCamera(camera, *_cameraTarget);
     _queued.clear();
@@ -594,20 +617,7 @@ void Renderer::Render(double time) {
     Resolve();
     RunPassesUpTo(std::numeric_limits<int>::max());
 
-    // Scale the camera target to the output (bilinear when the render scale is below 1), encoded
-    // for the display, through FXAA when there is no MSAA.
-    SetPass(FramePass::Post);
-    if (!_es) glDisable(GL_FRAMEBUFFER_SRGB);
-    BindOutput();
-    glDisable(GL_DEPTH_TEST);
-    const Texture& color = *_cameraTarget->ColorTexture();
-    Material& present = (_msaaSamples == 0 && _settings.fxaa) ? *_presentFxaa : *_present;
-    present.SetTexture("_MainTex", _cameraTarget->ColorTexture());
-    present.SetVector("_MainTex_TexelSize", Vec4(1.0f / static_cast<float>(color.Width()),
-                                                 1.0f / static_cast<float>(color.Height()),
-                                                 static_cast<float>(color.Width()), static_cast<float>(color.Height())));
-    present.Apply(_globals, kFirstMaterialTextureUnit);
-    DrawFullscreenTriangle();
+    Present();
 
     for (RenderPass* p : _queued) p->OnCameraCleanup(_context);
     _context.EndCamera();
@@ -631,6 +641,57 @@ void Renderer::Resolve() {
     if (_msaaTarget && !_resolved) _msaaTarget->ResolveInto(*_cameraTarget);
     _resolved = true;
     _cameraTarget->Bind();
+}
+
+void Renderer::Present() {
+    // Scale the camera target to the output (bilinear when the render scale is below 1), encoded
+    // for the display, through FXAA when there is no MSAA.
+    SetPass(FramePass::Post);
+    if (!_es) glDisable(GL_FRAMEBUFFER_SRGB);
+    glDisable(GL_DEPTH_TEST);
+    const bool fxaa = _msaaSamples == 0 && _settings.fxaa;
+    const bool scaled = _cameraTarget->Width() != OutputWidth() || _cameraTarget->Height() != OutputHeight();
+    const RenderTarget* source = _cameraTarget.get();
+    if (fxaa) {
+        // FXAA on the scene's own pixels; when the output is larger, into a target of the scene's
+        // size that the blit below scales (a third of the pixels to smooth at the default scale).
+        if (scaled) {
+            if (!_fxaaTarget || _fxaaTarget->Width() != source->Width() || _fxaaTarget->Height() != source->Height()) {
+                _fxaaTarget = std::make_unique<RenderTarget>(
+                    "anti-aliased", TargetDescriptor{source->Width(), source->Height(), true, false, false});
+            }
+            _fxaaTarget->Bind();
+        } else {
+            BindOutput();
+        }
+        DrawPresent(*_presentFxaa);
+        if (!scaled) return;
+        source = _fxaaTarget.get();
+    }
+    if (_es && source == _cameraTarget.get()) {
+        // ES decodes an sRGB source in a blit; the shader encodes it.
+        BindOutput();
+        DrawPresent(*_present);
+        return;
+    }
+    // The source's bytes are already encoded for the display (the camera target's as sRGB, with
+    // sRGB writes off desktop GL copies them as they are; FXAA's by its shader), so a scaling blit
+    // is the rest of the present: a software rasteriser copies far faster than it shades a pixel.
+    BindOutput();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source->Framebuffer());
+    glBlitFramebuffer(0, 0, source->Width(), source->Height(), 0, 0, OutputWidth(), OutputHeight(),
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    BindOutput();  // what is drawn and read after the frame (the UI, a screenshot) is the output
+}
+
+void Renderer::DrawPresent(Material& present) {
+    const Texture& color = *_cameraTarget->ColorTexture();
+    present.SetTexture("_MainTex", _cameraTarget->ColorTexture());
+    present.SetVector("_MainTex_TexelSize",
+                      Vec4(1.0f / static_cast<float>(color.Width()), 1.0f / static_cast<float>(color.Height()),
+                           static_cast<float>(color.Width()), static_cast<float>(color.Height())));
+    present.Apply(_globals, kFirstMaterialTextureUnit);
+    DrawFullscreenTriangle();
 }
 
 void Renderer::DrawFullscreenTriangle() {

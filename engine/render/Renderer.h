@@ -52,6 +52,7 @@ struct RendererSettings {
     // at many times the cost of a whole frame (a 1280 x 720 frame went from 0.08 s to 2.8 s on
     // one), so there it stays off whatever this says.
     float anisotropy = 8.0f;
+    bool trilinear = true;  // mip-mapped textures blend two levels (else read the nearest one)
 
     // Level of detail and culling (see RenderQuality.h for the presets).
     int terrainChunkQuads = 32;  // height-field cells per terrain chunk side
@@ -183,6 +184,10 @@ public:
     void BindOutputFramebuffer() const { BindOutput(); }
     // Draws the full-screen triangle with whatever program is bound (for blits and passes).
     void DrawFullscreenTriangle();
+    // The camera target onto the output (see Render).
+    void Present();
+    // `present` (a "Present" material) drawn reading the camera target.
+    void DrawPresent(Material& present);
     FrameStats& MutableStats() { return _stats; }
     // Counts one draw of `triangles` into the frame's totals and the pass being drawn.
     void CountDraw(int triangles);
@@ -216,7 +221,9 @@ private:
     };
 
     void UploadFrameUniforms(const Mat4& viewProj, const Mat4& invViewProj);
-    void PrepareFrame(Camera& camera, double time);
+    // The clouds' and their shadows' drift on to `time`.
+    void DriftClouds(double time);
+    void PrepareFrame(Camera& camera);
     void EnsureCameraTarget();
     void RunPassesUpTo(int event);
     // The pass the next draws count into (and, when timing, the end of the last one's clock).
@@ -248,15 +255,22 @@ private:
     static bool SphereVisible(const Vec4& sphere, const Vec4 (&planes)[6]);
     static bool BoxVisible(const Bounds& box, const Vec4 (&planes)[6]);
     Light* FirstLight() const;
+    // `defines` and those every built-in shader is compiled with for the current settings: choices
+    // a uniform could make too, but a software rasteriser pays for both sides of such a branch.
+    std::vector<std::string> WithQualityDefines(std::vector<std::string> defines) const;
 
     RendererSettings _settings;
     ShaderGlobals _globals;
     RenderContext _context;
     std::map<std::string, std::shared_ptr<Shader>> _shaders;
+    // What each of _shaders was asked for (its built-in name and defines), to compile it again
+    // when the quality's own defines change.
+    std::map<std::string, std::pair<std::string, std::vector<std::string>>> _shaderRequests;
     std::shared_ptr<Material> _skyMaterial, _blitMaterial, _lineMaterial;
     std::shared_ptr<Texture> _white, _cloudTexture;
     std::array<std::shared_ptr<Texture>, 4> _groundLayers;
     std::unique_ptr<RenderTarget> _cameraTarget, _msaaTarget, _shadowTarget;
+    std::unique_ptr<RenderTarget> _fxaaTarget;  // FXAA's output at the scene's size, when scaled up
     std::shared_ptr<Material> _present, _presentFxaa;
     bool _resolved = false, _es = false, _software = false;
     std::array<Mat4, 2> _cascadeViewProj{Mat4(1.0f), Mat4(1.0f)};

@@ -122,8 +122,6 @@ void Renderer::DrawShadows() {
 
 void Renderer::DrawOpaque() {
     _white->Bind(0);
-    SetPass(FramePass::Terrain);
-    for (TerrainRenderer* t : _terrains) DrawTerrain(*t, false);
     SetPass(FramePass::Opaque);
     for (StaticBatch& b : _staticBatches) {
         if (b.material->queue >= RenderQueue::Transparent) continue;
@@ -159,6 +157,10 @@ void Renderer::DrawOpaque() {
     }
     SetPass(FramePass::Opaque);
     DrawSkinned(false);
+    // The ground last of the opaque things: most of the screen is ground, and what stands on it
+    // has already taken the pixels it hides, so the depth test drops them before they are shaded.
+    SetPass(FramePass::Terrain);
+    for (TerrainRenderer* t : _terrains) DrawTerrain(*t, false);
     SetPass(FramePass::Grass);
     for (TerrainRenderer* t : _terrains) {
         if (t->drawGrass) DrawGrass(*t);

@@ -52,33 +52,50 @@ std::string Shader::Preamble(const std::vector<std::string>& defines) {
     return text;
 }
 
-Shader::Shader(std::string name, const std::string& vertexSource, const std::string& fragmentSource,
-               const std::vector<std::string>& defines)
-    : _name(std::move(name)) {
-    std::string preamble = Preamble(defines);
-    unsigned vs = CompileStage(_name, GL_VERTEX_SHADER, preamble + vertexSource);
+namespace {
+
+// Compiles and links one program; throws Error naming the shader on failure.
+unsigned LinkProgram(const std::string& name, const std::string& vertexSource, const std::string& fragmentSource,
+                     const std::vector<std::string>& defines) {
+    std::string preamble = Shader::Preamble(defines);
+    unsigned vs = CompileStage(name, GL_VERTEX_SHADER, preamble + vertexSource);
     unsigned fs = 0;
     try {
-        fs = CompileStage(_name, GL_FRAGMENT_SHADER, preamble + fragmentSource);
+        fs = CompileStage(name, GL_FRAGMENT_SHADER, preamble + fragmentSource);
     } catch (...) {
         glDeleteShader(vs);
         throw;
     }
-    _program = glCreateProgram();
-    glAttachShader(_program, vs);
-    glAttachShader(_program, fs);
-    glLinkProgram(_program);
+    unsigned program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
-    glGetProgramiv(_program, GL_LINK_STATUS, &ok);
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
-        std::string log = InfoLog(_program, glGetProgramiv, glGetProgramInfoLog);
-        glDeleteProgram(_program);
-        throw Error(Format("Shader \"{0}\" does not link: {1}", _name, log));
+        std::string log = InfoLog(program, glGetProgramiv, glGetProgramInfoLog);
+        glDeleteProgram(program);
+        throw Error(Format("Shader \"{0}\" does not link: {1}", name, log));
     }
-    unsigned block = glGetUniformBlockIndex(_program, "FrameData");
-    if (block != GL_INVALID_INDEX) glUniformBlockBinding(_program, block, kFrameBlockBinding);
+    unsigned block = glGetUniformBlockIndex(program, "FrameData");
+    if (block != GL_INVALID_INDEX) glUniformBlockBinding(program, block, Shader::kFrameBlockBinding);
+    return program;
+}
+
+}  // namespace
+
+Shader::Shader(std::string name, const std::string& vertexSource, const std::string& fragmentSource,
+               const std::vector<std::string>& defines)
+    : _name(std::move(name)), _program(LinkProgram(_name, vertexSource, fragmentSource, defines)) {}
+
+void Shader::Rebuild(const std::string& vertexSource, const std::string& fragmentSource,
+                     const std::vector<std::string>& defines) {
+    unsigned program = LinkProgram(_name, vertexSource, fragmentSource, defines);
+    if (_program) glDeleteProgram(_program);
+    _program = program;
+    _locations.clear();
 }
 
 Shader::~Shader() {

@@ -30,6 +30,11 @@ public:
     // The full text one stage is compiled from (exposed for tests).
     static std::string Preamble(const std::vector<std::string>& defines);
 
+    // Compiles the program again from new sources or defines, keeping this object (and every
+    // material that holds it); on an error the old program stays and the Error is thrown.
+    void Rebuild(const std::string& vertexSource, const std::string& fragmentSource,
+                 const std::vector<std::string>& defines);
+
     const std::string& Name() const { return _name; }
     unsigned Program() const { return _program; }
     void Use() const;

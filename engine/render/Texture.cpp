@@ -58,7 +58,10 @@ std::shared_ptr<Texture> Texture::FromPixels(std::string name, int width, int he
         t->ApplyMipLimit();
     }
     ApplySampling(filter, wrap, mips);
-    if (mips) t->ApplyAnisotropy();
+    if (mips) {
+        t->ApplyMipFilter();
+        t->ApplyAnisotropy();
+    }
     return t;
 }
 
@@ -105,6 +108,16 @@ void Texture::ApplyAnisotropy() const {
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
     glBindTexture(GL_TEXTURE_2D, _id);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::clamp(s_anisotropy, 1.0f, most));
+}
+
+void Texture::ApplyMipFilter() const {
+    glBindTexture(GL_TEXTURE_2D, _id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, s_mipBlend ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+}
+
+void Texture::SetGlobalMipBlend(bool blend) {
+    s_mipBlend = blend;
+    for (Texture* t : Registry()) t->ApplyMipFilter();
 }
 
 void Texture::SetGlobalAnisotropy(float samples) {

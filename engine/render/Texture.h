@@ -54,6 +54,10 @@ public:
     // Anisotropic filtering of every mip-mapped texture (1 = off), where the driver has it.
     static void SetGlobalAnisotropy(float samples);
     static float GlobalAnisotropy() { return s_anisotropy; }
+    // Whether every mip-mapped texture blends its two nearest levels (trilinear) or reads the
+    // nearest one (half the texel reads; seams between levels are hard to see on ground detail).
+    static void SetGlobalMipBlend(bool blend);
+    static bool GlobalMipBlend() { return s_mipBlend; }
     // The base level a texture with `levels` mips uses under `limit`: never past its smallest.
     static int BaseLevelFor(int limit, int levels);
     // Mip levels of a full chain for a size (1 for 1x1, 11 for 1024x1024).
@@ -63,6 +67,7 @@ private:
     Texture(std::string name, int width, int height, TextureFormat format);
     void ApplyMipLimit() const;
     void ApplyAnisotropy() const;
+    void ApplyMipFilter() const;
 
     std::string _name;
     unsigned _id = 0;
@@ -74,6 +79,7 @@ private:
     static std::vector<Texture*>& Registry();
     static inline int s_mipLimit = 0;
     static inline float s_anisotropy = 1.0f;
+    static inline bool s_mipBlend = true;
 };
 
 }  // namespace engine

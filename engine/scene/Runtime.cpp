@@ -180,8 +180,10 @@ void Runtime::Frame(double realSeconds) {
     _time._accumulator += scaled;
     while (_time._accumulator + 1e-9 >= step) {
         _time._accumulator = std::max(0.0, _time._accumulator - step);
+        _time._stepFollows = _time._accumulator + 1e-9 >= step;
         RunFixedStep();
     }
+    _time._stepFollows = false;
 
     RunStarts();
     for (int i = lastFixed + 1; i < stageCount; ++i) RunStage(i);

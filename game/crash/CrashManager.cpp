@@ -62,18 +62,6 @@ void CrashManager::OnCreate() {
         if (IsRootLimbName(limb.Name())) _rootLimbIndex = static_cast<int>(i);
     }
 
-    for (engine::SceneObject* limb : _limbs) {
-        const auto* joint = limb->GetComponent<engine::ConfigurableJoint>();
-        if (!joint || !joint->ConnectedBody()) continue;
-        const engine::SceneObject* to = &joint->ConnectedBody()->Object();
-        for (engine::SceneObject* o = limb->Parent(); o && o != to; o = o->Parent()) {
-            if (std::find(_jointChain.begin(), _jointChain.end(), o) != _jointChain.end()) continue;
-            _jointChain.push_back(o);
-            _jointChainPositions.push_back(o->transform.LocalPosition());
-            _jointChainRotations.push_back(o->transform.LocalRotation());
-        }
-    }
-
     _bikeObject = scenes.FindWithTag("Bike");
     if (!_bikeObject) throw engine::NullReferenceError("An object tagged \"Bike\" must be in the scene for the CrashManager");
     _bike = _bikeObject->GetComponent<Vehicle::Bike>();
@@ -331,9 +319,11 @@ void CrashManager::Ragdoll() {
         _leavesLimbs[i]->transform.SetLocalPosition(_leavesLimbsStartPosition[i]);
         _leavesLimbs[i]->transform.SetLocalRotation(_leavesLimbsStartRotation[i]);
     }
-    for (size_t i = 0; i < _jointChain.size(); ++i) {
-        _jointChain[i]->transform.SetLocalPosition(_jointChainPositions[i]);
-        _jointChain[i]->transform.SetLocalRotation(_jointChainRotations[i]);
+    // The body goes limp in the pose it rode in: the joints take their anchors and frames from
+    // it, so none starts the crash pulled open (the bones between the limbs, chest, neck and
+    // shoulders, stay where the ride had them).
+    for (engine::SceneObject* limb : _limbs) {
+        if (auto* joint = limb->GetComponent<engine::ConfigurableJoint>()) joint->Reanchor();
     }
     LiftOutOfTheGround();
     // The limbs meet the world again, as the free bodies they become.

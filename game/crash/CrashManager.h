@@ -139,12 +139,6 @@ private:
     // Each limb's local pose at creation: the body is put back together from it.
     std::vector<engine::Vec3> _limbsStartPositions;
     std::vector<engine::Quat> _limbsStartRotations;
-    // The objects between a limb and the limb its joint hangs from (a chest between the spine and
-    // the head, the shoulders), with their local poses at creation: a joint is built from that pose,
-    // so the body goes limp from it rather than being snapped into it by its joints.
-    std::vector<engine::SceneObject*> _jointChain;
-    std::vector<engine::Vec3> _jointChainPositions;
-    std::vector<engine::Quat> _jointChainRotations;
     engine::WorldPoses _limbPoses;  // scratch for Measure, kept for its storage
     int _rootLimbIndex = 0;
     std::vector<engine::SceneObject*> _leavesLimbs;

@@ -1,10 +1,11 @@
-// How the world steps: once per fixed step, manual stepping, gravity, determinism, the centre of
-// mass, kinematic moves and teleports, and taking things out of the world.
+// How the world steps: once per fixed step, manual stepping, gravity, determinism, spin limits in
+// a step solved in parts, the centre of mass, kinematic moves and teleports, and taking things out
+// of the world.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-
 #include <cstring>
 #include <vector>
 
@@ -87,6 +88,26 @@ TEST(Stepping, SameScenarioTwiceIsBitIdentical) {
     std::vector<float> second = RunScenario();
     ASSERT_EQ(first.size(), second.size());
     EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+}
+
+// A crate spun up by a steady 15 rad/s^2, its spin limited to 1 rad/s: with the step solved in
+// four parts no part starts faster than the limit, so no step ends more than a part's gain
+// (0.075 rad/s) past it; held once a step, every step ends a whole step's gain (0.3 rad/s) past it.
+TEST(Stepping, ASpinLimitHoldsInEveryPartOfAStepInParts) {
+    for (int parts : {1, 4}) {
+        PhysicsScene s;
+        s.world.SetSubsteps(parts);
+        RigidBody& crate = s.DynamicBox(Vec3(0.0f), Vec3(0.5f));
+        crate.SetAngularDrag(0.0f);
+        crate.SetMaxAngularVelocity(1.0f);
+        float fastest = 0.0f;
+        for (int i = 0; i < 20; ++i) {
+            crate.AddTorque(Vec3(0.0f, 15.0f, 0.0f), ForceMode::Acceleration);
+            s.Step();
+            fastest = std::max(fastest, Magnitude(crate.AngularVelocity()));
+        }
+        EXPECT_NEAR(fastest, parts == 1 ? 1.3f : 1.075f, 0.01f) << parts << " parts";
+    }
 }
 
 TEST(CentreOfMass, ShiftKeepsTheTransformAndMovesThePivot) {

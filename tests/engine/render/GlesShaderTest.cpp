@@ -43,6 +43,11 @@ TEST(GlesShaders, EveryBuiltinShaderCompilesAsEs300) {
         EXPECT_NO_THROW(Shader(s->name, s->vertex, s->fragment, {"INSTANCED"})) << name;
         EXPECT_NO_THROW(Shader(s->name, s->vertex, s->fragment, {"SKINNED"})) << name << " skinned";
     }
+    // The low quality's single shadow tap, in a shader of each kind that reads the shadow map.
+    for (const char* name : {"Lit", "Terrain", "Grass"}) {
+        const BuiltinShader* s = BuiltinShaders::Find(name);
+        EXPECT_NO_THROW(Shader(s->name, s->vertex, s->fragment, {"SHADOW_SINGLE_TAP"})) << name;
+    }
 
     // And the renderer draws a frame on it: sky above, ground below.
     {

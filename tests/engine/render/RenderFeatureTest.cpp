@@ -2,11 +2,13 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/ProceduralTextures.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Texture.h"
 #include "tests/engine/render/RenderFixture.h"
@@ -228,6 +230,33 @@ TEST_F(RenderFixture, AnisotropyIsOffOnASoftwareRasteriserAndSetForEveryTexture)
     glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &value);
     EXPECT_FLOAT_EQ(value, 4.0f);
     Texture::SetGlobalAnisotropy(before);
+}
+
+TEST_F(RenderFixture, AQualityChangeRebuildsTheShadersInPlaceAndChangingBackGivesTheSameFrame) {
+    BuildBasicScene();
+    SceneObject& box = AddBox(Vec3(0.0f, 1.0f, 5.0f), Color{0.8f, 0.1f, 0.1f, 1.0f});
+    const Shader* shader = box.GetComponent<MeshRenderer>()->material->GetShader().get();
+    const RendererSettings before = _renderer->Settings();
+    ASSERT_TRUE(before.softShadows && before.trilinear);
+    Image first = RenderFrame();
+    const unsigned program = shader->Program();
+
+    _renderer->ApplyQuality(QualitySettings(RenderQuality::Low));
+    Image low = RenderFrame();
+    // The material kept its shader object; the program behind it is the low one.
+    EXPECT_EQ(box.GetComponent<MeshRenderer>()->material->GetShader().get(), shader);
+    EXPECT_NE(shader->Program(), program);
+    EXPECT_FALSE(Texture::GlobalMipBlend());
+    Color red = PixelAtWorld(low, Vec3(0.0f, 1.0f, 4.0f));
+    EXPECT_GT(red.r, 2.0f * red.g);
+
+    _renderer->ApplyQuality(before);
+    Image again = RenderFrame();
+    EXPECT_TRUE(Texture::GlobalMipBlend());
+    ASSERT_EQ(again.rgba.size(), first.rgba.size());
+    int worst = 0;
+    for (size_t i = 0; i < first.rgba.size(); ++i) worst = std::max(worst, std::abs(first.rgba[i] - again.rgba[i]));
+    EXPECT_LE(worst, 1);
 }
 
 TEST_F(RenderFixture, ScreenshotIsAPngOfTheOutput) {
