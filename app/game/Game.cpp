@@ -62,6 +62,9 @@ constexpr double kSeekStepSeconds = 5.0;  // the arrow keys' jump along the time
 constexpr int kSeekPoints = 6;
 // Wall time a frame of a replay gives its spare worlds to run ahead.
 constexpr double kSeekPrepareSecondsPerFrame = 0.004;
+// ...and a frame of a replay just opened, held still while its spares get ready (nothing moves
+// on the screen, so the frames may be long; the window still answers).
+constexpr double kSeekPrepareSecondsWhileHeld = 0.05;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -204,6 +207,7 @@ Game::Game(const GameOptions& options) : _options(options) {
     _worldOptions = world;
     _recording = std::move(recording);
     BuildWorld();
+    _preparingSeeks = _ride && _world->HasRide();
 
     _overlay = std::make_unique<engine::DebugOverlay>(*_app);
     _overlay->SetVisible(_options.overlay);
@@ -297,6 +301,7 @@ void Game::SwitchRide(const std::filesystem::path& file) {
     }
     _worldOptions.scene = _options.scene;
     BuildWorld();
+    _preparingSeeks = _ride && _world->HasRide();
     _world->SetOutputSize(_app->GetWindow().PixelWidth(), _app->GetWindow().PixelHeight());
 }
 
@@ -552,9 +557,20 @@ double Game::ReplayLength() const {
     return _ride->recording.events.empty() ? 0.0 : _ride->recording.events.back().t + 1.0;
 }
 
+float Game::ReplayTimeScale() const {
+    return _replayPlaying && !_preparingSeeks ? _replaySpeed : 0.0f;
+}
+
 void Game::ApplyReplayTimeScale() {
     if (!_ride || !_world->HasRide()) return;
-    _world->GetRuntime().GetTime().SetTimeScale(_replayPlaying ? _replaySpeed : 0.0f);
+    _world->GetRuntime().GetTime().SetTimeScale(ReplayTimeScale());
+}
+
+void Game::EndPreparingSeeks() {
+    if (!_preparingSeeks) return;
+    _preparingSeeks = false;
+    if (_world->HasRide()) _world->Session().Audio().SetPaused(_paused);
+    ApplyReplayTimeScale();
 }
 
 void Game::SetReplayPlaying(bool playing) {
@@ -631,11 +647,13 @@ bool Game::PrepareSeeks(double seconds) {
     for (ReplayWorld& spare : _spareWorlds) {
         if (!FastForward(*spare.world, spare.goal, deadline)) return false;
     }
-    return _spareWorlds.size() == static_cast<size_t>(kSeekPoints);
+    if (_spareWorlds.size() != static_cast<size_t>(kSeekPoints)) return false;
+    EndPreparingSeeks();
+    return true;
 }
 
-void Game::SeekReplay(double seconds) {
-    if (!_ride || !_world->HasRide()) return;
+int64_t Game::SeekReplay(double seconds) {
+    if (!_ride || !_world->HasRide()) return 0;
     const double fixed = _world->GetRuntime().GetTime().FixedDeltaTimeExact();
     const int64_t target = std::llround(std::clamp(seconds, 0.0, ReplayLength()) / fixed);
     // The simulation only runs forward, and a ride played again from its start plays exactly
@@ -654,6 +672,7 @@ void Game::SeekReplay(double seconds) {
         // No spare yet: a fresh ride now.
         _spareWorlds.push_back(BuildSpareWorld());
         spare = static_cast<int>(_spareWorlds.size()) - 1;
+        from = 0;
     }
     if (spare >= 0) {
         const bool orbit = _orbitView && _orbitView->Enabled();
@@ -686,6 +705,7 @@ void Game::SeekReplay(double seconds) {
     _world->GetRenderer().SetDrawing(true);
     ApplyReplayTimeScale();
     UpdateTimeline();
+    return from;
 }
 
 void Game::UpdateTimeline() {
@@ -693,13 +713,21 @@ void Game::UpdateTimeline() {
     HideRidingControls(*_world);
     // A menu stops the game and gives it back at full speed; the replay keeps its own.
     const float scale = _world->GetRuntime().GetTime().TimeScale();
-    if (scale > 0.0f && scale != (_replayPlaying ? _replaySpeed : 0.0f)) ApplyReplayTimeScale();
+    if (scale > 0.0f && scale != ReplayTimeScale()) ApplyReplayTimeScale();
     const double length = ReplayLength();
     const double now = std::min(ReplayTime(), length);
     if (now >= length && _replayPlaying) SetReplayPlaying(false);
+    char state[40];
+    if (_preparingSeeks) {
+        const auto ready = std::count_if(_spareWorlds.begin(), _spareWorlds.end(),
+                                         [](const ReplayWorld& w) { return RideStep(*w.world) == w.goal; });
+        std::snprintf(state, sizeof state, "Preparing %td/%d", ready, kSeekPoints);
+    } else {
+        std::snprintf(state, sizeof state, "%s", _replayPlaying ? "Playing" : "Paused");
+    }
     char text[200];
     std::snprintf(text, sizeof text, "%s  %d:%04.1f / %d:%04.1f   x%g   %s   Space play/pause  1 2 3 speed  Left Right 5 s  O orbit  C camera",
-                  _replayPlaying ? "Playing" : "Paused", static_cast<int>(now) / 60, std::fmod(now, 60.0),
+                  state, static_cast<int>(now) / 60, std::fmod(now, 60.0),
                   static_cast<int>(length) / 60, std::fmod(length, 60.0), static_cast<double>(_replaySpeed),
                   _orbitView && _orbitView->Enabled() ? "orbit view" : "riding camera");
     _timeline.Show(length > 0.0 ? static_cast<float>(now / length) : 1.0f, text);
@@ -713,11 +741,15 @@ std::string Game::ActiveCameraName() const {
 
 void Game::BeginFrame() {
     _world->SetOutputSize(_app->GetWindow().PixelWidth(), _app->GetWindow().PixelHeight());
+    if (_preparingSeeks) {
+        _world->Session().Audio().SetPaused(true);
+        ApplyReplayTimeScale();
+    }
     UpdateTimeline();
 }
 
 void Game::EndFrame() {
-    if (_ride) PrepareSeeks(kSeekPrepareSecondsPerFrame);
+    if (_ride) PrepareSeeks(_preparingSeeks ? kSeekPrepareSecondsWhileHeld : kSeekPrepareSecondsPerFrame);
     KeepBestRide();
     if (_pendingSwitch) {
         const std::filesystem::path file = *_pendingSwitch;
@@ -739,6 +771,7 @@ int Game::Run() {
     int frame = 0;
     Clock::time_point frameStart{};
     bool timedFrame = false;
+    if (_options.bench && _ride) BenchSeeksFromTheStart();
     while (_app->PumpEvents()) {
         if (_sdlInput) _sdlInput->PollSensors();
         const double now = _app->Now();
@@ -809,6 +842,23 @@ int Game::Run() {
         }
     }
     return 0;
+}
+
+void Game::BenchSeeksFromTheStart() {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
+    while (!PrepareSeeks(kSeekPrepareSecondsWhileHeld)) {
+    }
+    std::printf("loamline bench: the %d spare worlds were ready before playback after %.3f s (CPU %.3f s)\n", kSeekPoints,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), ProcessCpuSeconds() - cpuStart);
+    // From the replay's first moment: into its first seconds, on, to the end, and back to the start.
+    const double length = ReplayLength();
+    for (double f : {0.07, 0.49, 0.98, 0.0}) {
+        const auto seekStart = std::chrono::steady_clock::now();
+        SeekReplay(f * length);
+        std::printf("loamline bench: seek from the start's spares to %.2f s took %.3f s\n", f * length,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - seekStart).count());
+    }
 }
 
 void Game::PrintSeekBench() {

@@ -57,8 +57,8 @@ public:
     double ReplayLength() const;
     // Puts the replay at `seconds` (clamped to the ride): simulates forward from the nearest world
     // before the moment (the one on the screen or a spare, which then takes its place; a fresh
-    // ride when there is none); nothing is drawn meanwhile.
-    void SeekReplay(double seconds);
+    // ride when there is none); nothing is drawn meanwhile. Returns the ride step it ran on from.
+    int64_t SeekReplay(double seconds);
     void SetReplayPlaying(bool playing);
     // 1, 0.5 or 0.25.
     void SetReplaySpeed(float speed);
@@ -69,6 +69,10 @@ public:
     bool PrepareSeeks(double seconds);
     // Lets go of the spare worlds (the next seek back starts a fresh ride).
     void DropSpareWorlds();
+    // A replay just opened holds still and silent, its timeline saying so, while its spares are
+    // made ready in large slices; it starts playing once they are (so any seek from its first
+    // moment starts from a spare). PrepareSeeks returning true ends it.
+    bool PreparingSeeks() const { return _preparingSeeks; }
     GameWorld& World() const { return *_world; }
 
 private:
@@ -94,8 +98,12 @@ private:
     std::vector<Content::Ui::KeptRideEntry> KeptRides() const;
     bool OnReplayEvent(const void* sdlEvent);
     void ApplyReplayTimeScale();
+    float ReplayTimeScale() const;
+    void EndPreparingSeeks();
     void UpdateTimeline();
     void PrintSeekBench();
+    // Before the bench's frames: how long the spares take to get ready, then seeks from there.
+    void BenchSeeksFromTheStart();
     // A replay's world with what plays the ride into it: the one on the screen, or a spare.
     struct ReplayWorld {
         std::unique_ptr<GameWorld> world;
@@ -132,6 +140,7 @@ private:
     std::vector<ReplayWorld> _retired;  // worlds a seek left, let go of on the next frame
     float _replaySpeed = 1.0f;
     bool _replayPlaying = true;
+    bool _preparingSeeks = false;  // a replay just opened waits for its spares
     bool _orbiting = false;  // the mouse drags the orbit view
     bool _keptBest = false;  // this ride's recording is kept as a personal best's
     std::filesystem::path _prefsFile;

@@ -276,8 +276,20 @@ TEST_F(Replay, ASeekForwardOrBackLandsInTheStateStraightPlaybackReaches) {
     ASSERT_TRUE(game.World().HasRide());
     game.World().SetOutputSize(160, 90);
 
-    // The spare worlds seeks start from (at 0, 2, 4 ... 10 s of this 12 s ride), ready before
-    // the straight playback, which then runs beside them.
+    // The spare worlds seeks start from (at 0, 2, 4 ... 10 s of this 12 s ride): the replay
+    // holds at its start, in the window's frames, until they are ready...
+    EXPECT_TRUE(game.PreparingSeeks());
+    for (int frame = 0; game.PreparingSeeks(); ++frame) {
+        ASSERT_LT(frame, 600) << "the spares never got ready";
+        game.Frame(1.0 / 60.0);
+        ASSERT_EQ(game.ReplayTime(), 0.0) << "nothing plays meanwhile";
+    }
+    // ...so a seek from the replay's first moment runs on from the spare at 4 s, not from the start.
+    EXPECT_EQ(game.SeekReplay(230 * 0.02), 200);
+    const Moment early = Now(game);
+    // Back to the start (the spare there), and the spares made whole again for the straight
+    // playback, which then runs beside them.
+    EXPECT_EQ(game.SeekReplay(0.0), 0);
     EXPECT_TRUE(game.PrepareSeeks(1e9));
     // Straight playback at 60 frames a second, noting the moments to seek to: on the deck, in
     // the air, just after the crash, after the respawn.
@@ -292,6 +304,7 @@ TEST_F(Replay, ASeekForwardOrBackLandsInTheStateStraightPlaybackReaches) {
     }
     EXPECT_GE(straight[marks[3]].respawns, 1) << "the ride crashed and respawned by the last mark";
     EXPECT_GE(straight[marks[2]].crashes, 1) << "the third mark is after the crash";
+    EXPECT_TRUE(early == straight[marks[1]]);
     // Back and forward: from the nearest spare before the moment, or on from where the replay
     // is; every other seek before the spares made up for the one it took (so the next one runs
     // on from an earlier spare), the last from a fresh ride.
