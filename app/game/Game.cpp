@@ -51,9 +51,10 @@ constexpr double kOfflineFrameSeconds = 1.0 / 60.0;
 // this much, so the physics does not run a burst of catch-up steps.
 constexpr double kLongestFrameSeconds = 0.1;
 constexpr int kDefaultBenchFrames = 600;
-// A replay skipping ahead runs the frames a replay plays at 60 frames a second, drawing nothing:
-// the ride's state follows frame lengths as well as steps (on the Park, 0.1 s frames end up
-// elsewhere after a few seconds), so a seek lands where straight playback at 60 Hz does.
+// A replay skipping ahead runs the frames a replay plays at 60 frames a second, drawing nothing.
+// The ride is the same at any frame length, but what the picture carries from frame to frame
+// (the cameras' smoothing, the wheels' spin, the speed effects) is not: in 60 Hz frames a seek
+// shows exactly what straight playback at 60 Hz shows at that moment.
 constexpr double kSeekFrameSeconds = 1.0 / 60.0;
 constexpr double kSeekStepSeconds = 5.0;  // the arrow keys' jump along the timeline
 // Spare worlds kept at points this many along a replay (its start, then evenly spread): a seek
@@ -710,6 +711,27 @@ std::string Game::ActiveCameraName() const {
     return live ? live->Object().Name() : "none";
 }
 
+void Game::BeginFrame() {
+    _world->SetOutputSize(_app->GetWindow().PixelWidth(), _app->GetWindow().PixelHeight());
+    UpdateTimeline();
+}
+
+void Game::EndFrame() {
+    if (_ride) PrepareSeeks(kSeekPrepareSecondsPerFrame);
+    KeepBestRide();
+    if (_pendingSwitch) {
+        const std::filesystem::path file = *_pendingSwitch;
+        _pendingSwitch.reset();
+        SwitchRide(file);
+    }
+}
+
+void Game::Frame(double seconds) {
+    BeginFrame();
+    _world->Frame(seconds);
+    EndFrame();
+}
+
 int Game::Run() {
     using Clock = std::chrono::steady_clock;
     const bool offline = _options.frames > 0;
@@ -722,8 +744,7 @@ int Game::Run() {
         const double now = _app->Now();
         const double dt = offline ? kOfflineFrameSeconds : std::min(now - last, kLongestFrameSeconds);
         last = now;
-        _world->SetOutputSize(_app->GetWindow().PixelWidth(), _app->GetWindow().PixelHeight());
-        UpdateTimeline();
+        BeginFrame();
 
         const auto start = Clock::now();
         if (_options.bench) _processCpuSeconds.push_back(ProcessCpuSeconds());
@@ -734,13 +755,7 @@ int Game::Run() {
         timedFrame = _options.bench && frame % kBenchTimedFrameEvery == kBenchTimedFrameEvery - 1;
         _world->GetRenderer().SetTimePasses(timedFrame);
         _world->Frame(dt);
-        if (_ride) PrepareSeeks(kSeekPrepareSecondsPerFrame);
-        KeepBestRide();
-        if (_pendingSwitch) {
-            const std::filesystem::path file = *_pendingSwitch;
-            _pendingSwitch.reset();
-            SwitchRide(file);
-        }
+        EndFrame();
         const double cpu = std::chrono::duration<double>(Clock::now() - start).count();
         if (timedFrame) {
             const engine::FrameStats& timed = _world->GetRenderer().LastFrameStats();

@@ -47,6 +47,9 @@ public:
 
     // Runs until the window closes, the menu quits, or the requested frames are done. Returns the exit code.
     int Run();
+    // One frame of Run's loop, `seconds` of real time long, without the window's events and the
+    // present: the timeline, the world's frame (drawn), the spare worlds' slice of a replay.
+    void Frame(double seconds);
 
     // --- the replay (--replay) ------------------------------------------------------------------
     // Seconds of the ride the replay shows, and how long the ride is.
@@ -70,6 +73,9 @@ public:
 
 private:
     void OnEvent(const void* sdlEvent);
+    // Around the world's frame in Run's loop.
+    void BeginFrame();
+    void EndFrame();
     // Hands the pointer and touch events SDL gave since the last frame to the UI.
     void DispatchPointers();
     engine::Vec2 ToWindowPixels(engine::Vec2 position, bool normalized) const;

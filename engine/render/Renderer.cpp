@@ -426,7 +426,7 @@ void Renderer::UploadFrameUniforms(const Mat4& viewProj, const Mat4& invViewProj
     glBindBufferBase(GL_UNIFORM_BUFFER, Shader::kFrameBlockBinding, _frameUbo);
 }
 
-void Renderer::PrepareFrame(Camera& camera, double time) {
+void Renderer::DriftClouds(double time) {
     double dt = _lastTime < 0.0 ? 0.0 : std::max(0.0, time - _lastTime);
     _lastTime = time;
     _time = time;
@@ -447,7 +447,9 @@ void Renderer::PrepareFrame(Camera& camera, double time) {
     auto wrap = [](Vec2 v) { return Vec2(std::fmod(v.x, 1.0f), std::fmod(v.y, 1.0f)); };
     _cloudOffset = wrap(_cloudOffset + dir * rate);
     _cloudShadowOffset = wrap(_cloudShadowOffset + shadowDir * rate);
+}
 
+void Renderer::PrepareFrame(Camera& camera) {
     const Transform& t = camera.GetTransform();
     _cameraPosition = t.Position();
     float aspect = static_cast<float>(_cameraTarget->Width()) / static_cast<float>(_cameraTarget->Height());
@@ -561,6 +563,9 @@ void Renderer::ChargePassTime() {
 }
 
 void Renderer::Render(double time) {
+    // Frame by frame whether drawn or not (a replay running ahead unseen), so that the sky after
+    // a seek is the one straight playback shows.
+    DriftClouds(time);
     if (!_drawing) return;
     _stats = FrameStats{};
     _stats.timed = _timePasses;
@@ -578,7 +583,7 @@ void Renderer::Render(double time) {
     }
     if (_staticDirty) RebuildStaticBatches();
     EnsureCameraTarget();
-    PrepareFrame(*camera, time);
+    PrepareFrame(*camera);
 
     _context.BeginCamera(camera, *_cameraTarget);
     _queued.clear();

@@ -221,7 +221,9 @@ private:
     };
 
     void UploadFrameUniforms(const Mat4& viewProj, const Mat4& invViewProj);
-    void PrepareFrame(Camera& camera, double time);
+    // The clouds' and their shadows' drift on to `time`.
+    void DriftClouds(double time);
+    void PrepareFrame(Camera& camera);
     void EnsureCameraTarget();
     void RunPassesUpTo(int event);
     // The pass the next draws count into (and, when timing, the end of the last one's clock).

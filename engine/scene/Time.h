@@ -32,6 +32,10 @@ public:
     int64_t FrameCount() const { return _frameCount; }
     int64_t StepCount() const { return _stepCount; }
     bool InPhysicsStep() const { return _inPhysicsStep; }
+    // Inside a physics step: the frame runs another step straight after this one, before any of
+    // its frame stages. What the frame stages bring up to date (poses that bodies follow) has to
+    // be brought up to date by the step itself then, or the ride would depend on frame length.
+    bool StepFollowsInFrame() const { return _inPhysicsStep && _stepFollows; }
 
     // The longest scaled frame the loop simulates; a slower frame loses the excess rather than
     // running ever more physics steps to catch up.
@@ -51,6 +55,7 @@ private:
     int64_t _frameCount = 0;
     int64_t _stepCount = 0;
     bool _inPhysicsStep = false;
+    bool _stepFollows = false;
 };
 
 }  // namespace engine

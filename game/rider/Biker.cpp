@@ -314,6 +314,16 @@ void Biker::OnPhysicsStep() {
     riderSpring.updateTransform();
 }
 
+// After a step the frame places the body (and, where its animator poses frames, solves the pose
+// and IK), and the next step starts from there. When the frame runs a second step first (long
+// frames: a slow machine, a seek), that is done here instead, so every step starts where it does
+// at one step a frame, and the ride is the same at any frame length.
+void Biker::OnAfterPhysicsStep() {
+    if (!GetTime().StepFollowsInFrame()) return;
+    PlaceBody();
+    if (_humanoid && RiderAnimator->FramePoses()) _humanoid->EvaluateNow(*RiderAnimator);
+}
+
 void Biker::HopUpForce() {
     ForceDown = false;
     if (!BikeScript->wheelsStatus->isBothAir()) {

@@ -101,14 +101,18 @@ public:
     int HopPhase() const;
 
     // The physics step in the rider's spring stage (after the wheels, before the animators' step);
-    // the body placement in the rider's placement stage (after the frame's routines).
+    // the body placement in the rider's placement stage (after the frame's routines); the pose
+    // between two steps of one frame at the end of the first (see OnAfterPhysicsStep).
     LoopPlacement Placement() const override {
         LoopPlacement p;
         p.physicsStep = Utilities::kRiderSpringStage;
         p.afterFrame = Utilities::kRiderPlacementStage;
+        p.afterPhysicsStep = engine::stages::kStepEnd;
         return p;
     }
-    uint8_t LoopHooks() const override { return kPhysicsStepHook | kFrameHook | kAfterFrameHook; }
+    uint8_t LoopHooks() const override {
+        return kPhysicsStepHook | kFrameHook | kAfterFrameHook | kAfterPhysicsStepHook;
+    }
 
 protected:
     void OnCreate() override;
@@ -116,6 +120,7 @@ protected:
     void OnFrame() override;
     void OnAfterFrame() override;
     void OnPhysicsStep() override;
+    void OnAfterPhysicsStep() override;
     void OnDestroy() override;
 
 private:

@@ -97,6 +97,38 @@ TEST_F(FrameRateTest, EveryFrameRateGivesTheSameStepTelemetry) {
     }
 }
 
+// Without the telemetry's own pose solve after every step, frames several steps long (10 Hz,
+// uneven ones) ride as one step a frame does: pedalling off the drop, landing on the rider, the
+// ragdoll tumbling; the limbs' bodies follow the rider's pose, which a long frame solves only once.
+TEST_F(FrameRateTest, FramesOfSeveralStepsRideAsOneStepAFrameDoes) {
+    auto ride = [](double low, double high) {
+        App::SimOptions o;
+        o.scene = "drop:6";
+        o.seconds = 10.0;
+        o.inputFile = (fs::path(LOAMLINE_SOURCE_DIR) / "tests/app/JumpRun.json").string();
+        o.dataFolder = std::string(LOAMLINE_SOURCE_DIR) + "/assets";
+        o.fpsLow = low;
+        o.fpsHigh = high;
+        App::Simulator sim(o);
+        std::ostringstream out;
+        std::string message;
+        EXPECT_EQ(sim.Run(out, message), App::Simulator::kExitOk) << message;
+        return sim.Summary();
+    };
+    const App::SimSummary reference = ride(50.0, 50.0);
+    ASSERT_EQ(reference.crashes, 1) << "the landing throws the rider";
+    struct Rate {
+        const char* name;
+        double low, high;
+    };
+    for (const Rate& rate : {Rate{"10 Hz", 10, 10}, Rate{"144 Hz", 144, 144}, Rate{"uneven 10-144 Hz", 10, 144}}) {
+        const App::SimSummary s = ride(rate.low, rate.high);
+        EXPECT_EQ(s.finalPosition, reference.finalPosition) << rate.name;
+        EXPECT_EQ(s.crashes, reference.crashes) << rate.name;
+        EXPECT_EQ(s.distance, reference.distance) << rate.name;
+    }
+}
+
 // The ride's telemetry, pinned: any change to what the simulation computes shows here. When a
 // change to the simulation is meant to change the ride, regenerate the hash on purpose: run
 //   build/release/app/loamline-sim --scene jump --input tests/app/JumpRide.json --seconds 11

@@ -1,7 +1,7 @@
 // Kept rides end to end: a ride played in the window at 60 frames a second and replayed by the
 // simulator from its recording ends at the same position bit for bit; a game killed mid-ride
 // leaves a readable recording; a replay sought to a moment, forward or back, is in the state
-// straight playback reaches there.
+// straight playback reaches there, and frames of any length ride the same.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -24,6 +25,8 @@
 #include "engine/input/InputReplay.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/storage/PreferenceStore.h"
@@ -158,29 +161,79 @@ Moment Now(App::Game& game) {
     return {s.GetBike().Main->GetState(), s.Crash().CrashCount(), s.GetRespawn().RespawnCount()};
 }
 
-TEST_F(Replay, ASeekForwardOrBackLandsInTheStateStraightPlaybackReaches) {
-    // The kept ride: the script's events under a header of this build, as the game writes it.
-    const fs::path file = _folder / "ride.json";
-    {
-        Scripts::Replay::RideHeader header;
-        header.version = LOAMLINE_VERSION;
-        header.simulation = Scripts::Replay::SimulationId();
-        header.scene = kScene;
-        header.startPosition = engine::Vec3(0.0f, 6.0f, 0.0f);
-        header.preferences = Scripts::Replay::RideHeader::RidingPreferenceDefaults();
-        Scripts::Replay::RideWriter writer(file, header);
-        for (const engine::RecordedInputEvent& e : engine::InputRecording::Load(kJumpRide).events) writer.Add(e);
-        writer.Close(12.0, engine::Vec3(0.0f));
-    }
+// A kept ride of `script` on the drop, `seconds` long, under a header of this build, as the game
+// writes it.
+void WriteKeptRide(const fs::path& file, const fs::path& script, double seconds) {
+    Scripts::Replay::RideHeader header;
+    header.version = LOAMLINE_VERSION;
+    header.simulation = Scripts::Replay::SimulationId();
+    header.scene = kScene;
+    header.startPosition = engine::Vec3(0.0f, 6.0f, 0.0f);
+    header.preferences = Scripts::Replay::RideHeader::RidingPreferenceDefaults();
+    Scripts::Replay::RideWriter writer(file, header);
+    for (const engine::RecordedInputEvent& e : engine::InputRecording::Load(script).events) writer.Add(e);
+    writer.Close(seconds, engine::Vec3(0.0f));
+}
+
+// The game watching a kept ride in a small hidden window, as `loamline --replay FILE` does.
+App::GameOptions ReplayOptions(const fs::path& file, const std::string& prefs) {
     App::GameOptions options;
     options.replayFile = file.string();
     options.hidden = true;
     options.width = 160;
     options.height = 90;
     options.frames = 1;
-    options.prefsFile = Prefs();
+    options.prefsFile = prefs;
     options.startup = false;  // as --replay parses: straight to riding
-    App::Game game(options);
+    return options;
+}
+
+int64_t RideStep(App::Game& game) {
+    return game.World().GetRuntime().GetTime().StepCount() - game.World().Session().FirstStep();
+}
+
+// Frames as a player's machine gives them (fast, slow, uneven, the longest the game takes): the
+// replay rides the same at every length. Pedalling off the drop, landing on the rider, the ragdoll
+// tumbling, to 10 s; the last frame of each is cut to end on the step.
+TEST_F(Replay, AReplayRidesTheSameRideAtAnyFrameLength) {
+    const fs::path file = _folder / "ride.json";
+    WriteKeptRide(file, fs::path(LOAMLINE_SOURCE_DIR) / "tests/app/JumpRun.json", 10.0);
+    constexpr int64_t kSteps = 500;
+    struct Pattern {
+        const char* name;
+        std::vector<double> frames;  // repeated
+    };
+    const Pattern patterns[] = {{"60 fps", {1.0 / 60.0}},
+                                {"144 fps", {1.0 / 144.0}},
+                                {"0.1 s frames", {0.1}},
+                                {"uneven", {0.004, 0.1, 1.0 / 30.0, 0.071, 1.0 / 60.0, 0.045, 0.0}}};
+    std::optional<Moment> reference;
+    for (const Pattern& pattern : patterns) {
+        SCOPED_TRACE(pattern.name);
+        App::Game game(ReplayOptions(file, Prefs()));
+        ASSERT_TRUE(game.World().HasRide());
+        game.World().SetOutputSize(160, 90);
+        // Every frame stage runs (the cameras too); only the drawing is left out, to keep it quick.
+        game.World().GetRenderer().SetDrawing(false);
+        for (size_t i = 0; RideStep(game) < kSteps; ++i) {
+            const double left = static_cast<double>(kSteps - RideStep(game)) * 0.02;
+            game.World().Frame(std::min(pattern.frames[i % pattern.frames.size()], left));
+        }
+        ASSERT_EQ(RideStep(game), kSteps);
+        const Moment now = Now(game);
+        if (!reference) {
+            reference = now;
+            EXPECT_EQ(now.crashes, 1) << "the landing throws the rider";
+        } else {
+            EXPECT_TRUE(now == *reference);
+        }
+    }
+}
+
+TEST_F(Replay, ASeekForwardOrBackLandsInTheStateStraightPlaybackReaches) {
+    const fs::path file = _folder / "ride.json";
+    WriteKeptRide(file, kJumpRide, 12.0);
+    App::Game game(ReplayOptions(file, Prefs()));
     ASSERT_TRUE(game.World().HasRide());
     game.World().SetOutputSize(160, 90);
 
@@ -213,6 +266,44 @@ TEST_F(Replay, ASeekForwardOrBackLandsInTheStateStraightPlaybackReaches) {
         if (++seek % 2 == 0) {
             EXPECT_TRUE(game.PrepareSeeks(1e9));
         }
+    }
+}
+
+// What the window shows, paused at the moment (the timeline then says the same on both sides).
+engine::Image PausedPicture(App::Game& game) {
+    game.SetReplayPlaying(false);
+    game.Frame(1.0 / 60.0);
+    return game.World().GetRenderer().ReadOutputPixels();
+}
+
+TEST_F(Replay, AfterASeekThePictureIsTheOneStraightPlaybackShowsAtThatMoment) {
+    const fs::path file = _folder / "ride.json";
+    WriteKeptRide(file, kJumpRide, 12.0);
+    App::Game game(ReplayOptions(file, Prefs()));
+    ASSERT_TRUE(game.World().HasRide());
+    EXPECT_TRUE(game.PrepareSeeks(1e9));
+    // Straight playback in the window's frames at 60 a second, paused at each moment to look: in
+    // the air, the rider on the ground after the crash, riding again after the respawn.
+    const double air = 230 * 0.02, down = 365 * 0.02, again = 575 * 0.02;
+    std::map<double, engine::Image> straight;
+    for (double mark : {air, down, again}) {
+        game.SetReplayPlaying(true);
+        while (game.ReplayTime() < mark - 1e-9) game.Frame(1.0 / 60.0);
+        straight[mark] = PausedPicture(game);
+    }
+    // Back to a spare run on, on to a later one, and from a fresh ride: the same pixels, every one
+    // (the same frames lead there, and the sky drifts on while nothing is drawn).
+    for (double mark : {down, again, air}) {
+        SCOPED_TRACE(mark);
+        if (mark == air) game.DropSpareWorlds();
+        game.SetReplayPlaying(true);
+        game.SeekReplay(mark);
+        const engine::Image seen = PausedPicture(game);
+        const engine::Image& expected = straight[mark];
+        ASSERT_EQ(seen.rgba.size(), expected.rgba.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < seen.rgba.size(); ++i) differing += seen.rgba[i] != expected.rgba[i];
+        EXPECT_EQ(differing, 0u) << "bytes differing of " << seen.rgba.size();
     }
 }
 

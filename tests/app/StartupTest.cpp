@@ -68,7 +68,7 @@ TEST(Startup, TheGameOpensAtTheInitialisationSceneAndRidesThePark) {
     auto& loader = Scripts::Scenes::SceneLoader::Instance(world.GetRuntime());
     // Each frame's wall time (what the player sees) and the main thread's own processor time (the
     // work the frame did, without the waits a busy machine adds; the one asserted).
-    double longestUnderLoading = 0.0, longestWorkUnderLoading = 0.0;
+    double longestUnderLoading = 0.0, longestWorkUnderLoading = 0.0, workUnderLoading = 0.0;
     int frames = 0;
     world.Frame(1.0 / 60.0);
     while (!world.HasRide() || loader.IsChanging()) {
@@ -81,22 +81,24 @@ TEST(Startup, TheGameOpensAtTheInitialisationSceneAndRidesThePark) {
         if (scenes.GetSceneByName("Loading") && !scenes.GetSceneByName("Init")) {
             longestUnderLoading = std::max(longestUnderLoading, seconds);
             longestWorkUnderLoading = std::max(longestWorkUnderLoading, work);
+            workUnderLoading += work;
         }
         std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
         ASSERT_LT(++frames, 1500) << "the launch never reached riding";
     }
-    std::printf("launch: %d frames, longest frame under the loading screen %.1f ms (%.1f ms of work), first riding "
-                "frame %.2f s\n",
-                frames, longestUnderLoading * 1000.0, longestWorkUnderLoading * 1000.0, world.SecondsToFirstRidingFrame());
+    std::printf("launch: %d frames, longest frame under the loading screen %.1f ms (%.1f ms of work, of %.1f ms in "
+                "all), first riding frame %.2f s\n",
+                frames, longestUnderLoading * 1000.0, longestWorkUnderLoading * 1000.0, workUnderLoading * 1000.0,
+                world.SecondsToFirstRidingFrame());
     ASSERT_TRUE(world.HasRide());
     ASSERT_EQ(world.GetRuntime().Scenes().LoadedScenes().size(), 1u);
     EXPECT_EQ(world.GetRuntime().Scenes().ActiveScene()->Name(), "Park");
     EXPECT_EQ(Scripts::UI::ScreenFader::Instance(world.GetRuntime()).Alpha(), 0.0f);
     EXPECT_GT(world.SecondsToFirstRidingFrame(), 0.0);
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
-    // An optimised build's figure: debug and sanitized builds do the same work several times slower.
-    EXPECT_LT(longestWorkUnderLoading, 0.1);
-#endif
+    // The park's load is spread over the frames under the loading screen: no one frame does more than a tenth
+    // of all their work (before the load was spread, one frame did about an eighth). A share, not a
+    // time, so a busy machine does not fail it; `loamline --launch-time` gives the times.
+    EXPECT_LT(longestWorkUnderLoading, 0.1 * workUnderLoading);
     // Every model held back from the first frames under the loading screen is drawn again.
     ASSERT_NE(world.Terrain(), nullptr);
     EXPECT_TRUE(world.Terrain()->Enabled());

@@ -109,6 +109,18 @@ TEST_F(LoopFixture, StagesRunInOrderFixedOnesOncePerStepAndComponentsBeforeHooks
                                              "Visuals", "stepper.frame", "Cameras", "SceneLoads"}));
 }
 
+// A step knows whether the frame runs another straight after it: what the frame stages bring up
+// to date has to be by then.
+TEST_F(LoopFixture, EachStepButTheFramesLastKnowsAnotherFollowsBeforeTheFrameStages) {
+    std::vector<bool> follows;
+    runtime.Attach(stages::kStepEnd, [this, &follows] { follows.push_back(runtime.GetTime().StepFollowsInFrame()); });
+    runtime.Attach(stages::kFrameUpdate, [this, &follows] { EXPECT_FALSE(runtime.GetTime().StepFollowsInFrame()); });
+    runtime.Frame(0.1);    // five steps
+    runtime.Frame(0.01);   // none
+    runtime.Frame(0.035);  // two, with the time left over
+    EXPECT_EQ(follows, (std::vector<bool>{true, true, true, true, false, true, false}));
+}
+
 TEST_F(LoopFixture, AtTimeScaleZeroOnlyTheStagesThatRunPausedRun) {
     Note("Gameplay");
     Note("FrameUpdate");
