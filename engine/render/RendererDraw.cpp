@@ -420,29 +420,34 @@ void Renderer::DrawTerrain(TerrainRenderer& t, bool shadowPass) {
                               : TerrainChunks::LevelFor(chunks.Chunks()[i].bounds, eye, _settings.terrainLodDistances,
                                                         levels);
     }
+    // Skirts only where a neighbour is at another level (or not drawn): between chunks of one
+    // level the edges meet exactly. A level's ranges go in one call where GL has multi-draw.
     gpu.mesh->Bind();
+    std::vector<TerrainChunks::Range> ranges;
+    std::vector<GLsizei> counts;
+    std::vector<const void*> offsets;
     for (int l = 0; l < levels; ++l) {
+        chunks.RangesAtLevel(level, l, ranges);
+        if (ranges.empty()) continue;
         if (!shadowPass) gpu.material->GetShader()->SetFloat("_TerrainLevel", static_cast<float>(l));
-        int first = 0, count = 0;
-        auto flush = [&] {
-            if (count == 0) return;
-            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
-            CountDraw(count / 3);
-            count = 0;
-        };
-        for (size_t i = 0; i < level.size(); ++i) {
-            if (level[i] != l) continue;
-            const TerrainChunks::Range& r = chunks.Chunks()[i].levels[static_cast<size_t>(l)];
-            if (count > 0 && first + count == r.first) {
-                count += r.count;
-            } else {
-                flush();
-                first = r.first;
-                count = r.count;
-            }
+        counts.clear();
+        offsets.clear();
+        int triangles = 0;
+        for (const TerrainChunks::Range& r : ranges) {
+            counts.push_back(r.count);
+            offsets.push_back(reinterpret_cast<const void*>(static_cast<size_t>(r.first) * sizeof(uint32_t)));
+            triangles += r.count / 3;
         }
-        flush();
+        if (_es) {
+            for (size_t i = 0; i < ranges.size(); ++i) {
+                glDrawElements(GL_TRIANGLES, counts[i], GL_UNSIGNED_INT, offsets[i]);
+                CountDraw(counts[i] / 3);
+            }
+        } else {
+            glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(),
+                                static_cast<GLsizei>(ranges.size()));
+            CountDraw(triangles);
+        }
     }
 }
 
