@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "engine/render/Camera.h"
 #include "engine/render/InstancedRenderer.h"
@@ -38,6 +40,8 @@ void BindInstanceAttributes(GLuint count, GLsizei floatsPerInstance) {
 // The share of each terrain level's far distance over which its own vertices slide onto the next
 // coarser level's surface, so a chunk that changes level looks the same on both sides of it.
 constexpr float kTerrainMorphShare = 0.3f;
+// The side of the squares of ground static meshes are batched by (m).
+constexpr float kStaticBatchCell = 48.0f;
 
 Mat4 TerrainMatrix(const TerrainRenderer& t) {
     Mat4 m(1.0f);
@@ -60,11 +64,15 @@ void Renderer::DrawMesh(Mesh& mesh, int instances) {
 }
 
 void Renderer::RebuildStaticBatches() {
+    // One batch a material, shadow casting and square of ground, so each pass draws only the
+    // squares its view reaches. Squares are centred on the origin.
     _staticBatches.clear();
-    std::map<std::pair<Material*, bool>, size_t> slot;
+    std::map<std::tuple<Material*, bool, int, int>, size_t> slot;
     for (MeshRenderer* r : _meshRenderers) {
         if (!r->isStatic || !r->mesh || !r->material) continue;
-        auto key = std::make_pair(r->material.get(), r->castShadows);
+        const Vec3 centre(r->GetTransform().LocalToWorldMatrix() * Vec4(r->mesh->LocalBounds().Center(), 1.0f));
+        auto cell = [](float v) { return static_cast<int>(std::floor(v / kStaticBatchCell + 0.5f)); };
+        auto key = std::make_tuple(r->material.get(), r->castShadows, cell(centre.x), cell(centre.z));
         auto it = slot.find(key);
         if (it == slot.end()) {
             it = slot.emplace(key, _staticBatches.size()).first;
@@ -125,6 +133,7 @@ void Renderer::DrawOpaque() {
     SetPass(FramePass::Opaque);
     for (StaticBatch& b : _staticBatches) {
         if (b.material->queue >= RenderQueue::Transparent) continue;
+        if (!BoxVisible(b.mesh->LocalBounds(), _frustum)) continue;
         b.material->Apply(_globals, kFirstMaterialTextureUnit);
         b.material->GetShader()->SetMat4("_Model", Mat4(1.0f));
         DrawMesh(*b.mesh);
@@ -184,6 +193,7 @@ void Renderer::DrawTransparent() {
     }
     for (StaticBatch& b : _staticBatches) {
         if (b.material->queue < RenderQueue::Transparent) continue;
+        if (!BoxVisible(b.mesh->LocalBounds(), _frustum)) continue;
         b.material->Apply(_globals, kFirstMaterialTextureUnit);
         b.material->GetShader()->SetMat4("_Model", Mat4(1.0f));
         DrawMesh(*b.mesh);
