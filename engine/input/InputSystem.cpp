@@ -63,12 +63,16 @@ void InputSystem::FireTimers(double until) {
     for (int guard = 0; guard < 1000; ++guard) {
         InputAction* earliestAction = nullptr;
         InteractionSlot* earliest = nullptr;
+        // Every frame: the actions are walked where they stand, not gathered into a list first.
         for (InputActionAsset* asset : _assets) {
-            for (InputAction* action : asset->AllActions()) {
-                InteractionSlot* slot = action->EarliestTimer();
-                if (slot && slot->timerExpiry <= until && (!earliest || slot->timerExpiry < earliest->timerExpiry)) {
-                    earliest = slot;
-                    earliestAction = action;
+            for (const auto& map : asset->Maps()) {
+                for (const auto& owned : map->Actions()) {
+                    InputAction* action = owned.get();
+                    InteractionSlot* slot = action->EarliestTimer();
+                    if (slot && slot->timerExpiry <= until && (!earliest || slot->timerExpiry < earliest->timerExpiry)) {
+                        earliest = slot;
+                        earliestAction = action;
+                    }
                 }
             }
         }

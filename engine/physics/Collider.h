@@ -118,6 +118,13 @@ private:
     mutable bool _castFrameKnown = false;
     // On a body: the write stamp of the chain up to the body when the pose above was taken.
     uint64_t _chainVersion = UINT64_MAX;
+    // On a body: the parts of its child frame in the compound that do not depend on the body's
+    // centre of mass (see RigidBody::ChildTransform), and the pose and offset they came from.
+    alignas(16) mutable unsigned char _childFrame[80];
+    mutable Vec3 _childFramePosition{0.0f};
+    mutable Quat _childFrameRotation{1, 0, 0, 0};
+    mutable Vec3 _childFrameOffset{0.0f};
+    mutable bool _childFrameKnown = false;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/physics/BulletBridge.h"
 #include "engine/physics/Collider.h"
@@ -78,10 +79,34 @@ void RigidBody::RelativePose(const Collider& collider, Vec3& position, Quat& rot
 btTransform RigidBody::ChildTransform(const Collider& collider) const {
     // Object frame -> centre-of-mass frame is a shift by -com; the shape's origin sits at the
     // collider's offset in its own frame. (The identity basis is the very matrix the identity
-    // rotation turns into, without working it out.)
-    return btTransform(btMatrix3x3::getIdentity(), ToBt(-_centerOfMass)) *
-           ToBt(collider._lastPosition, collider._lastRotation) *
-           btTransform(btMatrix3x3::getIdentity(), ToBt(collider._shapeOffset));
+    // rotation turns into, without working it out.) That is
+    //   (shift(-com) * pose) * shift(offset),
+    // whose basis and all but the last two additions of its origin do not depend on the centre:
+    // those are kept on the collider, worked out by the same operations, so a centre of mass that
+    // moves every step costs two additions per child and gives the very same frame.
+    struct Parts {
+        btMatrix3x3 basis;    // (I * R) * I
+        btVector3 turned;     // the offset turned by I * R
+        btVector3 position;   // the pose's position through I
+    };
+    static_assert(sizeof(Parts) <= sizeof(collider._childFrame));
+    auto& parts = *reinterpret_cast<Parts*>(collider._childFrame);
+    const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    if (!collider._childFrameKnown || !same(collider._childFramePosition, collider._lastPosition) ||
+        !same(collider._childFrameRotation, collider._lastRotation) ||
+        !same(collider._childFrameOffset, collider._shapeOffset)) {
+        const btTransform pose = ToBt(collider._lastPosition, collider._lastRotation);
+        const btMatrix3x3& identity = btMatrix3x3::getIdentity();
+        const btMatrix3x3 shifted = identity * pose.getBasis();
+        parts.basis = shifted * identity;
+        parts.turned = ToBt(collider._shapeOffset).dot3(shifted[0], shifted[1], shifted[2]);
+        parts.position = pose.getOrigin().dot3(identity[0], identity[1], identity[2]);
+        collider._childFramePosition = collider._lastPosition;
+        collider._childFrameRotation = collider._lastRotation;
+        collider._childFrameOffset = collider._shapeOffset;
+        collider._childFrameKnown = true;
+    }
+    return btTransform(parts.basis, parts.turned + (parts.position + ToBt(-_centerOfMass)));
 }
 
 void RigidBody::AddToWorld() {
@@ -212,8 +237,10 @@ void RigidBody::UpdateMassProperties() {
     // Shares of the mass by volume, centred on the volume-weighted centre of the shapes.
     float totalVolume = 0.0f;
     Vec3 weighted(0.0f), plain(0.0f);
-    std::vector<float> volumes;
-    std::vector<Vec3> centres;
+    std::vector<float>& volumes = _massVolumes;
+    std::vector<Vec3>& centres = _massCentres;
+    volumes.clear();
+    centres.clear();
     for (Collider* c : _colliders) {
         bool solid = !c->IsTrigger() && !c->_shape->isConcave() && c->_shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE;
         float volume = solid ? std::max(0.0f, c->Volume()) : 0.0f;
@@ -352,7 +379,16 @@ void RigidBody::PushPose(bool boundsNow, WorldPoses* poses) {
         _movedThisStep = true;
     } else {
         // A teleport, also of a kinematic body (a respawn must not fling what it touches).
-        _body->setCenterOfMassTransform(target);
+        if (_kinematic && _touchesByQuery) {
+            // The riding limbs, every step: Bullet's teleport less its turn of the (empty) inertia
+            // of a kinematic body, which nothing that only asks what it touches is solved with.
+            // It is worked out again when the body stops asking.
+            _body->setInterpolationLinearVelocity(_body->getLinearVelocity());
+            _body->setInterpolationAngularVelocity(_body->getAngularVelocity());
+            _body->setWorldTransform(target);
+        } else {
+            _body->setCenterOfMassTransform(target);
+        }
         _body->setInterpolationWorldTransform(target);
     }
     if (!_kinematic) _body->updateInertiaTensor();
@@ -556,6 +592,8 @@ void RigidBody::SetTouchesByQuery(bool byQuery) {
     _touchesByQuery = byQuery;
     if (!_body) return;
     _body->setUserIndex2(byQuery ? kTouchesByQuery : 0);
+    // Teleports skip the inertia while it asks (see PushPose).
+    if (!byQuery) _body->updateInertiaTensor();
     // Its pairs go now (it keeps none while it asks by query), or are found anew from where it is.
     if (_body->getBroadphaseHandle()) _world->GetImpl().world->refreshBroadphaseProxy(_body.get());
 }

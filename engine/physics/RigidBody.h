@@ -232,6 +232,9 @@ private:
     Quat _moveRotation{1, 0, 0, 0};
     bool _movedThisStep = false;
     mutable std::vector<BodyPose> _poses;  // the objects' poses in the body's frame during one push
+    // Each collider's volume and centre while the mass properties are worked out, kept between calls.
+    std::vector<float> _massVolumes;
+    std::vector<Vec3> _massCentres;
     // The body's world scale at the last push (the poses in its frame are scaled by it).
     Vec3 _pushedScale{std::numeric_limits<float>::quiet_NaN()};
     // Velocity and spin set before the body entered the world.

@@ -54,7 +54,17 @@ Runtime::~Runtime() {
     // Components may still talk to services while they are destroyed, so scenes go first, then the
     // services in the reverse order of their creation.
     _scenes.UnloadAll();
-    for (auto it = _serviceOrder.rbegin(); it != _serviceOrder.rend(); ++it) _services.erase(*it);
+    for (auto it = _serviceOrder.rbegin(); it != _serviceOrder.rend(); ++it) {
+        auto found = _services.find(*it);
+        if (found == _services.end()) continue;
+        ForgetListedService(found->second.get());
+        _services.erase(found);
+    }
+}
+
+void Runtime::ForgetListedService(const Service* service) {
+    if (!service) return;
+    std::erase_if(_serviceList, [service](const auto& entry) { return entry.second == service; });
 }
 
 void Runtime::AddStageAfter(std::string_view anchor, const LoopStage& stage) {

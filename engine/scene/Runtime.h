@@ -94,14 +94,21 @@ public:
 
     template <class T>
     T* FindService() const {
+        // Components ask for their services every step: a few pointer comparisons first, the
+        // type's hash and the table only for a type not in the list.
+        for (const auto& [type, service] : _serviceList) {
+            if (type == &typeid(T)) return static_cast<T*>(service);
+        }
         auto it = _services.find(std::type_index(typeid(T)));
         return it == _services.end() ? nullptr : static_cast<T*>(it->second.get());
     }
     template <class T>
     T& AddService(std::unique_ptr<T> service) {
         T& ref = *service;
+        ForgetListedService(FindService<T>());
         _services[std::type_index(typeid(T))] = std::move(service);
         _serviceOrder.push_back(std::type_index(typeid(T)));
+        _serviceList.emplace_back(&typeid(T), &ref);
         return ref;
     }
 
@@ -185,6 +192,9 @@ private:
     uint64_t _nextHookId = 1;
     std::unordered_map<std::type_index, std::unique_ptr<Service>> _services;
     std::vector<std::type_index> _serviceOrder;
+    // The services in the table, by their type's record, for FindService.
+    std::vector<std::pair<const std::type_info*, Service*>> _serviceList;
+    void ForgetListedService(const Service* service);
     std::vector<Component*> _batched;
     int _batchDepth = 0;
     uint64_t _nextObjectId = 1;

@@ -131,15 +131,21 @@ uint64_t Transform::HierarchyVersion() const {
 }
 
 WorldPose WorldPoses::Of(const Transform& transform) {
-    // Newest first: in a pass down a hierarchy the parent is usually the last one worked out.
-    for (auto it = _known.rbegin(); it != _known.rend(); ++it) {
-        if (it->first == &transform) return it->second;
+    const uint64_t hash = (reinterpret_cast<uintptr_t>(&transform) >> 4) * 0x9E3779B97F4A7C15ull;
+    uint64_t& word = _seen[hash >> 62];
+    const uint64_t bit = uint64_t{1} << ((hash >> 56) & 63);
+    if (word & bit) {
+        // Newest first: in a pass down a hierarchy the parent is usually the last one worked out.
+        for (auto it = _known.rbegin(); it != _known.rend(); ++it) {
+            if (it->first == &transform) return it->second;
+        }
     }
     const Transform* parent = transform.Parent();
     const WorldPose pose =
         parent ? Of(*parent).Child(transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale())
                : WorldPose{transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale()};
     _known.emplace_back(&transform, pose);
+    word |= bit;
     return pose;
 }
 

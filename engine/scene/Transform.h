@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -148,10 +149,16 @@ private:
 class WorldPoses {
 public:
     WorldPose Of(const Transform& transform);
-    void Clear() { _known.clear(); }
+    void Clear() {
+        _known.clear();
+        _seen.fill(0);
+    }
 
 private:
     std::vector<std::pair<const Transform*, WorldPose>> _known;
+    // One bit per hash of each known transform: a transform whose bit is clear is not in the list,
+    // so the first read of each link does not walk all of it.
+    std::array<uint64_t, 4> _seen{};
 };
 
 }  // namespace engine

@@ -418,3 +418,41 @@ TEST(SceneManagerTest, StagedLoadRunsItsStepsOverLaterFramesAndHoldsBackLaterLoa
 }
 
 }  // namespace
+
+namespace {
+
+// Services that note, as they go, which of the others can still be found.
+struct Log {
+    std::vector<std::string> lines;
+};
+template <int N>
+struct NumberedService : Service {
+    NumberedService(Runtime& r, Log& l, int v) : runtime(r), log(l), value(v) {}
+    ~NumberedService() override {
+        log.lines.push_back(std::to_string(N) + " sees " + std::to_string(runtime.FindService<NumberedService<1>>() != nullptr) +
+                            std::to_string(runtime.FindService<NumberedService<2>>() != nullptr));
+    }
+    Runtime& runtime;
+    Log& log;
+    int value;
+};
+
+}  // namespace
+
+TEST(ServicesTest, FoundByTypeReplacedInPlaceAndGoneInReverseOrder) {
+    Log log;
+    {
+        Runtime runtime(0.02);
+        EXPECT_EQ(runtime.FindService<NumberedService<1>>(), nullptr);
+        runtime.AddService(std::make_unique<NumberedService<1>>(runtime, log, 10));
+        runtime.AddService(std::make_unique<NumberedService<2>>(runtime, log, 20));
+        EXPECT_EQ(runtime.FindService<NumberedService<1>>()->value, 10);
+        EXPECT_EQ(runtime.FindService<NumberedService<2>>()->value, 20);
+        // A second of a type takes the first one's place; the first goes at once.
+        runtime.AddService(std::make_unique<NumberedService<1>>(runtime, log, 11));
+        EXPECT_EQ(runtime.FindService<NumberedService<1>>()->value, 11);
+        EXPECT_EQ(log.lines, std::vector<std::string>{"1 sees 11"});
+    }
+    // The newest (the second 1) goes first, each seeing only those made before it and not itself.
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"1 sees 11", "1 sees 01", "2 sees 00"}));
+}
