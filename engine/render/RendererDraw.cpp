@@ -114,9 +114,10 @@ void Renderer::DrawShadows() {
         for (MeshRenderer* r : _meshRenderers) {
             if (r->isStatic || !r->mesh || !r->material || !r->castShadows || !r->material->castShadows) continue;
             Mat4 model = r->GetTransform().LocalToWorldMatrix();
-            if (!Visible(*r->mesh, model, _shadowFrustum)) continue;
+            Mesh& mesh = r->shadowMesh ? *r->shadowMesh : *r->mesh;
+            if (!Visible(mesh, model, _shadowFrustum)) continue;
             caster->SetMat4("_Model", model);
-            DrawMesh(*r->mesh);
+            DrawMesh(mesh);
         }
         for (TerrainRenderer* t : _terrains) DrawTerrain(*t, true);
         for (InstancedRenderer* r : _instanced) {
@@ -377,8 +378,11 @@ bool Renderer::UploadPendingMeshes(double seconds) {
         if (mesh && mesh->NeedsUpload()) pending.push_back(mesh.get());
     };
     // Static renderers are drawn through their batches only.
-    for (MeshRenderer* r : _meshRenderers)
-        if (!r->isStatic) want(r->mesh);
+    for (MeshRenderer* r : _meshRenderers) {
+        if (r->isStatic) continue;
+        want(r->mesh);
+        want(r->shadowMesh);
+    }
     for (InstancedRenderer* r : _instanced) {
         want(r->mesh);
         want(r->farMesh);
