@@ -25,6 +25,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "game/colliders/CollidersCache.h"
+#include "game/environment/TrailBand.h"
 
 namespace Content {
 
@@ -101,6 +102,33 @@ void AddLevelWorldEdge(engine::Scene& scene, float size, float wallHeight) {
 void AddCollidersCache(engine::Scene& scene) {
     SceneObject& object = scene.CreateObject("CollidersCache");
     object.AddComponent<Scripts::Colliders::CollidersCache>().SurfaceMappings = RidingSurfaceMapping();
+}
+
+// Poles along both edges of the first run (trail points 14 to 58, every fourth), 1.4 m beyond the
+// riding surface, each sunk 0.9 m so it stands 1.1 m out of the ground; the tape is tied 1.9 m up.
+void AddTapePoles(engine::Scene& scene, const ParkLayout& park) {
+    if (park.trail.size() < 60) return;
+    const float halfWidth = 2.0f;  // the trail's riding surface is about 4 m wide
+    for (int side = -1; side <= 1; side += 2) {
+        SceneObject& band = scene.CreateObject(side < 0 ? kTapeBandLeft : kTapeBandRight);
+        for (size_t i = 14; i <= 58; i += 4) {
+            const TrailPoint& p = park.trail[i];
+            const Vec3 foot = p.position + p.Right() * (static_cast<float>(side) * (halfWidth + 1.4f));
+            SceneObject& pole = scene.CreateObject("TapePole");
+            pole.SetParent(&band);
+            // Local z up, from the pole's foot to its tip.
+            pole.transform.SetPosition(Vec3(foot.x, park.TerrainHeight(foot.x, foot.z) - 0.9f, foot.z));
+            pole.transform.SetRotation(engine::Euler(-90.0f, 0.0f, 0.0f));
+            pole.SetLayer(engine::PhysicsLayers::kIgnoreRaycast);
+            auto& box = pole.AddComponent<engine::BoxCollider>();
+            box.SetCenter(Vec3(0.0f, 0.0f, 1.0f));
+            box.SetSize(Vec3(0.05f, 0.05f, 2.0f));
+            pole.AddComponent<Scripts::Scenes::TrailBandPole>();
+            SceneObject& tie = scene.CreateObject("TapeTie");
+            tie.SetParent(&pole);
+            tie.transform.SetLocalPosition(Vec3(0.0f, 0.0f, 1.9f));
+        }
+    }
 }
 
 std::shared_ptr<engine::TerrainData> MakeTerrainData(const std::shared_ptr<const ParkLayout>& park) {
@@ -202,6 +230,7 @@ engine::SceneLoadPlan ParkSteps(engine::Scene& scene, std::function<std::shared_
         for (float h : park.heights) highest = std::max(highest, h);
         AddWorldEdge(scene, park.origin, park.origin + park.size, park.origin.y - 10.0f,
                      park.origin.y + highest * park.size.y + park.edgeWallHeight);
+        AddTapePoles(scene, park);
         AddStartPose(scene, park.start);
         AddCollidersCache(scene);
         return true;

@@ -75,6 +75,11 @@ std::shared_ptr<const ParkLayout> DefaultParkLayout();
 // The same layout, generated on a worker thread started by the first ask.
 std::shared_future<std::shared_ptr<const ParkLayout>> DefaultParkLayoutAsync();
 
+// The marking tape's two rows of poles along the first run's edges, in tape order: their colliders
+// are part of the ride (in the window and the simulator alike); the window gives them their looks.
+inline constexpr const char* kTapeBandLeft = "TrailTapeLeft";
+inline constexpr const char* kTapeBandRight = "TrailTapeRight";
+
 void BuildPark(engine::Scene& scene);
 void BuildPark(engine::Scene& scene, std::shared_ptr<const ParkLayout> layout);
 // The park's build as steps for a staged load: the first waits until `layoutReady` gives a layout

@@ -5,6 +5,7 @@
 
 #include "content/park/ParkLayout.h"
 #include "content/park/RidingGround.h"
+#include "content/park/RidingScenes.h"
 #include "content/park/SeededRandom.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsLayers.h"
@@ -249,34 +250,22 @@ void DressStart(engine::Scene& scene, const ParkLayout& park, const std::shared_
     if (park.trail.size() < 60 || !renderer) return;
 
     const float halfWidth = 2.0f;  // the trail's riding surface is about 4 m wide
-    for (int side = -1; side <= 1; side += 2) {
-        SceneObject& band = scene.CreateObject(side < 0 ? "TrailTapeLeft" : "TrailTapeRight");
-        auto& line = band.AddComponent<engine::LineRenderer>();
+    // The poles themselves (their colliders) are part of the riding scene: here they get their looks
+    // and the tape strung between them.
+    for (const char* name : {kTapeBandLeft, kTapeBandRight}) {
+        SceneObject* band = scene.GetRuntime().Scenes().FindByName(name);
+        if (!band) continue;
+        auto& line = band->AddComponent<engine::LineRenderer>();
         line.startWidth = line.endWidth = 0.05f;
         line.startColor = line.endColor = Color{0.95f, 0.42f, 0.08f, 1.0f};
         line.sag = 0.025f;
-        for (size_t i = 14; i <= 58; i += 4) {
-            const TrailPoint& p = park.trail[i];
-            const Vec3 foot = p.position + p.Right() * (static_cast<float>(side) * (halfWidth + 1.4f));
-            SceneObject& pole = scene.CreateObject("TapePole");
-            pole.SetParent(&band);
-            // Local z up; sunk 0.9 m so the fitted pole stands 1.1 m out of the ground.
-            pole.transform.SetPosition(Vec3(foot.x, park.TerrainHeight(foot.x, foot.z) - 0.9f, foot.z));
-            pole.transform.SetRotation(engine::Euler(-90.0f, 0.0f, 0.0f));
-            pole.SetLayer(engine::PhysicsLayers::kIgnoreRaycast);
-            auto& box = pole.AddComponent<engine::BoxCollider>();
-            box.SetCenter(Vec3(0.0f, 0.0f, 1.0f));
-            box.SetSize(Vec3(0.05f, 0.05f, 2.0f));
-            auto& mr = pole.AddComponent<engine::MeshRenderer>();
+        for (SceneObject* pole : band->Children()) {
+            auto& mr = pole->AddComponent<engine::MeshRenderer>();
             mr.mesh = std::make_shared<engine::Mesh>(ZPole(0.025f, 0.9f, 2.0f, {0.85f, 0.85f, 0.82f, 1.0f}), "tape pole");
             mr.material = material;
             mr.isStatic = true;  // the poles stand still: they merge into the static batch
-            pole.AddComponent<Scripts::Scenes::TrailBandPole>();
-            SceneObject& tie = scene.CreateObject("TapeTie");
-            tie.SetParent(&pole);
-            tie.transform.SetLocalPosition(Vec3(0.0f, 0.0f, 1.9f));
         }
-        band.AddComponent<Scripts::Scenes::TrailBand>();
+        band->AddComponent<Scripts::Scenes::TrailBand>();
     }
 
     // Banners: a cloth on a mast either side of the start, its free edge away from the mast.

@@ -143,11 +143,13 @@ Vec3 CrashManager::LimbSpin(size_t limb) const {
 
 void CrashManager::OnPhysicsStep() {
     const float dt = GetRuntime().GetTime().FixedDeltaTime();
+    // The limbs' kinematic bodies take the pose the animation gives at this step's state, not
+    // the last frame's: what they touch, and the speed they fly off with, is then the same at any
+    // frame rate, and the same where nothing draws the rider (no frame poses it). That holds
+    // through a respawn's fade as well, before detection comes back on: the limbs it starts from
+    // are the step's.
+    if (dt > 0.0f && !_isRagdoll && _biker->IsActiveAndEnabled()) _biker->SolveNow();
     if (_detectCrash && dt > 0.0f) {
-        // The limbs' kinematic bodies take the pose the animation gives at this step's state, not
-        // the last frame's: what they touch, and the speed they fly off with, is then the same at
-        // any frame rate.
-        if (_biker->IsActiveAndEnabled()) _biker->SolveNow();
         Measure(dt);
         if (IsWheelCrashed(true) || IsWheelCrashed(false)) CrashWith(Cause::WheelLoad);
 

@@ -230,6 +230,45 @@ TEST_F(Replay, AReplayRidesTheSameRideAtAnyFrameLength) {
     }
 }
 
+// The Park ridden in the window's frames at 60 fps, with everything the window builds around the
+// trail, then by the simulator from the same file: the same ride to the bit. Each ride throws the
+// rider, respawns and throws them again; one rides on from a respawn while the rider's pose is
+// solved only at the step, the other tumbles in a ragdoll past the start's tape poles.
+TEST_F(Replay, AParkRideWithCrashesAndRespawnsEndsInTheWindowWhereTheSimulatorEndsIt) {
+    for (const char* name : {"ParkCrashRide.json", "ParkTumbleRide.json"}) {
+        SCOPED_TRACE(name);
+        Scripts::Replay::RideFile kept = Scripts::Replay::RideFile::Load(fs::path(LOAMLINE_SOURCE_DIR) / "tests/app" / name);
+        ASSERT_TRUE(kept.endTime);
+        kept.header.version = LOAMLINE_VERSION;
+        kept.header.simulation = Scripts::Replay::SimulationId();
+        const fs::path file = _folder / name;
+        {
+            Scripts::Replay::RideWriter writer(file, kept.header);
+            for (const engine::RecordedInputEvent& e : kept.recording.events) writer.Add(e);
+            writer.Close(*kept.endTime, engine::Vec3(0.0f));
+        }
+        const int64_t steps = static_cast<int64_t>(*kept.endTime / 0.02 + 0.5);
+        App::Game game(ReplayOptions(file, Prefs()));
+        ASSERT_TRUE(game.World().HasRide());
+        game.World().SetOutputSize(160, 90);
+        // Every frame stage runs; only the drawing is left out, to keep it quick.
+        game.World().GetRenderer().SetDrawing(false);
+        while (RideStep(game) < steps) {
+            game.World().Frame(std::min(1.0 / 60.0, static_cast<double>(steps - RideStep(game)) * 0.02));
+        }
+        ASSERT_EQ(RideStep(game), steps);
+        const Moment window = Now(game);
+        EXPECT_GE(window.crashes, 2);
+        EXPECT_GE(window.respawns, 1);
+
+        const std::string summary = Run(std::string(LOAMLINE_SIM) + " --scene park --input " + file.string() +
+                                        " --seconds " + std::to_string(*kept.endTime) + " --summary");
+        EXPECT_EQ(FinalPosition(summary), window.body.position) << summary;
+        EXPECT_NE(summary.find("\"crashes\": " + std::to_string(window.crashes)), std::string::npos) << summary;
+        EXPECT_NE(summary.find("\"respawns\": " + std::to_string(window.respawns)), std::string::npos) << summary;
+    }
+}
+
 TEST_F(Replay, ASeekForwardOrBackLandsInTheStateStraightPlaybackReaches) {
     const fs::path file = _folder / "ride.json";
     WriteKeptRide(file, kJumpRide, 12.0);

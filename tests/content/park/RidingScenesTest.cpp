@@ -50,8 +50,13 @@ float Tilt(const Vec3& normal) { return engine::Angle(normal, engine::kUp); }
 TEST(RidingScenes, EveryGroundColliderIsOnTheGroundLayerAndObstaclesAreNot) {
     for (const std::string name : {"Park", "flat", "jump", "slope:20"}) {
         Riding r(name);
-        int ground = 0, edges = 0;
+        int ground = 0, edges = 0, poles = 0;
         for (engine::Collider* c : r.runtime.Scenes().FindComponents<engine::Collider>()) {
+            if (c->Object().Name() == "TapePole") {
+                EXPECT_EQ(c->Layer(), engine::PhysicsLayers::kIgnoreRaycast) << name << ": the tape's poles are no ground";
+                ++poles;
+                continue;
+            }
             if (c->CompareTag(RidingTags::kWorldEdge)) {
                 EXPECT_EQ(c->Layer(), engine::PhysicsLayers::kDefault) << name << ": the fence is no ground";
                 ++edges;
@@ -68,6 +73,7 @@ TEST(RidingScenes, EveryGroundColliderIsOnTheGroundLayerAndObstaclesAreNot) {
         }
         EXPECT_GT(ground, 0) << name;
         EXPECT_EQ(edges, name.rfind("slope", 0) == 0 ? 0 : 4) << name << ": a wall on each side";
+        EXPECT_EQ(poles, name == "Park" ? 24 : 0) << name << ": twelve on each side of the first run";
     }
 }
 
