@@ -105,11 +105,15 @@ constexpr int kBenchTimedFrameEvery = 5;
 
 // CPU time of every thread of the process (the software rasteriser's too), in seconds: on a
 // shared machine a steadier measure of a frame's work than the clock on the wall.
-double ProcessCpuSeconds() {
+double CpuSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+double ProcessCpuSeconds() { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+// CPU time of the thread that runs the frame. On the software rasteriser it also shades the
+// vertices and bins the triangles of every draw, so it bounds the frame however many cores help.
+double ThreadCpuSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 std::filesystem::path PlatformPrefsFolder() {
     char* path = SDL_GetPrefPath("Loamline", "Loamline");
@@ -780,7 +784,10 @@ int Game::Run() {
         BeginFrame();
 
         const auto start = Clock::now();
-        if (_options.bench) _processCpuSeconds.push_back(ProcessCpuSeconds());
+        if (_options.bench) {
+            _processCpuSeconds.push_back(ProcessCpuSeconds());
+            _threadCpuSeconds.push_back(ThreadCpuSeconds());
+        }
         if (_options.bench && frameStart != Clock::time_point{} && !timedFrame) {
             _wholeFrameSeconds.push_back(std::chrono::duration<double>(start - frameStart).count());
         }
@@ -940,6 +947,9 @@ void Game::PrintBench() const {
         const double cpuTime = _processCpuSeconds.back() - _processCpuSeconds[skip];
         std::printf("  CPU time of all threads %.2f ms a frame\n",
                     cpuTime / static_cast<double>(_processCpuSeconds.size() - 1 - skip) * 1000.0);
+        const double threadTime = _threadCpuSeconds.back() - _threadCpuSeconds[skip];
+        std::printf("  CPU time of the main thread %.2f ms a frame\n",
+                    threadTime / static_cast<double>(_threadCpuSeconds.size() - 1 - skip) * 1000.0);
     }
     // Per pass: the mean over the timed frames, the first ones left out like above.
     std::vector<double> passMs(static_cast<size_t>(engine::kFramePassCount), 0.0), passCpuMs = passMs;

@@ -153,6 +153,7 @@ private:
     std::vector<double> _cpuFrameSeconds;  // per frame, for --bench
     std::vector<double> _renderSeconds;    // the drawing part of each
     std::vector<double> _processCpuSeconds;  // at the start of each frame
+    std::vector<double> _threadCpuSeconds;   // the main thread's, at the same moments
     std::vector<double> _wholeFrameSeconds;  // each frame with its present, start to start
     std::vector<std::vector<double>> _passMilliseconds;     // per timed frame, per pass
     std::vector<std::vector<double>> _passCpuMilliseconds;  // the same in CPU time of all threads

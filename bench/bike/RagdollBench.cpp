@@ -1,5 +1,6 @@
 // The rider's ragdoll: a whole step while the body tumbles (its eleven bodies dynamic, the world in
-// quarter steps; tumbling and lying until the rest wait respawns the bike), and the grounded riding
+// quarter, half or whole steps as the body's motion needs; tumbling and lying until the rest wait
+// respawns the bike), and the grounded riding
 // step with the limbs' kinematic bodies against the same
 // ride without them.
 

@@ -177,8 +177,9 @@ void BuildRagdoll(const std::array<SceneObject*, engine::kHumanBoneCount>& bones
         joint.SetHighAngularXLimit(engine::SoftJointLimit{part.highX, 0.0f, 0.0f});
         joint.SetAngularYLimit(engine::SoftJointLimit{part.y, 0.0f, 0.0f});
         joint.SetAngularZLimit(engine::SoftJointLimit{part.z, 0.0f, 0.0f});
-        // The world solves a ragdoll's step in quarter steps, which hold the chain together with
-        // the world's own passes; forty would cost ten times the rest of the step.
+        // The world solves a tumbling ragdoll's step in quarter steps, which hold the chain
+        // together with the world's own passes; forty would cost ten times the rest of the step.
+        // Fewer pull a body lying still apart even in whole steps (7 passes: 2.9 cm).
         joint.SetSolverIterations(kRagdollJointPasses);
         // The joint bends against a damper and no spring: it keeps no pose, but an arm or the
         // head does not whip round on a body stopped short. Between the kinematic bodies of a

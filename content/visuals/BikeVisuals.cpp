@@ -49,13 +49,17 @@ SceneObject& Child(SceneObject& parent, const char* name, const Vec3& position =
 }
 
 // A 29-inch wheel about its axle (x): tyre, rim, 24 spokes, hub and a brake rotor on the left.
-MeshData WheelMesh(float radius, const BikeLook& look) {
+// `forShadow`: the tyre, rim and hub alone, coarser, for the shadow map, whose texels (centimetres)
+// are wider than a spoke and than the full model's facets.
+MeshData WheelMesh(float radius, const BikeLook& look, bool forShadow = false) {
     MeshData m;
     const float tyre = 0.032f;
-    MeshKit::Torus(m, radius - tyre, tyre, look.dark, 40, 8);
+    const int around = forShadow ? 20 : 40;
+    MeshKit::Torus(m, radius - tyre, tyre, look.dark, around, forShadow ? 4 : 8);
     const float rimRadius = radius - 2.0f * tyre;
-    MeshKit::Torus(m, rimRadius, 0.012f, look.rim, 40, 6);
-    MeshKit::Tube(m, Vec3(-0.055f, 0, 0), Vec3(0.055f, 0, 0), 0.022f, look.metal, 10);
+    MeshKit::Torus(m, rimRadius, 0.012f, look.rim, around, forShadow ? 3 : 6);
+    MeshKit::Tube(m, Vec3(-0.055f, 0, 0), Vec3(0.055f, 0, 0), 0.022f, look.metal, forShadow ? 6 : 10);
+    if (forShadow) return m;
     for (int i = 0; i < 24; ++i) {
         const float a = 2.0f * engine::kPi * static_cast<float>(i) / 24.0f;
         const float side = (i % 2 == 0) ? -0.045f : 0.045f;
@@ -120,6 +124,8 @@ BikeVisualObjects AttachBikeVisuals(SceneObject& bike, std::shared_ptr<engine::M
     const float radius = rearWheel->Radius();
     SceneObject& rearModel = Child(bike, "RearWheelVisual", rearAxle);
     Draw(rearModel, WheelMesh(radius, look), material);
+    rearModel.GetComponent<engine::MeshRenderer>()->shadowMesh =
+        std::make_shared<engine::Mesh>(WheelMesh(radius, look, true), "RearWheelShadow");
     auto& rearPlace = rearModel.AddComponent<WheelVisual>();
     rearPlace.Wheel = rearWheel;
     out.rearWheel = &rearModel;
@@ -201,6 +207,8 @@ BikeVisualObjects AttachBikeVisuals(SceneObject& bike, std::shared_ptr<engine::M
 
         SceneObject& frontModel = Child(bike, "FrontWheelVisual", headPos + axleAtSag);
         Draw(frontModel, WheelMesh(frontWheel->Radius(), look), material);
+        frontModel.GetComponent<engine::MeshRenderer>()->shadowMesh =
+            std::make_shared<engine::Mesh>(WheelMesh(frontWheel->Radius(), look, true), "FrontWheelShadow");
         auto& place = frontModel.AddComponent<WheelVisual>();
         place.Wheel = frontWheel;
         place.ForkLowers = &lowers.transform;

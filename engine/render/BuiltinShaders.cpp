@@ -195,8 +195,13 @@ void main() {
     vLodFade = _LodFade.z > 0.5 ? clamp((length(model[3].xyz - _CameraPos.xyz) - _LodFade.x) * _LodFade.y, 0.0, 1.0) : 0.0;
 #endif
     vWorldPos = wp.xyz;
-    // The inverse transpose keeps normals perpendicular on stretched parts (hoses, coils).
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    // The inverse transpose keeps normals perpendicular on stretched parts (hoses, coils). Its
+    // direction is the cofactor matrix's (three cross products; the sign of the determinant keeps
+    // a mirrored model's normals outward), and every reader normalises it: much less work a vertex
+    // than a full inverse.
+    mat3 m3 = mat3(model);
+    mat3 cofactor = mat3(cross(m3[1], m3[2]), cross(m3[2], m3[0]), cross(m3[0], m3[1]));
+    vNormal = cofactor * aNormal * sign(dot(m3[0], cofactor[0]));
     vUv = aUv;
 #ifdef DEPTH_ONLY
     vAtmosphere = vec2(1.0, 0.0);

@@ -17,6 +17,9 @@ class MeshRenderer : public CopyableComponent<MeshRenderer> {
 public:
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<Material> material;
+    // What the shadow map draws in its place, when set: a coarser model whose shadow looks the
+    // same at the map's resolution (not for static renderers).
+    std::shared_ptr<Mesh> shadowMesh;
     bool castShadows = true;
     bool isStatic = false;
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "engine/render/Camera.h"
 #include "engine/render/InstancedRenderer.h"
@@ -38,6 +40,8 @@ void BindInstanceAttributes(GLuint count, GLsizei floatsPerInstance) {
 // The share of each terrain level's far distance over which its own vertices slide onto the next
 // coarser level's surface, so a chunk that changes level looks the same on both sides of it.
 constexpr float kTerrainMorphShare = 0.3f;
+// The side of the squares of ground static meshes are batched by (m).
+constexpr float kStaticBatchCell = 48.0f;
 
 Mat4 TerrainMatrix(const TerrainRenderer& t) {
     Mat4 m(1.0f);
@@ -60,11 +64,15 @@ void Renderer::DrawMesh(Mesh& mesh, int instances) {
 }
 
 void Renderer::RebuildStaticBatches() {
+    // One batch a material, shadow casting and square of ground, so each pass draws only the
+    // squares its view reaches. Squares are centred on the origin.
     _staticBatches.clear();
-    std::map<std::pair<Material*, bool>, size_t> slot;
+    std::map<std::tuple<Material*, bool, int, int>, size_t> slot;
     for (MeshRenderer* r : _meshRenderers) {
         if (!r->isStatic || !r->mesh || !r->material) continue;
-        auto key = std::make_pair(r->material.get(), r->castShadows);
+        const Vec3 centre(r->GetTransform().LocalToWorldMatrix() * Vec4(r->mesh->LocalBounds().Center(), 1.0f));
+        auto cell = [](float v) { return static_cast<int>(std::floor(v / kStaticBatchCell + 0.5f)); };
+        auto key = std::make_tuple(r->material.get(), r->castShadows, cell(centre.x), cell(centre.z));
         auto it = slot.find(key);
         if (it == slot.end()) {
             it = slot.emplace(key, _staticBatches.size()).first;
@@ -106,9 +114,10 @@ void Renderer::DrawShadows() {
         for (MeshRenderer* r : _meshRenderers) {
             if (r->isStatic || !r->mesh || !r->material || !r->castShadows || !r->material->castShadows) continue;
             Mat4 model = r->GetTransform().LocalToWorldMatrix();
-            if (!Visible(*r->mesh, model, _shadowFrustum)) continue;
+            Mesh& mesh = r->shadowMesh ? *r->shadowMesh : *r->mesh;
+            if (!Visible(mesh, model, _shadowFrustum)) continue;
             caster->SetMat4("_Model", model);
-            DrawMesh(*r->mesh);
+            DrawMesh(mesh);
         }
         for (TerrainRenderer* t : _terrains) DrawTerrain(*t, true);
         for (InstancedRenderer* r : _instanced) {
@@ -125,6 +134,7 @@ void Renderer::DrawOpaque() {
     SetPass(FramePass::Opaque);
     for (StaticBatch& b : _staticBatches) {
         if (b.material->queue >= RenderQueue::Transparent) continue;
+        if (!BoxVisible(b.mesh->LocalBounds(), _frustum)) continue;
         b.material->Apply(_globals, kFirstMaterialTextureUnit);
         b.material->GetShader()->SetMat4("_Model", Mat4(1.0f));
         DrawMesh(*b.mesh);
@@ -184,6 +194,7 @@ void Renderer::DrawTransparent() {
     }
     for (StaticBatch& b : _staticBatches) {
         if (b.material->queue < RenderQueue::Transparent) continue;
+        if (!BoxVisible(b.mesh->LocalBounds(), _frustum)) continue;
         b.material->Apply(_globals, kFirstMaterialTextureUnit);
         b.material->GetShader()->SetMat4("_Model", Mat4(1.0f));
         DrawMesh(*b.mesh);
@@ -367,8 +378,11 @@ bool Renderer::UploadPendingMeshes(double seconds) {
         if (mesh && mesh->NeedsUpload()) pending.push_back(mesh.get());
     };
     // Static renderers are drawn through their batches only.
-    for (MeshRenderer* r : _meshRenderers)
-        if (!r->isStatic) want(r->mesh);
+    for (MeshRenderer* r : _meshRenderers) {
+        if (r->isStatic) continue;
+        want(r->mesh);
+        want(r->shadowMesh);
+    }
     for (InstancedRenderer* r : _instanced) {
         want(r->mesh);
         want(r->farMesh);
@@ -420,29 +434,34 @@ void Renderer::DrawTerrain(TerrainRenderer& t, bool shadowPass) {
                               : TerrainChunks::LevelFor(chunks.Chunks()[i].bounds, eye, _settings.terrainLodDistances,
                                                         levels);
     }
+    // Skirts only where a neighbour is at another level (or not drawn): between chunks of one
+    // level the edges meet exactly. A level's ranges go in one call where GL has multi-draw.
     gpu.mesh->Bind();
+    std::vector<TerrainChunks::Range> ranges;
+    std::vector<GLsizei> counts;
+    std::vector<const void*> offsets;
     for (int l = 0; l < levels; ++l) {
+        chunks.RangesAtLevel(level, l, ranges);
+        if (ranges.empty()) continue;
         if (!shadowPass) gpu.material->GetShader()->SetFloat("_TerrainLevel", static_cast<float>(l));
-        int first = 0, count = 0;
-        auto flush = [&] {
-            if (count == 0) return;
-            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
-            CountDraw(count / 3);
-            count = 0;
-        };
-        for (size_t i = 0; i < level.size(); ++i) {
-            if (level[i] != l) continue;
-            const TerrainChunks::Range& r = chunks.Chunks()[i].levels[static_cast<size_t>(l)];
-            if (count > 0 && first + count == r.first) {
-                count += r.count;
-            } else {
-                flush();
-                first = r.first;
-                count = r.count;
-            }
+        counts.clear();
+        offsets.clear();
+        int triangles = 0;
+        for (const TerrainChunks::Range& r : ranges) {
+            counts.push_back(r.count);
+            offsets.push_back(reinterpret_cast<const void*>(static_cast<size_t>(r.first) * sizeof(uint32_t)));
+            triangles += r.count / 3;
         }
-        flush();
+        if (_es) {
+            for (size_t i = 0; i < ranges.size(); ++i) {
+                glDrawElements(GL_TRIANGLES, counts[i], GL_UNSIGNED_INT, offsets[i]);
+                CountDraw(counts[i] / 3);
+            }
+        } else {
+            glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(),
+                                static_cast<GLsizei>(ranges.size()));
+            CountDraw(triangles);
+        }
     }
 }
 

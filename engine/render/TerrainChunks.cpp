@@ -125,15 +125,20 @@ void TerrainChunks::Build(const TerrainRenderData& terrain, int chunkQuads, int 
 
             for (int l = 0; l < _levels; ++l) {
                 const int s = 1 << l;
-                std::vector<uint32_t>& out = levelIndices[static_cast<size_t>(l)];
-                chunk.levels[static_cast<size_t>(l)].first = static_cast<int>(out.size());
+                const auto level = static_cast<size_t>(l);
+                std::vector<uint32_t>& out = levelIndices[level];
+                chunk.levels[level].first = static_cast<int>(out.size());
                 for (int j = 0; j < chunkQuads; j += s) {
                     for (int i = 0; i < chunkQuads; i += s) {
                         out.insert(out.end(), {grid(i, j), grid(i, j + s), grid(i + s, j + s), grid(i, j),
                                                grid(i + s, j + s), grid(i + s, j)});
                     }
                 }
+                chunk.surface[level] = {chunk.levels[level].first,
+                                        static_cast<int>(out.size()) - chunk.levels[level].first};
                 for (int e = 0; e < 4; ++e) {
+                    Range& skirt = chunk.skirts[level][static_cast<size_t>(e)];
+                    skirt.first = static_cast<int>(out.size());
                     for (int t = 0; t < chunkQuads; t += s) {
                         uint32_t a = grid(edges[e].i0 + edges[e].di * t, edges[e].j0 + edges[e].dj * t);
                         uint32_t b = grid(edges[e].i0 + edges[e].di * (t + s), edges[e].j0 + edges[e].dj * (t + s));
@@ -147,6 +152,7 @@ void TerrainChunks::Build(const TerrainRenderData& terrain, int chunkQuads, int 
                                    _mesh.indices.end());
                         _mesh.indices.resize(before);
                     }
+                    skirt.count = static_cast<int>(out.size()) - skirt.first;
                 }
                 chunk.levels[static_cast<size_t>(l)].count =
                     static_cast<int>(out.size()) - chunk.levels[static_cast<size_t>(l)].first;
@@ -155,10 +161,43 @@ void TerrainChunks::Build(const TerrainRenderData& terrain, int chunkQuads, int 
     }
     int offset = 0;
     for (int l = 0; l < _levels; ++l) {
-        for (Chunk& c : _chunks) c.levels[static_cast<size_t>(l)].first += offset;
+        for (Chunk& c : _chunks) {
+            c.levels[static_cast<size_t>(l)].first += offset;
+            c.surface[static_cast<size_t>(l)].first += offset;
+            for (Range& r : c.skirts[static_cast<size_t>(l)]) r.first += offset;
+        }
         const auto& li = levelIndices[static_cast<size_t>(l)];
         _mesh.indices.insert(_mesh.indices.end(), li.begin(), li.end());
         offset += static_cast<int>(li.size());
+    }
+}
+
+int TerrainChunks::Neighbour(int index, Edge edge) const {
+    const int cx = index % _perSide, cz = index / _perSide;
+    const int nx = cx + (edge == kLowX ? -1 : edge == kHighX ? 1 : 0);
+    const int nz = cz + (edge == kLowZ ? -1 : edge == kHighZ ? 1 : 0);
+    if (nx < 0 || nz < 0 || nx >= _perSide || nz >= _perSide) return -1;
+    return nz * _perSide + nx;
+}
+
+void TerrainChunks::RangesAtLevel(const std::vector<int>& level, int l, std::vector<Range>& out) const {
+    out.clear();
+    auto add = [&out](const Range& r) {
+        if (r.count == 0) return;
+        if (!out.empty() && out.back().first + out.back().count == r.first) {
+            out.back().count += r.count;
+        } else {
+            out.push_back(r);
+        }
+    };
+    const auto at = static_cast<size_t>(l);
+    for (size_t i = 0; i < _chunks.size() && i < level.size(); ++i) {
+        if (level[i] != l) continue;
+        add(_chunks[i].surface[at]);
+        for (int e = 0; e < kEdgeCount; ++e) {
+            const int n = Neighbour(static_cast<int>(i), static_cast<Edge>(e));
+            if (n < 0 || level[static_cast<size_t>(n)] != l) add(_chunks[i].skirts[at][static_cast<size_t>(e)]);
+        }
     }
 }
 

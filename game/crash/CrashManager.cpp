@@ -30,7 +30,15 @@ using engine::Vec3;
 
 namespace {
 
+// A tumbling body's joints stay closed only in quarter steps: a limb flung at the ground or
+// stopped by it takes more passes to pass its knock along the chain than one step has. A body
+// that only rolls or slides holds in half steps, and one lying almost still in whole steps,
+// which is most of the time it lies there before the respawn.
 constexpr int kRagdollSubsteps = 4;
+constexpr float kQuarterStepsAbove = 3.0f;  // m/s, the fastest limb
+constexpr float kHalfStepsAbove = 1.0f;     // m/s
+// A joint this far open (a limb pinned under the body) is closed again in quarter steps.
+constexpr float kQuarterStepsGap = 0.01f;  // m
 
 bool IsRootLimbName(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -177,6 +185,7 @@ void CrashManager::OnPhysicsStep() {
     }
 
     if (_isRagdoll && !_limbs.empty()) {
+        engine::PhysicsWorld::Of(GetRuntime()).SetSubsteps(RagdollSubsteps());
         const Vec3 root = RootLimb()->transform.Position();
         _rootSpeed = dt > 0.0f ? engine::Magnitude(root - _rootPrevious) / dt : 0.0f;
         _rootPrevious = root;
@@ -266,6 +275,12 @@ float CrashManager::LargestJointGap() const {
     return gap;
 }
 
+int CrashManager::RagdollSubsteps() const {
+    const float fastest = FastestLimbSpeed();
+    if (fastest > kQuarterStepsAbove || LargestJointGap() > kQuarterStepsGap) return kRagdollSubsteps;
+    return fastest > kHalfStepsAbove ? 2 : 1;
+}
+
 float CrashManager::FastestLimbSpeed() const {
     float fastest = 0.0f;
     for (const engine::RigidBody* body : _limbsRigidbodies) {
@@ -315,7 +330,7 @@ void CrashManager::Ragdoll() {
     if (_comManager) _comManager->Crash();
     if (_respwanManager && _respwanManager->GetRollbackRecorder()) _respwanManager->GetRollbackRecorder()->StopRecording();
     SetRagdollLayerCollisions(true);
-    // The tumbling body's joints stay closed only in quarter steps.
+    // The body leaves in quarter steps; from the next step on, as its motion needs.
     engine::PhysicsWorld::Of(GetRuntime()).SetSubsteps(kRagdollSubsteps);
     for (size_t i = 0; i < _leavesLimbs.size(); ++i) {
         _leavesLimbs[i]->transform.SetLocalPosition(_leavesLimbsStartPosition[i]);

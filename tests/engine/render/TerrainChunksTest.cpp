@@ -173,3 +173,48 @@ TEST(TerrainChunks, AVertexOfOnlyItsLevelMorphsOntoTheNextCoarserSurface) {
     }
     EXPECT_GT(moved, 10);
 }
+
+// Which skirts are drawn: none between neighbours at one level, both sides' where two levels
+// meet or a neighbour is not drawn, and every side on the terrain's border.
+TEST(TerrainChunks, SkirtsAreDrawnOnlyWhereTheNeighbourIsAtAnotherLevelOrMissing) {
+    const TerrainRenderData t = Hills();
+    TerrainChunks chunks;
+    chunks.Build(t, 16, 4);
+    using Edge = TerrainChunks::Edge;
+    auto drawn = [&](const std::vector<int>& level, int chunk, int l, int edge) {
+        std::vector<TerrainChunks::Range> ranges;
+        chunks.RangesAtLevel(level, l, ranges);
+        const TerrainChunks::Range& r = chunks.Chunks()[static_cast<size_t>(chunk)].skirts[static_cast<size_t>(l)]
+                                                                                      [static_cast<size_t>(edge)];
+        for (const TerrainChunks::Range& d : ranges) {
+            if (d.first <= r.first && r.first + r.count <= d.first + d.count) return true;
+        }
+        return false;
+    };
+    // Chunk 5 is (1, 1): neighbours 1 (low z), 9 (high z), 4 (low x), 6 (high x).
+    EXPECT_EQ(chunks.Neighbour(5, TerrainChunks::kLowZ), 1);
+    EXPECT_EQ(chunks.Neighbour(5, TerrainChunks::kHighX), 6);
+    EXPECT_EQ(chunks.Neighbour(0, TerrainChunks::kLowX), -1);
+    std::vector<int> level(16, 2);
+    level[6] = 1;   // a finer neighbour on the high-x side
+    level[9] = -1;  // culled
+    struct Case {
+        int chunk, l;
+        Edge edge;
+        bool drawn;
+    };
+    for (const Case& c : {Case{5, 2, TerrainChunks::kLowZ, false}, Case{5, 2, TerrainChunks::kLowX, false},
+                          Case{5, 2, TerrainChunks::kHighX, true}, Case{6, 1, TerrainChunks::kLowX, true},
+                          Case{5, 2, TerrainChunks::kHighZ, true}, Case{0, 2, TerrainChunks::kLowX, true},
+                          Case{0, 2, TerrainChunks::kLowZ, true}, Case{0, 2, TerrainChunks::kHighX, false}}) {
+        EXPECT_EQ(drawn(level, c.chunk, c.l, c.edge), c.drawn) << c.chunk << " edge " << c.edge;
+    }
+    // The surface of every chunk at its level is drawn, and nothing of a chunk at another.
+    std::vector<TerrainChunks::Range> ranges;
+    chunks.RangesAtLevel(level, 1, ranges);
+    int count = 0;
+    for (const TerrainChunks::Range& r : ranges) count += r.count;
+    const auto& six = chunks.Chunks()[6];
+    EXPECT_EQ(count, six.surface[1].count + six.skirts[1][0].count + six.skirts[1][1].count +
+                         six.skirts[1][2].count + six.skirts[1][3].count);
+}

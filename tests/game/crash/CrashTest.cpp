@@ -150,6 +150,8 @@ TEST(Crash, ALimbHittingATreeAtSpeedThrowsTheRiderOffAtThatSpeed) {
     EXPECT_LT(widest, 0.03f) << "no joint pulled apart";
     EXPECT_LT(crash.RootLimbSpeed(), 1.0f) << "at rest";
     RecordProperty("crash_speed_cm_s", static_cast<int>(speed * 100.0f));
+    RecordProperty("fastest_limb_cm_s", static_cast<int>(fastest * 100.0f));
+    RecordProperty("widest_gap_mm", static_cast<int>(widest * 1000.0f));
 }
 
 }  // namespace
