@@ -909,6 +909,18 @@ void Game::PrintSeekBench() {
     std::printf("loamline bench: running on from a spare to just before the next (%.2f s of ride) took %.3f s (CPU %.3f s)\n",
                 static_cast<double>(SeekPointSteps() - 1) * fixed,
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), ProcessCpuSeconds() - cpuStart);
+    // A seek before the spares the last seeks used are replaced: to the end, back to just before
+    // it, and a step further back, from whichever world is nearest before by then.
+    const double before = std::min(length, static_cast<double>(kSeekPoints * SeekPointSteps() - 1) * fixed);
+    SeekReplay(length);
+    SeekReplay(before);
+    const auto backStart = std::chrono::steady_clock::now();
+    const double backCpuStart = ProcessCpuSeconds();
+    const int64_t from = SeekReplay(before - fixed);
+    std::printf("loamline bench: a seek back before the used spares were replaced ran on from %.2f s to %.2f s and took %.3f s (CPU %.3f s)\n",
+                static_cast<double>(from) * fixed, before - fixed,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - backStart).count(),
+                ProcessCpuSeconds() - backCpuStart);
 }
 
 void Game::PrintBench() const {
