@@ -220,7 +220,8 @@ int Simulator::Run(std::ostream& out, std::string& message) {
     const long steps = static_cast<long>(SimSteps(_options));
     // Steps are timed by what the bike was doing when they began: riding on the ground, riding in
     // the air, or off the rider (a ragdoll, its rest and the respawn's fades), which costs far more
-    // and would otherwise hide in the riding figures.
+    // and would otherwise hide in the riding figures. The step a crash begins in is a crashed one:
+    // it builds the ragdoll, and is no riding step.
     std::vector<double> grounded, airborne, crashed;
     StepTimer::Split groundedSplit, airborneSplit, crashedSplit;
     if (_options.bench) {
@@ -237,9 +238,10 @@ int Simulator::Run(std::ostream& out, std::string& message) {
         if (i == 1) startupSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - s_launch).count();
         if (_options.bench) {
             double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - before).count();
-            (wasCrashed ? crashed : wasGrounded ? grounded : airborne).push_back(us);
+            const bool offTheBike = wasCrashed || s.crashed;
+            (offTheBike ? crashed : wasGrounded ? grounded : airborne).push_back(us);
             StepTimer::Split split = _timer->Last();
-            StepTimer::Split& sum = wasCrashed ? crashedSplit : wasGrounded ? groundedSplit : airborneSplit;
+            StepTimer::Split& sum = offTheBike ? crashedSplit : wasGrounded ? groundedSplit : airborneSplit;
             sum.bike += split.bike;
             sum.wheels += split.wheels;
             sum.world += split.world;
