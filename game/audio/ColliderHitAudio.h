@@ -9,18 +9,20 @@
 
 namespace engine {
 class AudioSource;
+class Runtime;
 }
 
 namespace Scripts::Audio {
 
 // A knock when something hits this object's collider hard enough: a random clip of the set at the
-// contact point, as loud as the impact speed above the threshold. Every hit sound of the process
-// shares one cooldown, so a pile-up of contacts makes one sound.
+// contact point, as loud as the impact speed above the threshold. Every hit sound of a world
+// shares one cooldown, so a pile-up of contacts makes one sound. The cooldown is the world's own:
+// a world built afresh (riding again, a replay) starts on its own clock.
 class ColliderHitAudio : public engine::Component, public engine::ContactListener {
 public:
     std::shared_ptr<AudioClipSet> _clips;
     float _impactSpeedThreshold = 0.0f;  // m/s
-    float _minTimeBetweenSounds = 0.5f;  // s, shared by all
+    float _minTimeBetweenSounds = 0.5f;  // s, shared by all of the world
     float _volumeSpeedFalloff = 2.0f;    // m/s above the threshold to full volume
     engine::AudioMixerGroup* _mixeGroup = nullptr;
     float _minAudioDistance = 0.5f;
@@ -29,9 +31,10 @@ public:
     // The volume of a contact at relative speed s.
     float VolumeFor(float s) const;
     engine::AudioSource* Source() const { return _source; }
-    // Game time of the last hit sound of any hit-sound component.
-    static float LastCollisionTime() { return s_lastCollisionTime; }
-    static void SetLastCollisionTime(float time) { s_lastCollisionTime = time; }
+    // Game time of the last hit sound of any hit-sound component of the runtime's world (0 before
+    // the first).
+    static float LastCollisionTime(const engine::Runtime& runtime);
+    static void SetLastCollisionTime(engine::Runtime& runtime, float time);
 
     void OnContactBegin(const engine::Contact& contact) override;
     uint8_t LoopHooks() const override { return 0; }
@@ -40,7 +43,6 @@ protected:
     void OnCreate() override;
 
 private:
-    static inline float s_lastCollisionTime = 0.0f;
     engine::AudioSource* _source = nullptr;
 };
 

@@ -28,43 +28,72 @@ engine::Contact Hit(float speed, int layer) {
     return c;
 }
 
-TEST(HitSound, ThresholdCooldownAndLayers) {
-    engine::Runtime runtime(0.02);
-    engine::AudioSettings settings;
-    settings.output = engine::AudioOutput::Offline;
-    engine::AudioEngine& audio = engine::AudioEngine::Install(runtime, settings);
-    engine::Scene& scene = runtime.Scenes().CreateScene("Hits");
-    engine::SceneObject& post = scene.CreateObject("Post");
+// A post with a hit sound (1 m/s threshold) in a world of its own, with offline audio.
+struct HitWorld {
+    engine::Runtime runtime{0.02};
+    engine::AudioEngine* audio = nullptr;
     ColliderHitAudio* hit = nullptr;
-    {
+
+    HitWorld() {
+        engine::AudioSettings settings;
+        settings.output = engine::AudioOutput::Offline;
+        audio = &engine::AudioEngine::Install(runtime, settings);
+        engine::Scene& scene = runtime.Scenes().CreateScene("Hits");
+        engine::SceneObject& post = scene.CreateObject("Post");
         engine::ActivationBatch batch(runtime);
         hit = &post.AddComponent<ColliderHitAudio>();
         hit->_clips = std::make_shared<Scripts::Audio::AudioClipSet>(Content::Audio::GameClips::Shared()->thuds);
         hit->_impactSpeedThreshold = 1.0f;
     }
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) runtime.Frame(0.02);
+    }
+    float Last() const { return ColliderHitAudio::LastCollisionTime(runtime); }
+};
+
+TEST(HitSound, ThresholdCooldownAndLayers) {
+    HitWorld w;
+    ColliderHitAudio* hit = w.hit;
+    const int postLayer = hit->Object().Layer();
     EXPECT_EQ(hit->Source()->Object().Name(), "Post hit source");
     EXPECT_FLOAT_EQ(hit->VolumeFor(2.0f), 0.5f);  // threshold + 1 m/s with the 2 m/s falloff
     EXPECT_FLOAT_EQ(hit->VolumeFor(1.0f), 0.0f);
     EXPECT_FLOAT_EQ(hit->VolumeFor(9.0f), 1.0f);
 
-    ColliderHitAudio::SetLastCollisionTime(0.0f);
-    for (int i = 0; i < 10; ++i) runtime.Frame(0.02);  // 0.2 s: inside the first cooldown
+    w.Run(10);  // 0.2 s: inside the first cooldown
     hit->OnContactBegin(Hit(5.0f, 3));
-    EXPECT_EQ(ColliderHitAudio::LastCollisionTime(), 0.0f);
+    EXPECT_EQ(w.Last(), 0.0f);
 
-    for (int i = 0; i < 30; ++i) runtime.Frame(0.02);
-    hit->OnContactBegin(Hit(1.0f, 3));                // exactly at the threshold
-    hit->OnContactBegin(Hit(5.0f, post.Layer()));    // the same layer
-    EXPECT_EQ(ColliderHitAudio::LastCollisionTime(), 0.0f);
-    audio.ClearCaptured();
+    w.Run(30);
+    hit->OnContactBegin(Hit(1.0f, 3));          // exactly at the threshold
+    hit->OnContactBegin(Hit(5.0f, postLayer));  // the same layer
+    EXPECT_EQ(w.Last(), 0.0f);
+    w.audio->ClearCaptured();
     hit->OnContactBegin(Hit(5.0f, 3));
-    const float played = ColliderHitAudio::LastCollisionTime();
+    const float played = w.Last();
     EXPECT_GT(played, 0.5f);
     hit->OnContactBegin(Hit(5.0f, 3));  // a second contact in the same instant: one sound
-    EXPECT_EQ(ColliderHitAudio::LastCollisionTime(), played);
-    for (int i = 0; i < 10; ++i) runtime.Frame(0.02);
-    EXPECT_GT(soundmeasure::Peak(soundmeasure::Mono(audio.Captured())), 0.05);
+    EXPECT_EQ(w.Last(), played);
+    w.Run(10);
+    EXPECT_GT(soundmeasure::Peak(soundmeasure::Mono(w.audio->Captured())), 0.05);
     EXPECT_EQ(hit->Source()->GetTransform().Position(), engine::Vec3(1.0f, 0.0f, 0.0f));
+}
+
+// Riding again or opening a replay builds a new world whose clock starts at zero: the last world's
+// cooldown, minutes into its ride, must not silence the new one's knocks.
+TEST(HitSound, AWorldBuiltAfterAnotherKeepsItsOwnCooldown) {
+    auto first = std::make_unique<HitWorld>();
+    first->Run(150);
+    first->hit->OnContactBegin(Hit(5.0f, 3));
+    EXPECT_GT(first->Last(), 2.9f);
+    first.reset();
+
+    HitWorld second;
+    second.Run(40);  // 0.8 s
+    second.hit->OnContactBegin(Hit(5.0f, 3));
+    EXPECT_GT(second.Last(), 0.7f);
+    second.Run(10);
+    EXPECT_GT(soundmeasure::Peak(soundmeasure::Mono(second.audio->Captured())), 0.05);
 }
 
 TEST(WheelSound, AWheelInTheAirIsSilentAndComesBackOnTouchDown) {
