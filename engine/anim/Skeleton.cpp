@@ -49,31 +49,26 @@ void ModelPose::Evaluate(const Skeleton& skeleton, const Pose& pose) {
 namespace {
 
 // Parents come before children, so every bone's descendants follow it in one run of indices; this
-// is where each run ends.
-const std::array<int, kHumanBoneCount>& SubtreeEnds() {
-    static const std::array<int, kHumanBoneCount> s_ends = [] {
-        std::array<int, kHumanBoneCount> ends{};
-        for (int i = 0; i < kHumanBoneCount; ++i) {
-            int end = i;
-            for (int j = i + 1; j < kHumanBoneCount; ++j) {
-                int a = kHumanBoneParents[j];
-                while (a > i) a = kHumanBoneParents[a];
-                if (a != i) break;
-                end = j;
-            }
-            ends[i] = end;
+// is each bone's run as bits, itself included.
+constexpr std::array<uint32_t, kHumanBoneCount> kSubtreeMasks = [] {
+    std::array<uint32_t, kHumanBoneCount> masks{};
+    for (int i = 0; i < kHumanBoneCount; ++i) {
+        masks[i] = 1u << i;
+        for (int j = i + 1; j < kHumanBoneCount; ++j) {
+            int a = kHumanBoneParents[j];
+            while (a > i) a = kHumanBoneParents[a];
+            if (a != i) break;
+            masks[i] |= 1u << j;
         }
-        return ends;
-    }();
-    return s_ends;
-}
+    }
+    return masks;
+}();
 
 }  // namespace
 
-void ModelPose::Invalidate(int from) {
-    const int last = SubtreeEnds()[from];
-    for (int i = from; i <= last; ++i) _stale[i] = true;
-}
+void ModelPose::Invalidate(int from) { _stale |= kSubtreeMasks[from]; }
+
+void ModelPose::InvalidateBelow(int bone) { _stale |= kSubtreeMasks[bone] & ~(1u << bone); }
 
 void ModelPose::Recompute(int i) const {
     const int p = kHumanBoneParents[i];
@@ -85,14 +80,23 @@ void ModelPose::Recompute(int i) const {
         _position[i] = _position[p] + _rotation[p] * _localPosition[i];
         _rotation[i] = _rotation[p] * _local[i];
     }
-    _stale[i] = false;
+    _stale &= ~(1u << i);
 }
 
 void ModelPose::SetRotation(HumanBone b, const Quat& modelRotation) {
     const int i = Index(b);
     const int p = kHumanBoneParents[i];
-    _local[i] = Normalize(p < 0 ? modelRotation : Inverse(Rotation(static_cast<HumanBone>(p))) * modelRotation);
-    Invalidate(i);
+    // The bone stays where it is: only its rotation and what hangs below it change. Its rotation is
+    // worked out here as a read would (parent x local), from the parent's, fresh once it is.
+    Update(i);
+    if (p < 0) {
+        _local[i] = Normalize(modelRotation);
+        _rotation[i] = _local[i];
+    } else {
+        _local[i] = Normalize(Inverse(_rotation[p]) * modelRotation);
+        _rotation[i] = _rotation[p] * _local[i];
+    }
+    InvalidateBelow(i);
 }
 
 void ModelPose::MoveHips(const Vec3& delta) {

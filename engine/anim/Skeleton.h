@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "engine/anim/HumanBone.h"
 #include "engine/core/Math.h"
@@ -60,10 +61,11 @@ public:
     void MoveHips(const Vec3& delta);
 
 private:
-    // Marks the bone and everything below it to be worked out again.
+    // Marks a bone and everything below it to be worked out again, or only what is below it.
     void Invalidate(int from);
+    void InvalidateBelow(int bone);
     void Update(int i) const {
-        if (_stale[i]) Recompute(i);
+        if (_stale & (1u << i)) Recompute(i);
     }
     void Recompute(int i) const;
 
@@ -71,8 +73,10 @@ private:
     std::array<Quat, kHumanBoneCount> _local{};
     mutable std::array<Vec3, kHumanBoneCount> _position{};
     mutable std::array<Quat, kHumanBoneCount> _rotation{};
-    // A stale bone's descendants are stale too, so a fresh bone's parent chain is fresh.
-    mutable std::array<bool, kHumanBoneCount> _stale{};
+    // One bit per bone. A stale bone's descendants are stale too, so a fresh bone's parent chain
+    // is fresh.
+    mutable uint32_t _stale = 0;
+    static_assert(kHumanBoneCount <= 32);
 };
 
 }  // namespace engine
