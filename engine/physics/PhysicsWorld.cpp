@@ -643,6 +643,8 @@ void PhysicsWorld::SyncAfterStep() {
     std::vector<std::pair<int, RigidBody*>>& ordered = _impl->bodiesByDepth;
     ordered.clear();
     for (RigidBody* body : _bodies) {
+        // A kinematic body that did not move this step has nothing to pull (the riding limbs).
+        if (!body->_body || (body->_kinematic && !body->_movedThisStep)) continue;
         int depth = 0;
         for (const SceneObject* o = body->Object().Parent(); o; o = o->Parent()) ++depth;
         ordered.emplace_back(depth, body);
