@@ -489,6 +489,7 @@ void PhysicsWorld::PlaceInLayerTree(Collider& collider) {
     if (!proxy) return;
     btDbvtVolume bounds = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
     const int layer = collider.Layer();
+    ++_impl->staticTreesVersion;
     if (collider._layerLeaf && collider._leafLayer == layer) {
         _impl->staticsByLayer[layer].update(static_cast<btDbvtNode*>(collider._layerLeaf), bounds);
         return;
@@ -501,6 +502,7 @@ void PhysicsWorld::PlaceInLayerTree(Collider& collider) {
 
 void PhysicsWorld::TakeOutOfLayerTree(Collider& collider) {
     if (!collider._layerLeaf) return;
+    ++_impl->staticTreesVersion;
     _impl->staticsByLayer[collider._leafLayer].remove(static_cast<btDbvtNode*>(collider._layerLeaf));
     collider._layerLeaf = nullptr;
     collider._leafLayer = -1;
