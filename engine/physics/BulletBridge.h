@@ -67,7 +67,7 @@ struct PhysicsWorld::Impl {
 
     PhysicsWorld& owner;
     PhysicsSettings settings;
-    WorldPoses pushPoses;  // scratch of the step's pose push
+    WorldPoses pushPoses;  // the step's pose push (see PhysicsWorld::StepPoses)
     btDefaultCollisionConfiguration configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     btDbvtBroadphase broadphase;

@@ -631,12 +631,17 @@ void PhysicsWorld::SyncBeforeStep() {
         PlaceInLayerTree(*collider);
     }
     // Pushes write no transforms, so the links the bodies share are worked out once for all.
-    _impl->pushPoses.Clear();
+    _impl->pushPoses.NextPass();
     for (RigidBody* body : _bodies) body->PushPose(false, &_impl->pushPoses);
+    // Nothing is kept from one step to the next (an object destroyed after it may leave its address
+    // to a new one).
+    _impl->pushPoses.Clear();
     for (ConfigurableJoint* joint : _joints) {
         if (joint->_dirty || !joint->_constraint) joint->Build();
     }
 }
+
+WorldPoses& PhysicsWorld::StepPoses() { return _impl->pushPoses; }
 
 void PhysicsWorld::SyncAfterStep() {
     // Parents first: writing a parent's pose moves its children's transforms, so a child body
