@@ -104,13 +104,28 @@ bool PhysicsWorld::RaycastInternal(const Vec3& origin, const Vec3& unitDirection
     btVector3 from = ToBt(origin), to = ToBt(origin + unitDirection * length);
     // Bodies (a few) by their bounds, then the static colliders of the asked layers by their trees.
     const btVector3 zero(0, 0, 0);
+    // A body none of whose solid colliders the filter takes (the bike its own wheels cast from, the
+    // riding limbs for a cast at the ground) would have each of them turned down: it is passed by
+    // before its bounds are crossed, with a look at its colliders' layers first where it has few.
+    auto anyTaken = [&filter](const RigidBody& body) {
+        if (&body == filter.ignoreBody) return false;
+        for (const Collider* collider : body.Colliders()) {
+            if (!collider->IsTrigger() && filter.mask.Contains(collider->Layer())) return true;
+        }
+        return false;
+    };
     for (RigidBody* body : _bodies) {
         const btBroadphaseProxy* proxy = body->_body ? body->_body->getBroadphaseHandle() : nullptr;
         if (!proxy) continue;
-        btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
-        btScalar tmin = 1.0f;
-        if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, tmin, 0.0f, callback.m_lambda_max)) {
-            callback.process(proxy);
+        constexpr size_t kFew = 4;
+        const bool few = body->Colliders().size() <= kFew;
+        if (!few || anyTaken(*body)) {
+            btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+            btScalar tmin = 1.0f;
+            if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, tmin, 0.0f, callback.m_lambda_max) &&
+                (few || anyTaken(*body))) {
+                callback.process(proxy);
+            }
         }
         if (!body->_hasTriggers || body == filter.ignoreBody) continue;
         for (Collider* collider : body->Colliders()) {
@@ -118,7 +133,7 @@ bool PhysicsWorld::RaycastInternal(const Vec3& origin, const Vec3& unitDirection
             const btBroadphaseProxy* own = object ? object->getBroadphaseHandle() : nullptr;
             if (!own) continue;
             btVector3 box[2] = {own->m_aabbMin, own->m_aabbMax};
-            tmin = 1.0f;
+            btScalar tmin = 1.0f;
             if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, box, tmin, 0.0f, callback.m_lambda_max)) {
                 callback.process(own);
             }
