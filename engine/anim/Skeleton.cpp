@@ -1,6 +1,7 @@
 #include "engine/anim/Skeleton.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -35,6 +36,36 @@ void Pose::BlendTowards(const Pose& other, float t, const std::array<float, kHum
     }
     const float hips = mask ? t * (*mask)[Index(HumanBone::Hips)] : t;
     if (hips > 0.0f) hipsOffset = LerpUnclamped(hipsOffset, other.hipsOffset, Clamp01(hips));
+}
+
+void Pose::BlendTowards(const Pose& other, float t, uint32_t same, const Pose& steady) {
+    if (t <= 0.0f) return;
+    // From a rotation towards itself the blend moves nothing (b - a is zero at any t) and only
+    // normalises: the steady rotation. (A t that is no number blends every bone, as above.)
+    if (!(t < 1.0f)) same = 0;
+    for (int i = 0; i < kHumanBoneCount; ++i) {
+        if (same & (1u << i)) {
+            rotations[i] = steady.rotations[i];
+        } else {
+            rotations[i] = t >= 1.0f ? other.rotations[i] : Nlerp(rotations[i], other.rotations[i], t);
+        }
+    }
+    if (t > 0.0f) hipsOffset = LerpUnclamped(hipsOffset, other.hipsOffset, Clamp01(t));
+}
+
+Pose Pose::Steady() const {
+    Pose steady;
+    for (int i = 0; i < kHumanBoneCount; ++i) steady.rotations[i] = Nlerp(rotations[i], rotations[i], 0.5f);
+    steady.hipsOffset = hipsOffset;
+    return steady;
+}
+
+uint32_t Pose::SameRotations(const Pose& a, const Pose& b) {
+    uint32_t same = 0;
+    for (int i = 0; i < kHumanBoneCount; ++i) {
+        if (std::memcmp(&a.rotations[i], &b.rotations[i], sizeof(Quat)) == 0) same |= 1u << i;
+    }
+    return same;
 }
 
 void ModelPose::Evaluate(const Skeleton& skeleton, const Pose& pose) {

@@ -34,6 +34,15 @@ struct Pose {
     // This pose towards `other` by t (0 keeps this, 1 gives other); bones with a weight below 1 in
     // `mask` (null: all 1) move that much less.
     void BlendTowards(const Pose& other, float t, const std::array<float, kHumanBoneCount>* mask = nullptr);
+    // The same blend, unmasked, where the bones whose bits are set in `same` have the very same
+    // rotation in both poses: those take their rotation from `steady` (see Steady) instead of being
+    // blended again, which gives them exactly what the blend would.
+    void BlendTowards(const Pose& other, float t, uint32_t same, const Pose& steady);
+    // What an unmasked blend by any t between 0 and 1 gives each bone of this pose towards the very
+    // same rotation: the rotation normalised as the blend normalises it.
+    Pose Steady() const;
+    // Bits of the bones whose rotations are the same, to the bit, in both poses.
+    static uint32_t SameRotations(const Pose& a, const Pose& b);
 };
 
 // A pose worked out in the model frame: every bone's local rotation and its model-frame position
