@@ -105,6 +105,10 @@ public:
     // the whole of it instead of once a segment.
     int LinecastPath(std::span<const Vec3> points, RaycastHit& hit,
                      LayerMask mask = LayerMask::DefaultRaycastLayers()) const;
+    // The box round everything a cast at `mask` (triggers aside) can hit where the world stands
+    // now: the static colliders on those layers and the bodies with a collider on one. False, and
+    // the box untouched, when there is nothing. A path that stays outside it meets nothing.
+    bool CastBounds(LayerMask mask, Vec3& lo, Vec3& hi) const;
     // A sphere swept along the ray; the hit point lies on the surface that was hit and the distance
     // is how far the sphere's centre travelled. A sphere that starts overlapping is not reported.
     bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,

@@ -241,6 +241,35 @@ int PhysicsWorld::LinecastPath(std::span<const Vec3> points, RaycastHit& hit, La
     return -1;
 }
 
+bool PhysicsWorld::CastBounds(LayerMask mask, Vec3& lo, Vec3& hi) const {
+    // The bounds the casts themselves test against: the layer trees' (each root holds all its
+    // leaves) and the bodies' proxies.
+    btVector3 min(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), max = -min;
+    bool any = false;
+    for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) {
+        const btDbvt& tree = _impl->staticsByLayer[layer];
+        if (!tree.m_root || !mask.Contains(layer)) continue;
+        min.setMin(tree.m_root->volume.Mins());
+        max.setMax(tree.m_root->volume.Maxs());
+        any = true;
+    }
+    for (const RigidBody* body : _bodies) {
+        const btBroadphaseProxy* proxy = body->_body ? body->_body->getBroadphaseHandle() : nullptr;
+        if (!proxy) continue;
+        const bool castable = std::any_of(body->_colliders.begin(), body->_colliders.end(), [mask](const Collider* c) {
+            return !c->IsTrigger() && mask.Contains(c->Layer());
+        });
+        if (!castable) continue;
+        min.setMin(proxy->m_aabbMin);
+        max.setMax(proxy->m_aabbMax);
+        any = true;
+    }
+    if (!any) return false;
+    lo = FromBt(min);
+    hi = FromBt(max);
+    return true;
+}
+
 namespace {
 
 struct SphereSweepCallback : btCollisionWorld::ClosestConvexResultCallback {

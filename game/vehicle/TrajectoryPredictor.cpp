@@ -1,6 +1,7 @@
 #include "game/vehicle/TrajectoryPredictor.h"
 
 #include <array>
+#include <cmath>
 #include <span>
 
 #include "engine/physics/PhysicsWorld.h"
@@ -23,6 +24,7 @@ void TrajectoryPredictor::calculate(const Vec3& drag) {
     m_distance = 0.0f;
     m_time = 0.0f;
     _stepsTaken = 0;
+    _segmentsCast = 0;
     if (maxSteps <= 0.0f) return;
 
     const engine::PhysicsWorld& world = engine::PhysicsWorld::Of(body->GetRuntime());
@@ -35,11 +37,31 @@ void TrajectoryPredictor::calculate(const Vec3& drag) {
     // The walk goes a run of segments at a time: the points first (the very arithmetic of a
     // segment-by-segment walk), then one cast along the run, which finds the same first hit as a
     // cast per segment while looking the colliders near the run up once.
+    // The walk can only meet what lies in the box round everything the mask can hit. Past that
+    // box on one side, with its speed and both accelerations pointing further out (or nowhere) on
+    // that axis, it never comes back: a stuck bike's walk that starts under a surface falls out of
+    // the world that way, and would otherwise cast all its segments for nothing. Its remaining
+    // segments are then walked without casting, so the results are the very floats of a walk that
+    // casts them all. The box is kept a metre clear of the casts' own rounding.
+    constexpr float kClear = 1.0f;
+    Vec3 lo, hi;
+    const bool anything = world.CastBounds(collisionMask, lo, hi);
+    auto outOfReach = [&](const Vec3& q, const Vec3& w) {
+        if (!anything) return true;
+        for (int k = 0; k < 3; ++k) {
+            if (q[k] < lo[k] - kClear && w[k] <= 0.0f && dv[k] <= 0.0f && dpGravity[k] <= 0.0f) return true;
+            if (q[k] > hi[k] + kClear && w[k] >= 0.0f && dv[k] >= 0.0f && dpGravity[k] >= 0.0f) return true;
+        }
+        return false;
+    };
+    // The walk goes a run of segments at a time: the points first (the very arithmetic of a
+    // segment-by-segment walk), then one cast along the run, which finds the same first hit as a
+    // cast per segment while looking the colliders near the run up once.
     constexpr int kRun = 16;
     std::array<Vec3, kRun + 1> points;
     std::array<Vec3, kRun> velocities;
     int step = 0;
-    for (;;) {
+    while (!outOfReach(p, v)) {
         points[0] = p;
         int n = 0;
         for (Vec3 q = p, w = v; n < kRun;) {
@@ -54,6 +76,7 @@ void TrajectoryPredictor::calculate(const Vec3& drag) {
         const int at = world.LinecastPath(std::span<const Vec3>(points.data(), static_cast<size_t>(n) + 1), hit,
                                           collisionMask);
         const int walked = at < 0 ? n : at + 1;
+        _segmentsCast += walked;
         for (int i = 0; i < walked; ++i) {
             const Vec3& next = points[i + 1];
             m_distance += engine::Distance(points[i], next);
@@ -70,14 +93,37 @@ void TrajectoryPredictor::calculate(const Vec3& drag) {
                 m_velocity = velocities[i];
                 return;
             }
-            m_hit.Clear();
-            m_hit.normal = engine::kUp;
-            m_hit.point = next;
         }
+        m_hit.Clear();
+        m_hit.normal = engine::kUp;
+        m_hit.point = points[n];
         if (!(maxSteps > static_cast<float>(step))) return;
         p = points[n];
         v = velocities[n - 1];
     }
+    // Out of reach: the rest of the walk to its end, the same arithmetic as above on each axis
+    // (a point, the distance to it, the time), without the arrays.
+    float px = p.x, py = p.y, pz = p.z, vx = v.x, vy = v.y, vz = v.z;
+    float distance = m_distance, time = m_time;
+    do {
+        const float nx = px + vx * dt + dpGravity.x, ny = py + vy * dt + dpGravity.y, nz = pz + vz * dt + dpGravity.z;
+        const float dx = px - nx, dy = py - ny, dz = pz - nz;
+        distance += std::sqrt(dx * dx + dy * dy + dz * dz);
+        time += dt;
+        px = nx;
+        py = ny;
+        pz = nz;
+        vx = vx + dv.x;
+        vy = vy + dv.y;
+        vz = vz + dv.z;
+    } while (maxSteps > static_cast<float>(++step));
+    m_distance = distance;
+    m_time = time;
+    p = Vec3(px, py, pz);
+    _stepsTaken = step;
+    m_hit.Clear();
+    m_hit.normal = engine::kUp;
+    m_hit.point = p;
 }
 
 }  // namespace Scripts::Vehicle

@@ -41,6 +41,9 @@ public:
     engine::Vec3 velocity() const { return m_velocity; }
     // Segments cast by the last calculate.
     int stepsTaken() const { return _stepsTaken; }
+    // Of those, the segments line-cast: a walk that leaves everything it could meet behind walks
+    // the rest without casting.
+    int segmentsCast() const { return _segmentsCast; }
 
     engine::LayerMask collisionMask;
     engine::RigidBody* body;
@@ -53,6 +56,7 @@ private:
     float m_time = 0.0f;
     engine::Vec3 m_velocity{0.0f};
     int _stepsTaken = 0;
+    int _segmentsCast = 0;
     engine::Vec3 _contactOffset{0.0f};
     bool _hasContactOffset = false;
 };
