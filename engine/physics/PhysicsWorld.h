@@ -155,10 +155,12 @@ private:
     void SyncAfterStep();
     void CollectContacts();
     void DeliverContacts();
-    // `near`: the static colliders' leaves to look at instead of the layers' trees (see LinecastPath).
+    // `near`: the static colliders' leaves to look at instead of the layers' trees, and
+    // `nearBodies` the bodies instead of all (see LinecastPath).
     bool RaycastInternal(const Vec3& origin, const Vec3& unitDirection, float maxDistance,
                          const QueryFilter& filter, RaycastHit* nearest, std::vector<RaycastHit>* all,
-                         const std::vector<const void*>* near = nullptr) const;
+                         const std::vector<const void*>* near = nullptr,
+                         const std::vector<RigidBody*>* nearBodies = nullptr) const;
 
     Runtime& _runtime;
     std::unique_ptr<Impl> _impl;

@@ -97,14 +97,15 @@ struct ExactRayCallback : btBroadphaseRayCallback {
 
 bool PhysicsWorld::RaycastInternal(const Vec3& origin, const Vec3& unitDirection, float maxDistance,
                                    const QueryFilter& filter, RaycastHit* nearest, std::vector<RaycastHit>* all,
-                                   const std::vector<const void*>* near) const {
+                                   const std::vector<const void*>* near,
+                                   const std::vector<RigidBody*>* nearBodies) const {
     if (!(maxDistance > 0.0f)) return false;
     float length = std::isfinite(maxDistance) ? maxDistance : ReachOfWorld(_impl->broadphase, origin);
     ExactRayCallback callback(origin, unitDirection, length, filter, nearest, all);
     btVector3 from = ToBt(origin), to = ToBt(origin + unitDirection * length);
     // Bodies (a few) by their bounds, then the static colliders of the asked layers by their trees.
     const btVector3 zero(0, 0, 0);
-    for (RigidBody* body : _bodies) {
+    for (RigidBody* body : nearBodies ? *nearBodies : _bodies) {
         const btBroadphaseProxy* proxy = body->_body ? body->_body->getBroadphaseHandle() : nullptr;
         if (!proxy) continue;
         btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
@@ -222,6 +223,16 @@ int PhysicsWorld::LinecastPath(std::span<const Vec3> points, RaycastHit& hit, La
         const btDbvt& tree = _impl->staticsByLayer[layer];
         if (tree.m_root && mask.Contains(layer)) tree.collideTV(tree.m_root, box, collect);
     }
+    // The bodies whose bounds meet that box, in their own order; a cast of the path crosses no
+    // other body's bounds (nor, triggers aside, those of the triggers it has: a path is cast
+    // without them).
+    std::vector<RigidBody*>& nearBodies = _impl->pathBodies;
+    nearBodies.clear();
+    const btVector3 boxMin = ToBt(lo - margin), boxMax = ToBt(hi + margin);
+    for (RigidBody* body : _bodies) {
+        const btBroadphaseProxy* proxy = body->_body ? body->_body->getBroadphaseHandle() : nullptr;
+        if (proxy && TestAabbAgainstAabb2(boxMin, boxMax, proxy->m_aabbMin, proxy->m_aabbMax)) nearBodies.push_back(body);
+    }
     // Each segment as Linecast and Raycast take it: the same direction and length, to the bit.
     QueryFilter filter;
     filter.mask = mask;
@@ -233,7 +244,7 @@ int PhysicsWorld::LinecastPath(std::span<const Vec3> points, RaycastHit& hit, La
         const float unitLength = glm::length(unit);
         if (!(unitLength > 0.0f)) continue;
         RaycastHit nearest;
-        if (RaycastInternal(points[i], unit / unitLength, length, filter, &nearest, nullptr, &near)) {
+        if (RaycastInternal(points[i], unit / unitLength, length, filter, &nearest, nullptr, &near, &nearBodies)) {
             hit = nearest;
             return static_cast<int>(i);
         }
