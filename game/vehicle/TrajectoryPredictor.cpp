@@ -101,25 +101,24 @@ void TrajectoryPredictor::calculate(const Vec3& drag) {
         p = points[n];
         v = velocities[n - 1];
     }
-    // Out of reach: the rest of the walk to its end, the same arithmetic as above on each axis
-    // (a point, the distance to it, the time), without the arrays.
-    float px = p.x, py = p.y, pz = p.z, vx = v.x, vy = v.y, vz = v.z;
+    // Out of reach: the rest of the walk to its end, the same arithmetic as above (each lane one
+    // axis, the fourth idle) without the arrays.
+    using Lanes = float __attribute__((vector_size(16)));
+    Lanes q = {p.x, p.y, p.z, 0.0f}, w = {v.x, v.y, v.z, 0.0f};
+    const Lanes step4 = {dt, dt, dt, dt}, gravity4 = {dpGravity.x, dpGravity.y, dpGravity.z, 0.0f},
+                dv4 = {dv.x, dv.y, dv.z, 0.0f};
     float distance = m_distance, time = m_time;
     do {
-        const float nx = px + vx * dt + dpGravity.x, ny = py + vy * dt + dpGravity.y, nz = pz + vz * dt + dpGravity.z;
-        const float dx = px - nx, dy = py - ny, dz = pz - nz;
-        distance += std::sqrt(dx * dx + dy * dy + dz * dz);
+        const Lanes next = q + w * step4 + gravity4;
+        const Lanes d = q - next, squares = d * d;
+        distance += std::sqrt(squares[0] + squares[1] + squares[2]);
         time += dt;
-        px = nx;
-        py = ny;
-        pz = nz;
-        vx = vx + dv.x;
-        vy = vy + dv.y;
-        vz = vz + dv.z;
+        q = next;
+        w = w + dv4;
     } while (maxSteps > static_cast<float>(++step));
     m_distance = distance;
     m_time = time;
-    p = Vec3(px, py, pz);
+    p = Vec3(q[0], q[1], q[2]);
     _stepsTaken = step;
     m_hit.Clear();
     m_hit.normal = engine::kUp;
