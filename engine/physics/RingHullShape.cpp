@@ -38,7 +38,7 @@ std::unique_ptr<RingHullShape> RingHullShape::FromHull(const btConvexHullShape& 
     // and a half steps from it. Two degrees are left for the spacing's tolerance and the search's.
     shape->_apartCos = static_cast<btScalar>(std::cos(1.5 * kTwoPi / perRing - 2.0 * kTwoPi / 360.0));
     shape->_phase = angle(points[0]);
-    shape->_step = static_cast<btScalar>(kTwoPi / perRing);
+    shape->_perStep = static_cast<btScalar>(perRing / kTwoPi);
     for (int i = 0; i < n; ++i) shape->_points.push_back(points[i]);
     shape->m_localScaling = hull.getLocalScaling();
     shape->setMargin(hull.getMargin());
@@ -77,16 +77,19 @@ int RingHullShape::Farthest(const btVector3& v) const {
         !(across > btScalar(1e-6) * (along + across))) {
         return FarthestOfAll(v);
     }
-    // The index of the points (the same in every ring) whose angle is nearest the direction's.
+    // The index of the points (the same in every ring) whose angle is nearest the direction's. The
+    // angle from the first point is within two turns either way: two turns more make it positive,
+    // so that the cast rounds down.
     const int k = _perRing;
-    int facing = static_cast<int>(std::floor((RoughAtan2(sz, -sy) - _phase) / _step + btScalar(0.5))) % k;
-    if (facing < 0) facing += k;
+    const int facing =
+        static_cast<int>((RoughAtan2(sz, -sy) - _phase) * _perStep + btScalar(2 * k) + btScalar(0.5)) % k;
+    const int before = facing == 0 ? k - 1 : facing - 1, after = facing + 1 == k ? 0 : facing + 1;
     // The point hull keeps the first of equally far points: so does this, by index.
-    int best = -1;
-    btScalar bestDot = 0;
+    int best = facing;
+    btScalar bestDot = _points[facing].dot(v);
     auto weigh = [&](int j) {
         const btScalar d = _points[j].dot(v);
-        if (best < 0 || d > bestDot || (d == bestDot && j < best)) {
+        if (d > bestDot || (d == bestDot && j < best)) {
             best = j;
             bestDot = d;
         }
@@ -98,28 +101,26 @@ int RingHullShape::Farthest(const btVector3& v) const {
     const btScalar s = btSqrt(sy * sy + sz * sz);
     const btScalar slack = btScalar(1e-5) * (_maxAbsX * along + _maxRadius * across);
     const int rings = static_cast<int>(_rings.size());
-    int order[kMostRings];
-    btScalar reach[kMostRings];
+    btScalar reach[kMostRings], most[kMostRings];
+    int first = 0;
     for (int r = 0; r < rings; ++r) {
         const Ring& ring = _rings[r];
         reach[r] = btMax(ring.xMin * sx, ring.xMax * sx);
-        // Farthest-reaching rings first, so that the best is found early and the rest passed over.
-        int at = r;
-        while (at > 0 && reach[order[at - 1]] + _rings[order[at - 1]].radius * s < reach[r] + ring.radius * s) {
-            order[at] = order[at - 1];
-            --at;
-        }
-        order[at] = r;
+        most[r] = reach[r] + ring.radius * s;
+        if (most[r] > most[first]) first = r;
     }
-    for (int n = 0; n < rings; ++n) {
-        const int r = order[n];
-        const Ring& ring = _rings[r];
-        if (best >= 0 && reach[r] + ring.radius * s + slack < bestDot) continue;
-        weigh(r * k + (facing + k - 1) % k);
-        weigh(r * k + facing);
-        weigh(r * k + (facing + 1) % k);
-        if (reach[r] + _apartCos * ring.radius * s + slack < bestDot) continue;
-        for (int i = 0; i < k; ++i) weigh(r * k + i);
+    // The farthest-reaching ring first, so that the best is found early and the rest passed over.
+    auto search = [&](int r) {
+        const int base = r * k;
+        weigh(base + before);
+        weigh(base + facing);
+        weigh(base + after);
+        if (reach[r] + _apartCos * _rings[r].radius * s + slack < bestDot) return;
+        for (int i = 0; i < k; ++i) weigh(base + i);
+    };
+    search(first);
+    for (int r = 0; r < rings; ++r) {
+        if (r != first && !(most[r] + slack < bestDot)) search(r);
     }
     return best;
 }

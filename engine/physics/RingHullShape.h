@@ -56,7 +56,8 @@ private:
     // A point two or more places round from the one facing a direction meets it at an angle whose
     // cosine is at most this.
     btScalar _apartCos = 1;
-    btScalar _phase = 0, _step = 1;  // the first ring's first point's angle about the axis, and the spacing
+    btScalar _phase = 0;    // the first ring's first point's angle about the axis
+    btScalar _perStep = 1;  // points a ring per radian
 };
 
 }  // namespace engine
