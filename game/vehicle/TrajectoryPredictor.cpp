@@ -18,6 +18,33 @@ TrajectoryPredictor::TrajectoryPredictor(engine::RigidBody& body, float timeStep
 TrajectoryPredictor::TrajectoryPredictor(engine::RigidBody& body, float timeStep, float maxSteps)
     : TrajectoryPredictor(body, timeStep, maxSteps, engine::LayerMask()) {}
 
+namespace {
+
+// One lane an axis, the fourth idle: the same arithmetic on each axis as on a Vec3.
+using Lanes = float __attribute__((vector_size(16)));
+Lanes ToLanes(const Vec3& v) { return Lanes{v.x, v.y, v.z, 0.0f}; }
+
+}  // namespace
+
+float TrajectoryPredictor::distance() const {
+    if (_tail.segments > 0) {
+        Lanes q = ToLanes(_tail.from), w = ToLanes(_tail.velocity);
+        const Lanes step4 = {_tail.dt, _tail.dt, _tail.dt, _tail.dt}, gravity4 = ToLanes(_tail.dpGravity),
+                    dv4 = ToLanes(_tail.dv);
+        float d = m_distance;
+        for (int i = 0; i < _tail.segments; ++i) {
+            const Lanes next = q + w * step4 + gravity4;
+            const Lanes along = q - next, squares = along * along;
+            d += std::sqrt(squares[0] + squares[1] + squares[2]);
+            q = next;
+            w = w + dv4;
+        }
+        m_distance = d;
+        _tail.segments = 0;
+    }
+    return m_distance;
+}
+
 void TrajectoryPredictor::calculate(const Vec3& drag) {
     Vec3 p = _hasContactOffset ? body->WorldCenterOfMass() + _contactOffset : body->Position();
     Vec3 v = body->Velocity();
@@ -25,6 +52,7 @@ void TrajectoryPredictor::calculate(const Vec3& drag) {
     m_time = 0.0f;
     _stepsTaken = 0;
     _segmentsCast = 0;
+    _tail.segments = 0;
     if (maxSteps <= 0.0f) return;
 
     const engine::PhysicsWorld& world = engine::PhysicsWorld::Of(body->GetRuntime());
@@ -101,22 +129,18 @@ void TrajectoryPredictor::calculate(const Vec3& drag) {
         p = points[n];
         v = velocities[n - 1];
     }
-    // Out of reach: the rest of the walk to its end, the same arithmetic as above (each lane one
-    // axis, the fourth idle) without the arrays.
-    using Lanes = float __attribute__((vector_size(16)));
-    Lanes q = {p.x, p.y, p.z, 0.0f}, w = {v.x, v.y, v.z, 0.0f};
-    const Lanes step4 = {dt, dt, dt, dt}, gravity4 = {dpGravity.x, dpGravity.y, dpGravity.z, 0.0f},
-                dv4 = {dv.x, dv.y, dv.z, 0.0f};
-    float distance = m_distance, time = m_time;
+    // Out of reach: the rest of the walk to its end, the same arithmetic as above without the
+    // arrays. Its length is only walked again if it is asked for.
+    _tail = {p, v, dv, dpGravity, dt, 0};
+    float time = m_time;
+    Lanes q = ToLanes(p), w = ToLanes(v);
+    const Lanes step4 = {dt, dt, dt, dt}, gravity4 = ToLanes(dpGravity), dv4 = ToLanes(dv);
     do {
-        const Lanes next = q + w * step4 + gravity4;
-        const Lanes d = q - next, squares = d * d;
-        distance += std::sqrt(squares[0] + squares[1] + squares[2]);
-        time += dt;
-        q = next;
+        q = q + w * step4 + gravity4;
         w = w + dv4;
+        time += dt;
+        ++_tail.segments;
     } while (maxSteps > static_cast<float>(++step));
-    m_distance = distance;
     m_time = time;
     p = Vec3(q[0], q[1], q[2]);
     _stepsTaken = step;
