@@ -108,6 +108,12 @@ bool PhysicsWorld::RaycastInternal(const Vec3& origin, const Vec3& unitDirection
     for (RigidBody* body : nearBodies ? *nearBodies : _bodies) {
         const btBroadphaseProxy* proxy = body->_body ? body->_body->getBroadphaseHandle() : nullptr;
         if (!proxy) continue;
+        // A body none of whose colliders the filter takes (the bike and the rider for a cast at
+        // the ground) is passed over: its boxes would only lead to colliders it turns down.
+        const std::vector<Collider*>& colliders = body->Colliders();
+        if (std::none_of(colliders.begin(), colliders.end(), [&filter](const Collider* c) { return Accepts(filter, *c); })) {
+            continue;
+        }
         btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
         btScalar tmin = 1.0f;
         if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, tmin, 0.0f, callback.m_lambda_max)) {
