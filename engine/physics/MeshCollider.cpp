@@ -9,6 +9,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btGeometryUtil.h>
 #include "engine/physics/RayMath.h"
+#include "engine/physics/RingHullShape.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -20,7 +21,7 @@ struct MeshCollider::BulletMesh {
     std::unique_ptr<btTriangleIndexVertexArray> array;
     btTriangleInfoMap edgeInfo;  // smooths contacts across the triangles' inner edges
     btBvhTriangleMeshShape* tree = nullptr;
-    btConvexHullShape* hull = nullptr;
+    btConvexShape* hull = nullptr;
     // The hull's face planes (outward normal n, offset d: n.x + d = 0 on the face), for exact casts.
     std::vector<btVector3> planes;
 };
@@ -103,8 +104,14 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vec3& scale) {
                 hull->setMargin(0.001f);
             }
             hull->recalcLocalAabb();
-            bullet->hull = hull.get();
-            shape = std::move(hull);
+            // A hull of rings (a tyre) searches its points faster as such, with the same results.
+            if (auto rings = RingHullShape::FromHull(*hull)) {
+                bullet->hull = rings.get();
+                shape = std::move(rings);
+            } else {
+                bullet->hull = hull.get();
+                shape = std::move(hull);
+            }
         } else if (_mesh->TriangleCount() > 0) {
             bullet->indices = _mesh->triangles;
             static_assert(sizeof(Vec3) == 3 * sizeof(float), "vertex arrays are handed to Bullet as packed floats");
@@ -122,6 +129,11 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vec3& scale) {
     if (!shape) shape = std::make_unique<btEmptyShape>();
     _bulletMesh = std::move(bullet);
     return shape;
+}
+
+Vec3 MeshCollider::FarthestPoint(const Vec3& direction) const {
+    if (!_bulletMesh || !_bulletMesh->hull) return Vec3(0.0f);
+    return FromBt(_bulletMesh->hull->localGetSupportingVertexWithoutMargin(ToBt(direction)));
 }
 
 namespace {
