@@ -38,6 +38,7 @@ AudioEngine::AudioEngine(Runtime& runtime, const AudioSettings& settings)
     : _runtime(runtime), _settings(settings), _output(settings.output), _renderer(settings.sampleRate) {
     _voices.resize(MixParams::kMaxVoices);
     _shifters.resize(MixParams::kMaxBuses);
+    _busGains.resize(MixParams::kMaxBuses, BusGain{0.0f, DecibelsToGain(0.0f)});
     _renderer.SetParams(_params);
 }
 
@@ -89,7 +90,7 @@ void AudioEngine::OpenDevice() {
     }
     {
         std::lock_guard lock(_exchange);
-        _shared = _params;
+        _shared.CopyUsedFrom(_params);
     }
     _device = id;
     _hadDevice = true;
@@ -225,6 +226,8 @@ void AudioEngine::BuildParams() {
     std::vector<AudioClipPtr>& previous = _clipsBefore;
     previous.swap(_clipsInUse);
     _clipsInUse.clear();
+    // An engine made silent or offline never opens a device, and mixes (if at all) right here.
+    const bool keepClips = _settings.output == AudioOutput::Device;
     _params.voiceCount = _voicesUsed;
     for (int i = 0; i < _voicesUsed; ++i) {
         Voice& v = _voices[static_cast<size_t>(i)];
@@ -237,7 +240,8 @@ void AudioEngine::BuildParams() {
         }
         const AudioSource& s = *v.owner;
         p.clip = v.clip.get();
-        _clipsInUse.push_back(v.clip);
+        // Only a device's mixing thread can outlive the voice's own hold on the clip.
+        if (keepClips) _clipsInUse.push_back(v.clip);
         p.loop = !v.oneShot && s.loop;
         p.pitch = std::isfinite(s.pitch) ? std::clamp(s.pitch, 0.0f, 8.0f) : 1.0f;
         s.Gains(listener, v.volumeScale, p.gainLeft, p.gainRight);
@@ -247,10 +251,13 @@ void AudioEngine::BuildParams() {
     int buses = 0;
     for (const MixerEntry& m : _mixers) {
         for (const auto& g : m.mixer->Groups()) {
-            MixParams::Bus& b = _params.buses[m.firstBus + g->Index()];
+            const int index = m.firstBus + g->Index();
+            MixParams::Bus& b = _params.buses[index];
             b.parent = g->ParentIndex() < 0 ? -1 : m.firstBus + g->ParentIndex();
-            b.gain = DecibelsToGain(g->VolumeDecibels());
-            b.shifter = _shifters[static_cast<size_t>(m.firstBus + g->Index())].get();
+            BusGain& known = _busGains[static_cast<size_t>(index)];
+            if (const float db = g->VolumeDecibels(); !(db == known.decibels)) known = {db, DecibelsToGain(db)};
+            b.gain = known.gain;
+            b.shifter = _shifters[static_cast<size_t>(index)].get();
             b.pitch = g->PitchShift();
         }
         buses = m.firstBus + static_cast<int>(m.mixer->Groups().size());
@@ -294,7 +301,7 @@ void AudioEngine::Update(double unscaledSeconds) {
         VoiceStatus status[MixParams::kMaxVoices];
         {
             std::lock_guard lock(_exchange);
-            _shared = _params;
+            _shared.CopyUsedFrom(_params);
             std::memcpy(status, _sharedStatus, sizeof(status));
         }
         TakeStatus(status);

@@ -127,6 +127,11 @@ private:
     std::vector<Voice> _voices;
     std::vector<MixerEntry> _mixers;
     std::vector<std::unique_ptr<PitchShifter>> _shifters;  // per bus, null where there is none
+    struct BusGain {
+        float decibels = 0.0f;
+        float gain = 1.0f;
+    };
+    std::vector<BusGain> _busGains;  // per bus, the last level and its gain: levels seldom move
     std::vector<AudioClipPtr> _clipsInUse;  // keeps clips alive for the mixing thread
     std::vector<AudioClipPtr> _clipsBefore;  // the last hand-over's, while the next is built
     int _voicesUsed = 0;                     // one past the highest voice ever given out

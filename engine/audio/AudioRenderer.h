@@ -22,7 +22,7 @@ public:
     // Only while nothing renders (no device running).
     void SetSampleRate(int sampleRate) { _sampleRate = sampleRate; }
 
-    void SetParams(const MixParams& params) { _params = params; }
+    void SetParams(const MixParams& params) { _params.CopyUsedFrom(params); }
     // The voices the mix looks at (see MixParams::voiceCount).
     int VoiceCount() const { return std::clamp(_params.voiceCount, 0, MixParams::kMaxVoices); }
     // `frames` interleaved stereo frames into `out`; while paused, silence and nothing moves on.

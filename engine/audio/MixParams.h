@@ -38,6 +38,19 @@ struct MixParams {
     int busCount = 0;
     float masterGain = 1.0f;  // the listener volume
     bool paused = false;
+
+    // Everything a mix reads: the voices and buses in use and the scalars. Entries past the counts
+    // are never read, so they are left as they were (the whole struct is some 7 kB).
+    void CopyUsedFrom(const MixParams& from) {
+        const int voicesUsed = from.voiceCount < 0 ? 0 : from.voiceCount > kMaxVoices ? kMaxVoices : from.voiceCount;
+        const int busesUsed = from.busCount < 0 ? 0 : from.busCount > kMaxBuses ? kMaxBuses : from.busCount;
+        for (int i = 0; i < voicesUsed; ++i) voices[i] = from.voices[i];
+        for (int i = 0; i < busesUsed; ++i) buses[i] = from.buses[i];
+        voiceCount = from.voiceCount;
+        busCount = from.busCount;
+        masterGain = from.masterGain;
+        paused = from.paused;
+    }
 };
 
 // What the mixing thread reports back per voice.
