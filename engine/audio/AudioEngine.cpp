@@ -245,7 +245,18 @@ void AudioEngine::BuildParams() {
         p.loop = !v.oneShot && s.loop;
         p.pitch = std::isfinite(s.pitch) ? std::clamp(s.pitch, 0.0f, 8.0f) : 1.0f;
         s.Gains(listener, v.volumeScale, p.gainLeft, p.gainRight);
-        p.bus = s.outputAudioMixerGroup ? BusOf(*s.outputAudioMixerGroup) : -1;
+        const AudioMixerGroup* group = s.outputAudioMixerGroup;
+        if (!group) {
+            p.bus = -1;
+        } else if (group == v.group) {
+            p.bus = v.bus;
+        } else {
+            p.bus = BusOf(*group);
+            if (p.bus >= 0) {
+                v.group = group;
+                v.bus = p.bus;
+            }
+        }
         if (p.bus == -2) p.play = false;
     }
     int buses = 0;

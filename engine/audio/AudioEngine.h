@@ -99,6 +99,10 @@ public:
         float volumeScale = 1.0f;
         uint32_t serial = 0;
         bool playing = false;
+        // The bus of the group the voice last played through. A mixer's groups are made with it
+        // and live as long as the engine holds the mixer, so the same group is the same bus.
+        const AudioMixerGroup* group = nullptr;
+        int bus = -1;
     };
     Voice& VoiceAt(int index) { return _voices[static_cast<size_t>(index)]; }
     // The global bus index of a group (its mixer joins the engine on first use).
