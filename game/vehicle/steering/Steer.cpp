@@ -24,6 +24,8 @@ void Steer::OnStart() {
     }
     _maxLeanAngleRad = _bike->GetSettings().Lean.MaxLeanAngle * engine::kPi / 180.0f;
     _casterAngleRad = _bike->GetSettings().Lean.CasterAngle * engine::kPi / 180.0f;
+    _cosCaster = std::cos(_casterAngleRad);
+    _turnFactorWheelBase = std::numeric_limits<float>::quiet_NaN();
     _tricks = &_bike->Tricks();
     _wheels = &_bike->Status();
 
@@ -81,14 +83,25 @@ float Steer::ClampedSteerLimit(float maxLeanAngleRad, float wheelBase, float cas
                                float speed) {
     // Steady turn: tan(lean) = v² / (g R) with R = wheelBase / (steer · cos(caster)) for a small
     // steering angle, solved for the steer whose lean is the largest allowed.
-    return std::tan(maxLeanAngleRad) * wheelBase * std::cos(maxLeanAngleRad) * gravity /
-           (std::cos(casterAngleRad) * (speed * speed)) * (180.0f / engine::kPi);
+    return ClampedSteerLimitFrom(LeanTurnFactor(maxLeanAngleRad, wheelBase), std::cos(casterAngleRad), gravity, speed);
+}
+
+float Steer::LeanTurnFactor(float maxLeanAngleRad, float wheelBase) {
+    return std::tan(maxLeanAngleRad) * wheelBase * std::cos(maxLeanAngleRad);
+}
+
+float Steer::ClampedSteerLimitFrom(float leanTurnFactor, float cosCaster, float gravity, float speed) {
+    return leanTurnFactor * gravity / (cosCaster * (speed * speed)) * (180.0f / engine::kPi);
 }
 
 float Steer::ClampedSteerValue() const {
     const float g = engine::Magnitude(engine::PhysicsWorld::Of(GetRuntime()).Gravity());
-    const float limit = ClampedSteerLimit(_maxLeanAngleRad, _bike->GetSettings().Lean.WheelBase, _casterAngleRad, g,
-                                          engine::Magnitude(_bike->Body().Velocity()));
+    const float wheelBase = _bike->GetSettings().Lean.WheelBase;
+    if (!(wheelBase == _turnFactorWheelBase)) {
+        _turnFactor = LeanTurnFactor(_maxLeanAngleRad, wheelBase);
+        _turnFactorWheelBase = wheelBase;
+    }
+    const float limit = ClampedSteerLimitFrom(_turnFactor, _cosCaster, g, engine::Magnitude(_bike->Body().Velocity()));
     return engine::Clamp(_maxSteerAngle, 0.0f, limit) * _bike->InputProvider()->Steer();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <memory>
 
 #include "engine/scene/Component.h"
@@ -39,6 +40,9 @@ public:
     // Steering angle whose steady-turn lean is MaxLeanAngle at speed `speed` (degrees; infinite at 0).
     static float ClampedSteerLimit(float maxLeanAngleRad, float wheelBase, float casterAngleRad,
                                    float gravity, float speed);
+    // The same limit in two parts: what the bike's geometry fixes, then the speed's share.
+    static float LeanTurnFactor(float maxLeanAngleRad, float wheelBase);
+    static float ClampedSteerLimitFrom(float leanTurnFactor, float cosCaster, float gravity, float speed);
 
     // Scene settings.
     float _transitionDuration = 0.25f;  // seconds a mode takes to fade in or out
@@ -55,6 +59,10 @@ private:
     BikeView* _bike = nullptr;
     float _maxLeanAngleRad = 0.0f;
     float _casterAngleRad = 0.0f;
+    float _cosCaster = 1.0f;
+    // LeanTurnFactor for the wheel base it was worked out for (the settings may be retuned live).
+    mutable float _turnFactorWheelBase = std::numeric_limits<float>::quiet_NaN();
+    mutable float _turnFactor = 0.0f;
     float _value = 0.0f;
     TricksManager* _tricks = nullptr;
     WheelsStatus* _wheels = nullptr;
