@@ -84,6 +84,12 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
 bool AudioSource::IsPlaying() const { return _engine && _voice >= 0 && _engine->VoiceAt(_voice).playing; }
 
 void AudioSource::Gains(const ListenerPose* listener, float volumeScale, float& left, float& right) const {
+    // A source turned down to nothing (many loops wait so) comes out of the sums below as +0 on
+    // both sides, whatever its place or blend: a volume of -0 alone would keep its sign.
+    if (!(volume > 0.0f) && !(volume == 0.0f && std::signbit(volume))) {
+        left = right = 0.0f;
+        return;
+    }
     const float blend = std::clamp(spatialBlend, 0.0f, 1.0f);
     float attenuation = 1.0f, pan3d = 0.0f;
     if (listener && blend > 0.0f) {

@@ -220,6 +220,37 @@ TEST(AudioEngineOffline, DistanceRollOffAndPanFollowTheListener) {
     EXPECT_GT(Rms(rig.audio->Captured(), 4800, 4800, 1), 3.0 * Rms(rig.audio->Captured(), 4800, 4800, 0));
 }
 
+// A source turned down to nothing gives +0 on both sides wherever it is and however it is blended,
+// as the full sum does; a volume of -0 keeps its sign through the sum, and through Gains too.
+TEST(AudioEngineOffline, ASourceTurnedDownToNothingGivesTheGainsOfTheFullSumToTheBit) {
+    Rig rig;
+    AudioSource& s = rig.Source(Sine(440.0f, 0.1f), true, engine::Vec3(1.0f, 0.0f, 3.0f));
+    engine::ListenerPose ear;
+    ear.right = engine::Vec3(1.0f, 0.0f, 0.0f);
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct Case {
+        float volume, blend, scale;
+        bool listener;
+        bool negativeZero;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, 1.0f, false, false},  {0.0f, 1.0f, 1.0f, true, false},   {-0.5f, 0.5f, 1.0f, true, false},
+        {nan, 1.0f, 1.0f, true, false},    {0.0f, 1.0f, inf, true, false},    {0.0f, nan, nan, true, false},
+        {-0.0f, 0.0f, 1.0f, false, true},  {-0.0f, 1.0f, 0.5f, true, true},
+    };
+    for (const Case& c : cases) {
+        s.volume = c.volume;
+        s.spatialBlend = c.blend;
+        s.panStereo = 0.5f;
+        float left = 1.0f, right = 1.0f;
+        s.Gains(c.listener ? &ear : nullptr, c.scale, left, right);
+        EXPECT_EQ(left, 0.0f);
+        EXPECT_EQ(right, 0.0f);
+        EXPECT_EQ(std::signbit(left), c.negativeZero) << "volume " << c.volume << " blend " << c.blend;
+        EXPECT_EQ(std::signbit(right), c.negativeZero) << "volume " << c.volume << " blend " << c.blend;
+    }
+}
+
 TEST(AudioEngineOffline, OneShotsEndAndFreeTheirVoicesAndPlaybackIsDeterministic) {
     auto render = [] {
         Rig rig;
