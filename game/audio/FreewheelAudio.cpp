@@ -40,6 +40,7 @@ void FreewheelSource::SetMixerGroup(engine::AudioMixer& mixer) {
     _group = groups.empty() ? nullptr : groups.front();
     if (_source) _source->outputAudioMixerGroup = _group;
     _mixerVolumeParameter = Name + "Volume";
+    _mixerPitchParameter = Name + "PitchShift";
 }
 
 void FreewheelSource::Play() {
@@ -52,7 +53,7 @@ void FreewheelSource::SetPitch(float wheelRPM) {
     if (PitchLimit.max != 0.0f) pitch = std::min(pitch, PitchLimit.max);
     if (_source) _source->pitch = pitch;
     // A stopped clip (pitch 0) has no tone to correct; the parameter keeps its last value.
-    if (_group && pitch > 0.0f) _group->Mixer().SetFloat(Name + "PitchShift", 1.0f / pitch);
+    if (_group && pitch > 0.0f) _group->Mixer().SetFloat(_mixerPitchParameter, 1.0f / pitch);
 }
 
 float FreewheelSource::Volume() const {

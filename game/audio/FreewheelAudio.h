@@ -50,6 +50,7 @@ private:
     float _rpm = 0.0f;
     engine::AudioMixerGroup* _group = nullptr;
     std::string _mixerVolumeParameter;
+    std::string _mixerPitchParameter;
 };
 
 // The freewheel ratchet near the rear hub: heard when the rear wheel turns faster than the drive
