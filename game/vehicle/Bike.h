@@ -190,6 +190,8 @@ private:
     float PitchAgainstGround(const engine::SimWheel& wheel) const;
     void UpdateCrankRotation();
     void UpdateBrakeLevers();
+    struct LeverAtRest;
+    void SwingLever(engine::Transform& lever, float goal, bool onY, LeverAtRest& rest);
     void GetBrakeLeversData();
     engine::Vec3 Gravity() const;
 
@@ -199,6 +201,14 @@ private:
     engine::SceneObject* _rightBrakeLever = nullptr;
     float _leftBrakeLeverStartRotation = 0.0f;
     float _rightBrakeLeverStartRotation = 0.0f;
+    // A lever whose last swing left it exactly where it was, towards the same goal: swung again
+    // from there it would stay there too.
+    struct LeverAtRest {
+        engine::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        float goal = 0.0f;
+        bool resting = false;
+    };
+    LeverAtRest _leftLeverRest, _rightLeverRest;
     float _casterAngleRad = 0.0f;
     engine::SceneObject* _leanAxisTransform = nullptr;
     Colliders::CollidersCache* _collidersCache = nullptr;

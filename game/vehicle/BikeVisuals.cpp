@@ -1,6 +1,7 @@
 // Crank, pedals and brake levers, after every physics step.
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/anim/Animator.h"
 #include "engine/scene/SceneObject.h"
@@ -15,7 +16,17 @@ using engine::Quat;
 namespace {
 // Swing of each lever at full travel (degrees).
 constexpr float kLeverSwing = 25.0f;
+
+bool SameBits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
 }  // namespace
+
+void Bike::SwingLever(engine::Transform& lever, float goal, bool onY, LeverAtRest& rest) {
+    const Quat before = lever.LocalRotation();
+    if (rest.resting && rest.goal == goal && SameBits(before, rest.rotation)) return;
+    const engine::Vec3 euler = lever.LocalEulerAngles();
+    lever.Rotate(-engine::kRight, engine::DeltaAngle(onY ? euler.y : euler.x, goal), false);
+    rest = {lever.LocalRotation(), goal, SameBits(before, lever.LocalRotation())};
+}
 
 void Bike::GetBrakeLeversData() {
     _leftBrakeLeverStartRotation = _leftBrakeLever->transform.LocalEulerAngles().x;
@@ -88,14 +99,10 @@ void Bike::UpdateBrakeLevers() {
 
     // The two levers are modelled differently: the front swings on its x Euler angle, the rear on
     // its y, with opposite signs.
-    engine::Transform& front = _leftBrakeLever->transform;
-    const float frontDelta = engine::DeltaAngle(front.LocalEulerAngles().x,
-                                                _leftBrakeLeverStartRotation + State.FrontBrakePerc * kLeverSwing);
-    front.Rotate(-engine::kRight, frontDelta, false);
-    engine::Transform& rear = _rightBrakeLever->transform;
-    const float rearDelta = engine::DeltaAngle(rear.LocalEulerAngles().y,
-                                               _rightBrakeLeverStartRotation + State.RearBrakePerc * -kLeverSwing);
-    rear.Rotate(-engine::kRight, rearDelta, false);
+    SwingLever(_leftBrakeLever->transform, _leftBrakeLeverStartRotation + State.FrontBrakePerc * kLeverSwing, false,
+               _leftLeverRest);
+    SwingLever(_rightBrakeLever->transform, _rightBrakeLeverStartRotation + State.RearBrakePerc * -kLeverSwing, true,
+               _rightLeverRest);
 }
 
 }  // namespace Scripts::Vehicle

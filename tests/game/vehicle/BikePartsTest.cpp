@@ -600,6 +600,8 @@ TEST_F(SettledBike, WheelLockHoldsTheRearAndMovesOnlyItsLever) {
     rig.Step(2);
     EXPECT_FALSE(rig.provider->IsWheelLocked);
     EXPECT_LT(rig.bike->RearBrakeInput(), rig.bike->Settings.Drive.MaxRearBrake);
+    rig.Run(1.0f);
+    EXPECT_NEAR(engine::DeltaAngle(rear->transform.LocalEulerAngles().y, 0.0f), 0.0f, 0.5f) << "and back from where it rested";
 }
 
 TEST_F(SettledBike, CoastingAt45CrankRpmAsksForNoShift) {
