@@ -15,6 +15,7 @@
 #include "game/vehicle/KeyedCurve.h"
 #include "game/vehicle/TrajectoryPredictor.h"
 #include "game/vehicle/TricksManager.h"
+#include "game/vehicle/TurnTowards.h"
 #include "game/vehicle/WheelsStatus.h"
 
 namespace engine {
@@ -190,8 +191,6 @@ private:
     float PitchAgainstGround(const engine::SimWheel& wheel) const;
     void UpdateCrankRotation();
     void UpdateBrakeLevers();
-    struct LeverAtRest;
-    void SwingLever(engine::Transform& lever, float goal, bool onY, LeverAtRest& rest);
     void GetBrakeLeversData();
     engine::Vec3 Gravity() const;
 
@@ -201,14 +200,7 @@ private:
     engine::SceneObject* _rightBrakeLever = nullptr;
     float _leftBrakeLeverStartRotation = 0.0f;
     float _rightBrakeLeverStartRotation = 0.0f;
-    // A lever whose last swing left it exactly where it was, towards the same goal: swung again
-    // from there it would stay there too.
-    struct LeverAtRest {
-        engine::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        float goal = 0.0f;
-        bool resting = false;
-    };
-    LeverAtRest _leftLeverRest, _rightLeverRest;
+    TurnTowards _leftLeverTurn, _rightLeverTurn;
     float _casterAngleRad = 0.0f;
     engine::SceneObject* _leanAxisTransform = nullptr;
     Colliders::CollidersCache* _collidersCache = nullptr;

@@ -1,7 +1,6 @@
 // Crank, pedals and brake levers, after every physics step.
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/anim/Animator.h"
 #include "engine/scene/SceneObject.h"
@@ -17,16 +16,7 @@ namespace {
 // Swing of each lever at full travel (degrees).
 constexpr float kLeverSwing = 25.0f;
 
-bool SameBits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
 }  // namespace
-
-void Bike::SwingLever(engine::Transform& lever, float goal, bool onY, LeverAtRest& rest) {
-    const Quat before = lever.LocalRotation();
-    if (rest.resting && rest.goal == goal && SameBits(before, rest.rotation)) return;
-    const engine::Vec3 euler = lever.LocalEulerAngles();
-    lever.Rotate(-engine::kRight, engine::DeltaAngle(onY ? euler.y : euler.x, goal), false);
-    rest = {lever.LocalRotation(), goal, SameBits(before, lever.LocalRotation())};
-}
 
 void Bike::GetBrakeLeversData() {
     _leftBrakeLeverStartRotation = _leftBrakeLever->transform.LocalEulerAngles().x;
@@ -99,10 +89,10 @@ void Bike::UpdateBrakeLevers() {
 
     // The two levers are modelled differently: the front swings on its x Euler angle, the rear on
     // its y, with opposite signs.
-    SwingLever(_leftBrakeLever->transform, _leftBrakeLeverStartRotation + State.FrontBrakePerc * kLeverSwing, false,
-               _leftLeverRest);
-    SwingLever(_rightBrakeLever->transform, _rightBrakeLeverStartRotation + State.RearBrakePerc * -kLeverSwing, true,
-               _rightLeverRest);
+    _leftLeverTurn.Step(_leftBrakeLever->transform, -engine::kRight, 0,
+                        _leftBrakeLeverStartRotation + State.FrontBrakePerc * kLeverSwing);
+    _rightLeverTurn.Step(_rightBrakeLever->transform, -engine::kRight, 1,
+                         _rightBrakeLeverStartRotation + State.RearBrakePerc * -kLeverSwing);
 }
 
 }  // namespace Scripts::Vehicle

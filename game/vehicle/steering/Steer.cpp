@@ -114,9 +114,7 @@ void Steer::UpdateSteer() {
         _value += mode->Value() * mode->Weight();
     }
     _value = engine::Clamp(_value, -_maxSteerAngle, _maxSteerAngle);
-    engine::Transform& t = GetTransform();
-    const float delta = engine::DeltaAngle(t.LocalEulerAngles().y, _value);
-    t.Rotate(engine::kUp, delta, false);
+    _turn.Step(GetTransform(), engine::kUp, 1, _value);
 }
 
 }  // namespace Scripts::Vehicle::Steering

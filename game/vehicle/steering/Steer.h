@@ -8,6 +8,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
 #include "engine/tween/Easing.h"
+#include "game/vehicle/TurnTowards.h"
 #include "game/vehicle/steering/Mode.h"
 
 namespace Scripts::Vehicle {
@@ -60,6 +61,7 @@ private:
     float _maxLeanAngleRad = 0.0f;
     float _casterAngleRad = 0.0f;
     float _cosCaster = 1.0f;
+    TurnTowards _turn;
     // LeanTurnFactor for the wheel base it was worked out for (the settings may be retuned live).
     mutable float _turnFactorWheelBase = std::numeric_limits<float>::quiet_NaN();
     mutable float _turnFactor = 0.0f;
