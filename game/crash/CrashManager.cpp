@@ -32,10 +32,12 @@ namespace {
 
 // A tumbling body's joints stay closed only in quarter steps: a limb flung at the ground or
 // stopped by it takes more passes to pass its knock along the chain than one step has. A body
-// that only rolls or slides holds in half steps, and one lying almost still in whole steps,
-// which is most of the time it lies there before the respawn.
+// that only rolls holds in half steps, and one lying almost still in whole steps. What counts is
+// how fast the limbs move against the body's drift along the level: a body sliding along the
+// ground as one piece (off the six-metre deck it slides for a second) holds in whole steps too,
+// while a fall or a bounce still counts in full.
 constexpr int kRagdollSubsteps = 4;
-constexpr float kQuarterStepsAbove = 3.0f;  // m/s, the fastest limb
+constexpr float kQuarterStepsAbove = 3.0f;  // m/s, the fastest limb against the drift
 constexpr float kHalfStepsAbove = 1.0f;     // m/s
 // A joint this far open (a limb pinned under the body) is closed again in quarter steps.
 constexpr float kQuarterStepsGap = 0.01f;  // m
@@ -276,7 +278,20 @@ float CrashManager::LargestJointGap() const {
 }
 
 int CrashManager::RagdollSubsteps() const {
-    const float fastest = FastestLimbSpeed();
+    // The body's drift along the level: its mass-weighted mean velocity, less the vertical.
+    Vec3 momentum(0.0f);
+    float mass = 0.0f;
+    for (const engine::RigidBody* body : _limbsRigidbodies) {
+        if (!body) continue;
+        momentum += body->Mass() * body->Velocity();
+        mass += body->Mass();
+    }
+    Vec3 drift = mass > 0.0f ? momentum / mass : Vec3(0.0f);
+    drift.y = 0.0f;
+    float fastest = 0.0f;
+    for (const engine::RigidBody* body : _limbsRigidbodies) {
+        if (body) fastest = std::max(fastest, engine::Magnitude(body->Velocity() - drift));
+    }
     if (fastest > kQuarterStepsAbove || LargestJointGap() > kQuarterStepsGap) return kRagdollSubsteps;
     return fastest > kHalfStepsAbove ? 2 : 1;
 }

@@ -77,8 +77,8 @@ public:
     float LargestJointGap() const;
     // The fastest limb body now (m/s).
     float FastestLimbSpeed() const;
-    // The parts the world solves a ragdoll's step in, from how fast its limbs move and how far its
-    // joints are open.
+    // The parts the world solves a ragdoll's step in, from how fast its limbs move against the
+    // body's drift along the level and how far its joints are open.
     int RagdollSubsteps() const;
     // Whether the wheel check would fire for this wheel now.
     bool IsWheelCrashed(bool front) const;
