@@ -104,8 +104,10 @@ struct RagdollPart {
 constexpr float kLimbMaxSpin = 7.0f;  // rad/s
 constexpr int kRagdollJointPasses = 10;
 // A body lying still before its respawn sleeps (its limbs are then left out of the step) once
-// every limb has crept along slower than this for a while.
-constexpr engine::RigidBody::Sleep kLimbSleep{0.2f, 0.5f, 0.5f};  // m/s, rad/s, s
+// every limb has crept along slower than this for a while. A hand or forearm lying on the ground
+// keeps wobbling on its joint at up to about 1.3 rad/s (a few centimetres a second) long after
+// the body has stopped, so the turn allowed is the wider.
+constexpr engine::RigidBody::Sleep kLimbSleep{0.2f, 1.5f, 0.3f};  // m/s, rad/s, s
 
 void BuildRagdoll(const std::array<SceneObject*, engine::kHumanBoneCount>& bones, const engine::Skeleton& skeleton) {
     using B = HumanBone;
