@@ -21,6 +21,7 @@
 #include "engine/core/Errors.h"
 #include "engine/input/InputRecording.h"
 #include "engine/input/InputReplay.h"
+#include "engine/input/InputDevice.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/sdl/SdlInputBackend.h"
 #include "engine/physics/TerrainCollider.h"
@@ -36,6 +37,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/ui/ControlsAutoHide.h"
 #include "game/camera/Cameras.h"
+#include "game/input/RidingSettings.h"
 #include "game/replay/RideRecorder.h"
 #include "game/runs/TimedRuns.h"
 #include "game/vehicle/Bike.h"
@@ -343,6 +345,12 @@ void Game::KeepBestRide() {
 
 void Game::ConnectInput() {
     if (_ride) {
+        // A ride being watched keeps the settings it was ridden with (its recording holds any
+        // change made while riding): the settings menu sends it none.
+        engine::InputSystem& input = _world->Session().Input();
+        if (engine::InputDevice* live = input.CurrentDevice(Scripts::Input::RidingSettings::kLayoutName)) {
+            input.RemoveDevice(*live);
+        }
         // The kept ride on the ride's own clock, as the simulator plays it.
         _replay = std::make_unique<engine::InputReplay>(_ride->recording, _options.replayFile);
         engine::UiEventSystem* events = &_world->Ui().Events();

@@ -63,14 +63,8 @@ void CheckPlayable(const Scripts::Replay::RideFile& ride, const std::string& fil
 }
 
 void ApplyRidingPreferences(RidingSession& session, const std::map<std::string, float>& preferences) {
-    namespace Settings = Scripts::Input::RidingSettings;
     auto* bikeInput = session.BikeObject().GetComponent<Scripts::Input::BikeInputProvider>();
-    for (const auto& [key, value] : preferences) {
-        if (key == "TiltSensitivity") Settings::ApplyTiltSensitivity(bikeInput, value);
-        if (key == "StickSensitivity") Settings::ApplyStickSensitivity(bikeInput, value);
-        if (key == "TiltDeadzone") Settings::ApplyTiltDeadzone(&session.Input(), value);
-        if (key == "StickDeadzone") Settings::ApplyStickDeadzone(&session.Input(), value);
-    }
+    for (const auto& [key, value] : preferences) Scripts::Input::RidingSettings::Apply(&session.Input(), bikeInput, key, value);
 }
 
 std::filesystem::path RidesFolder(const std::filesystem::path& preferencesFile) {

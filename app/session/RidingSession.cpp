@@ -17,7 +17,9 @@
 #include "engine/storage/PreferenceStore.h"
 #include "game/audio/AudioFader.h"
 #include "game/audio/AudioManager.h"
+#include "game/input/BikeInputProvider.h"
 #include "game/input/InputSetup.h"
+#include "game/input/RidingSettings.h"
 #include "game/crash/CrashManager.h"
 #include "game/respawn/Respawn.h"
 #include "game/runs/TimedRuns.h"
@@ -67,6 +69,11 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
     const Content::Recovery recovery = Content::AttachRecovery(*_scene, *_bikeObject);
     _crash = recovery.crash;
     _respawn = recovery.respawn;
+    // Settings changed while riding arrive as input (see RidingSettings): the menu sends them
+    // through the live device, a replay writes its own.
+    _input->AddDevice(Scripts::Input::RidingSettings::kLayoutName, "Riding settings");
+    _settingsObserver = Scripts::Input::RidingSettings::ApplyWrites(
+        *_input, _bikeObject->GetComponent<Scripts::Input::BikeInputProvider>());
     // A bike that left the world would fall for ever: it starts again at the start.
     _worldEdgeHook = runtime.Attach(engine::stages::kStepEnd, [this] {
         if (!_respawn->Respawning() && BikeOutOfWorld()) _respawn->StartRespawnToDefault();
@@ -102,6 +109,7 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
 }
 
 RidingSession::~RidingSession() {
+    _input->RemoveObserver(_settingsObserver);
     _feedHook.Remove();
     _bodyHook.Remove();
     _worldEdgeHook.Remove();

@@ -129,6 +129,7 @@ private:
     // What the out-of-world cast looks for, looked up once rather than by name every step.
     engine::LayerMask _groundMask = engine::LayerMask::GetMask({"Ground"});
     engine::LoopHookHandle _worldEdgeHook;
+    uint64_t _settingsObserver = 0;
     // The last out-of-world answer, for the step and centre it was cast from: the respawn's check
     // and the simulator's count ask the same question after each step.
     struct EdgeAnswer {

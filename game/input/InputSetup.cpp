@@ -10,6 +10,7 @@
 #include "game/input/Processors/GravityToAngleProcessor.h"
 #include "game/input/Processors/MapToSquareProcessor.h"
 #include "game/input/Processors/PerAxisStickDeadZoneProcessor.h"
+#include "game/input/RidingSettings.h"
 
 namespace Scripts::Input {
 
@@ -20,6 +21,7 @@ void InputSetup::RegisterAll(engine::InputSystem& system) {
     Interactions::DoubleSlowTapInteraction::Initialize(system);
     Interactions::DoubleTapHoldInteraction::Initialize(system);
     Devices::CameraMovementDevice::Initialize(system);
+    system.Registry().RegisterLayout(RidingSettings::Layout());
 }
 
 engine::InputActionAsset& InputSetup::Install(engine::InputSystem& system, const std::filesystem::path& dataFolder) {
@@ -29,18 +31,6 @@ engine::InputActionAsset& InputSetup::Install(engine::InputSystem& system, const
     system.SetActions(std::move(asset));
     system.Actions()->Enable();
     return *system.Actions();
-}
-
-void InputSetup::SetTiltDeadzone(engine::InputSystem& system, float value) {
-    if (engine::InputAction* steer = system.FindAction(GameActions::BikeSteer)) {
-        steer->ApplyParameterOverride("AxisDeadzone:min", value);
-    }
-}
-
-void InputSetup::SetStickDeadzone(engine::InputSystem& system, float value) {
-    if (engine::InputAction* air = system.FindAction(GameActions::BikeAirControl)) {
-        air->ApplyParameterOverride("PerAxisStickDeadZone:AxisDeadzone", value);
-    }
 }
 
 }  // namespace Scripts::Input

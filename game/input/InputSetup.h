@@ -22,12 +22,6 @@ public:
     // RegisterAll, then loads `dataFolder`/Inputs.json, installs it as the global action set and
     // enables it. Throws engine::DataError naming the file, element and fault.
     static engine::InputActionAsset& Install(engine::InputSystem& system, const std::filesystem::path& dataFolder);
-
-    // The settings menu's dead zones. The tilt dead zone is the minimum of "Bike/Steer"'s axis dead
-    // zone on every binding; the stick dead zone is the per-axis dead zone of "Bike/Air control"'s
-    // gamepad stick binding, the only dead zone that action has.
-    static void SetTiltDeadzone(engine::InputSystem& system, float value);
-    static void SetStickDeadzone(engine::InputSystem& system, float value);
 };
 
 }  // namespace Scripts::Input

@@ -1,8 +1,9 @@
 #pragma once
 
-namespace engine {
-class InputSystem;
-}
+#include <string_view>
+
+#include "engine/input/DeviceLayout.h"
+#include "engine/input/InputSystem.h"
 
 namespace Scripts::Input {
 
@@ -20,6 +21,20 @@ void ApplyStickSensitivity(BikeInputProvider* bikeInput, float value);
 void ApplyTiltDeadzone(engine::InputSystem* input, float value);
 // "StickDeadzone": the air control's per-axis dead zone.
 void ApplyStickDeadzone(engine::InputSystem* input, float value);
+// The setting stored as `key`, one of the four above; any other key is left alone.
+void Apply(engine::InputSystem* input, BikeInputProvider* bikeInput, std::string_view key, float value);
+
+// A change made while riding goes through the input system, as a write to a control of the
+// device layout "RidingSettings" named by the setting's key ("<RidingSettings>/TiltSensitivity"),
+// so the ride's recording keeps it and a replay makes it on the step it was made.
+constexpr const char* kLayoutName = "RidingSettings";
+engine::DeviceLayout Layout();
+// From now on every write to a control of the layout, on any of its devices (the live one, a
+// replay's), is applied. Remove the observer before the bike goes.
+engine::InputSystem::ObserverId ApplyWrites(engine::InputSystem& input, BikeInputProvider* bikeInput);
+// Sends a change through the live device of the layout (a ride has one; a ride being watched has
+// none, and keeps the settings it was ridden with). False when there is none.
+bool Send(engine::InputSystem& input, std::string_view key, float value);
 }  // namespace RidingSettings
 
 }  // namespace Scripts::Input

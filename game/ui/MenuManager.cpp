@@ -152,24 +152,22 @@ void MenuManager::setFPSTarget(int value) {
     Prefs().SetInt("TargetFPS", Application.TargetFrameRate ? Application.TargetFrameRate() : fps);
 }
 
-void MenuManager::SetTiltSensitivity(float value) {
-    Input::RidingSettings::ApplyTiltSensitivity(_bikeInput, value);
-    Prefs().SetFloat("TiltSensitivity", value);
-}
+void MenuManager::SetTiltSensitivity(float value) { SetRidingSetting("TiltSensitivity", value); }
+void MenuManager::SetTiltDeadzone(float value) { SetRidingSetting("TiltDeadzone", value); }
+void MenuManager::SetStickDeadzone(float value) { SetRidingSetting("StickDeadzone", value); }
+void MenuManager::SetStickSensitivity(float value) { SetRidingSetting("StickSensitivity", value); }
 
-void MenuManager::SetTiltDeadzone(float value) {
-    Input::RidingSettings::ApplyTiltDeadzone(GetRuntime().FindService<engine::InputSystem>(), value);
-    Prefs().SetFloat("TiltDeadzone", value);
-}
-
-void MenuManager::SetStickDeadzone(float value) {
-    Input::RidingSettings::ApplyStickDeadzone(GetRuntime().FindService<engine::InputSystem>(), value);
-    Prefs().SetFloat("StickDeadzone", value);
-}
-
-void MenuManager::SetStickSensitivity(float value) {
-    Input::RidingSettings::ApplyStickSensitivity(_bikeInput, value);
-    Prefs().SetFloat("StickSensitivity", value);
+// The stored values are applied as the ride starts (its recording's header holds them); a change
+// after that reaches the ride as input, on the next step, so the recording keeps it. A ride being
+// watched takes none: it keeps the settings it was ridden with.
+void MenuManager::SetRidingSetting(const char* key, float value) {
+    engine::InputSystem* input = GetRuntime().FindService<engine::InputSystem>();
+    if (!_settingsLoaded) {
+        Input::RidingSettings::Apply(input, _bikeInput, key, value);
+    } else if (input) {
+        Input::RidingSettings::Send(*input, key, value);
+    }
+    Prefs().SetFloat(key, value);
 }
 
 void MenuManager::SetControlType(int value) {

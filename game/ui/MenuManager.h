@@ -86,6 +86,8 @@ protected:
     void OnStart() override;
 
 private:
+    // Stores a riding setting and has the ride take it (see the definition).
+    void SetRidingSetting(const char* key, float value);
     // Wires each control's change event to its setter.
     void Bind();
     float StoredFloat(const char* key, float fallback, float min, float max) const;

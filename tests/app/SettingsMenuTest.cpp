@@ -168,7 +168,7 @@ TEST_F(SettingsMenu, EverySettingIsStoredSurvivesARestartAndTakesEffect) {
         const char* key;
         std::function<void(MenuManager&)> change;  // through the menu's control
         std::function<void()> stored;             // what the store then holds
-        std::function<void()> effect;             // in the running game, now and after a restart
+        std::function<void()> effect;             // in the running game, from its next step, and after a restart
     };
     engine::PreferenceStore& p = engine::PreferenceStore::Instance();
     const float quietDb = [&] {
@@ -240,6 +240,7 @@ TEST_F(SettingsMenu, EverySettingIsStoredSurvivesARestartAndTakesEffect) {
         SCOPED_TRACE(c.key);
         c.change(Menu());
         c.stored();
+        Frames(2);  // a riding setting reaches the ride as input, at its next step
         c.effect();
     }
     Launch();

@@ -6,6 +6,7 @@
 #include "engine/core/Errors.h"
 #include "engine/input/InputDefinition.h"
 #include "game/input/Devices/CameraMovementDevice.h"
+#include "game/input/RidingSettings.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST(GameBindingTest, CameraMovementNegatesX) {
 
 TEST(GameBindingTest, SettingsOverrideTheDeadZones) {
     GameInputRig rig;
-    InputSetup::SetTiltDeadzone(rig.system, 0.3f);
+    Scripts::Input::RidingSettings::ApplyTiltDeadzone(&rig.system, 0.3f);
     rig.Set("<Gamepad>/rightStick/x", 0.25f, 0.1);
     EXPECT_EQ(rig.Value("Bike/Steer"), 0.0f);
     rig.Set("<Gamepad>/rightStick/x", 0.65f, 0.2);
@@ -105,7 +106,7 @@ TEST(GameBindingTest, SettingsOverrideTheDeadZones) {
     rig.Set("<GravitySensor>/gravity", Vec3(0.0f, g * std::sin(-6.0f * kDeg), 0.0f), 0.4);
     EXPECT_EQ(rig.Value("Bike/Steer"), 0.0f);
 
-    InputSetup::SetStickDeadzone(rig.system, 0.5f);
+    Scripts::Input::RidingSettings::ApplyStickDeadzone(&rig.system, 0.5f);
     rig.Set("<Gamepad>/leftStick", Vec2(0.0f, 0.75f), 0.5);
     EXPECT_NEAR(rig.Vector("Bike/Air control").y, 0.5f, 1e-6f);
 }

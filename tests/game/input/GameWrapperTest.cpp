@@ -9,6 +9,8 @@
 #include "tests/game/input/GameInputTestSupport.h"
 #include "engine/core/Errors.h"
 #include "engine/input/InputReplay.h"
+#include "engine/input/InputAction.h"
+#include "game/input/GameActions.h"
 #include "game/input/Inputs.h"
 
 namespace {
@@ -228,9 +230,11 @@ TEST(InputsFileTest, WhatTheGameNeedsOfTheDefinitionIsCheckedAtStart) {
     engine::InputSystem system;
     EXPECT_NO_THROW(Scripts::Input::InputSetup::Install(system, folder));
     // A dead zone set at run time meets the same checks.
-    EXPECT_NO_THROW(Scripts::Input::InputSetup::SetTiltDeadzone(system, 0.3f));
-    EXPECT_THROW(Scripts::Input::InputSetup::SetTiltDeadzone(system, 1.5f), engine::ArgumentError);  // above max 1
-    EXPECT_THROW(Scripts::Input::InputSetup::SetStickDeadzone(system, -1.0f), engine::ArgumentError);  // below 0
+    engine::InputAction& steer = *system.FindAction(Scripts::Input::GameActions::BikeSteer);
+    engine::InputAction& air = *system.FindAction(Scripts::Input::GameActions::BikeAirControl);
+    EXPECT_NO_THROW(steer.ApplyParameterOverride("AxisDeadzone:min", 0.3));
+    EXPECT_THROW(steer.ApplyParameterOverride("AxisDeadzone:min", 1.5), engine::ArgumentError);  // above max 1
+    EXPECT_THROW(air.ApplyParameterOverride("PerAxisStickDeadZone:AxisDeadzone", -1.0), engine::ArgumentError);  // below 0
     std::filesystem::remove_all(folder);
 }
 
