@@ -55,6 +55,7 @@ void CrashManager::OnCreate() {
     const size_t n = _limbs.size();
     _limbsRigidbodies.assign(n, nullptr);
     _limbsColliders.assign(n, nullptr);
+    _limbsJoints.assign(n, nullptr);
     _ragdollCollisionDetectors.assign(n, nullptr);
     _limbsVelocities.assign(n, Vec3(0.0f));
     _limbsRotationsBefore.assign(n, engine::Identity());
@@ -63,6 +64,7 @@ void CrashManager::OnCreate() {
     for (size_t i = 0; i < n; ++i) {
         engine::SceneObject& limb = *_limbs[i];
         _limbsColliders[i] = limb.GetComponent<engine::Collider>();
+        _limbsJoints[i] = limb.GetComponent<engine::ConfigurableJoint>();
         _limbsRigidbodies[i] = limb.GetComponent<engine::RigidBody>();
         _ragdollCollisionDetectors[i] = &limb.AddComponent<CollisionDetector>();
         _limbsPreviuosPositions[i] = limb.transform.Position();
@@ -267,10 +269,10 @@ void CrashManager::LiftOutOfTheGround() {
 
 float CrashManager::LargestJointGap() const {
     float gap = 0.0f;
-    for (engine::SceneObject* limb : _limbs) {
-        const auto* joint = limb->GetComponent<engine::ConfigurableJoint>();
+    for (size_t i = 0; i < _limbs.size(); ++i) {
+        const engine::ConfigurableJoint* joint = _limbsJoints[i];
         if (!joint || !joint->ConnectedBody()) continue;
-        const Vec3 own = limb->transform.TransformPoint(joint->Anchor());
+        const Vec3 own = _limbs[i]->transform.TransformPoint(joint->Anchor());
         const Vec3 other = joint->ConnectedBody()->GetTransform().TransformPoint(joint->ConnectedAnchor());
         gap = std::max(gap, engine::Distance(own, other));
     }
@@ -278,6 +280,11 @@ float CrashManager::LargestJointGap() const {
 }
 
 int CrashManager::RagdollSubsteps() const {
+    // Asleep, the body is left out of the step.
+    if (std::all_of(_limbsRigidbodies.begin(), _limbsRigidbodies.end(),
+                    [](const engine::RigidBody* body) { return !body || body->IsSleeping(); })) {
+        return 1;
+    }
     // The body's drift along the level: its mass-weighted mean velocity, less the vertical.
     Vec3 momentum(0.0f);
     float mass = 0.0f;

@@ -14,6 +14,7 @@
 
 namespace engine {
 class Collider;
+class ConfigurableJoint;
 class RigidBody;
 class SceneObject;
 }  // namespace engine
@@ -128,6 +129,7 @@ private:
     std::vector<engine::SceneObject*> _limbs;
     std::vector<engine::RigidBody*> _limbsRigidbodies;
     std::vector<engine::Collider*> _limbsColliders;
+    std::vector<const engine::ConfigurableJoint*> _limbsJoints;  // null for the root
     std::vector<CollisionDetector*> _ragdollCollisionDetectors;
     // The limbs' bodies while they ask what they touch, what they touched at the last look, and a
     // scratch for the next.
