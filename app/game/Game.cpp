@@ -619,7 +619,16 @@ void Game::PutCurrentWorld(ReplayWorld&& w) {
 
 Game::ReplayWorld Game::BuildSpareWorld() {
     ReplayWorld shown = TakeCurrentWorld();
-    BuildWorld();
+    // Only the world shown is heard: a spare holds no audio device (many systems give a program
+    // one at a time) until a seek shows it.
+    _worldOptions.audioSuspended = true;
+    try {
+        BuildWorld();
+    } catch (...) {
+        _worldOptions.audioSuspended = false;
+        throw;
+    }
+    _worldOptions.audioSuspended = false;
     ReplayWorld spare = TakeCurrentWorld();
     PutCurrentWorld(std::move(shown));
     spare.world->SetOutputSize(_app->GetWindow().PixelWidth(), _app->GetWindow().PixelHeight());
@@ -693,6 +702,7 @@ int64_t Game::SeekReplay(double seconds) {
         const float distance = _orbitView ? _orbitView->Distance() : 0.0f;
         const bool silent = _world->Session().Audio().Paused();
         ReplayWorld left = TakeCurrentWorld();
+        left.world->Session().Audio().SuspendDevice();  // kept aside or let go: no longer heard
         ReplayWorld next = std::move(_spareWorlds[static_cast<size_t>(spare)]);
         _spareWorlds.erase(_spareWorlds.begin() + spare);
         const int64_t point = next.goal;
@@ -709,6 +719,7 @@ int64_t Game::SeekReplay(double seconds) {
             _retired.push_back(std::move(left));
         }
         _world->SetOutputSize(_app->GetWindow().PixelWidth(), _app->GetWindow().PixelHeight());
+        _world->Session().Audio().ResumeDevice();
         _world->Session().Audio().SetPaused(silent);
         _orbitView->Set(yaw, pitch, distance);
         SetOrbitView(orbit);

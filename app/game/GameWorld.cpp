@@ -151,6 +151,7 @@ void GameWorld::BuildSession(engine::Scene* loadedScene) {
     session.dataFolder = _options.dataFolder;
     session.inputOnGameTime = _options.inputOnGameTime;
     session.audio = _options.audio;
+    session.audioSuspended = _options.audioSuspended;
     session.runsFolder = _options.runsFolder;
     _session = std::make_unique<RidingSession>(*_runtime, session);
 }

@@ -45,6 +45,7 @@ struct GameWorldOptions {
     float windowDpi = 0.0f;  // what the display reports; 0 when it does not say
     int controlsType = 0;  // "ControlsType": 0 touch, 1 tilt
     engine::AudioOutput audio = engine::AudioOutput::Device;
+    bool audioSuspended = false;  // a world built to be kept aside: no device until resumed
     // Start at the initialisation scene, which loads `scene` through the loading screen; the ride
     // is built once the scene has loaded. Otherwise the ride is built at once.
     bool startup = false;

@@ -97,6 +97,7 @@ RidingSession::RidingSession(engine::Runtime& runtime, const RidingSessionOption
 
     engine::AudioSettings audio;
     audio.output = options.audio;
+    audio.deviceSuspended = options.audioSuspended;
     _audio = &engine::AudioEngine::Install(runtime, audio);
     _mixers = Content::Audio::RideMixers::Load(options.dataFolder);
     _clips = options.audio == engine::AudioOutput::Silent ? Content::Audio::GameClips::SharedTiming()

@@ -54,6 +54,7 @@ struct RidingSessionOptions {
     bool inputOnGameTime = false;
     // Where the ride's sound goes: the device (the window), a buffer (--audio-out) or nowhere.
     engine::AudioOutput audio = engine::AudioOutput::Silent;
+    bool audioSuspended = false;  // a device output that waits for AudioEngine::ResumeDevice
     // Where the best timed runs are kept (the per-user folder's "runs"); empty keeps them for the
     // session only.
     std::filesystem::path runsFolder;

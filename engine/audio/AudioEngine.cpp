@@ -24,7 +24,13 @@ AudioEngine& AudioEngine::Install(Runtime& runtime, const AudioSettings& setting
     if (AudioEngine* existing = Find(runtime)) return *existing;
     AudioEngine& engine = runtime.AddService(std::unique_ptr<AudioEngine>(new AudioEngine(runtime, settings)));
     runtime.Attach(stages::kAudio, [&engine, &runtime] { engine.Update(runtime.GetTime().UnscaledDeltaTime()); });
-    if (settings.output == AudioOutput::Device) engine.OpenDevice();
+    if (settings.output == AudioOutput::Device && settings.deviceSuspended) {
+        // Silent until resumed, without asking for a device another world may hold.
+        engine._output = AudioOutput::Silent;
+        engine._suspended = true;
+    } else if (settings.output == AudioOutput::Device) {
+        engine.OpenDevice();
+    }
     return engine;
 }
 
@@ -103,6 +109,22 @@ void AudioEngine::CloseDevice() {
 
 void AudioEngine::ReopenDevice() {
     CloseDevice();
+    OpenDevice();
+}
+
+void AudioEngine::SuspendDevice() {
+    if (_output != AudioOutput::Device || _suspended) return;
+    CloseDevice();
+    _suspended = true;
+    _output = AudioOutput::Silent;
+    _retryIn = -1.0;
+    // The silent path renders from now on, from where the device's mix ended.
+    _renderedFrames = static_cast<int64_t>(std::floor(_runtime.GetTime().RealTime() * SampleRate() + 1e-6));
+}
+
+void AudioEngine::ResumeDevice() {
+    if (!_suspended) return;
+    _suspended = false;
     OpenDevice();
 }
 

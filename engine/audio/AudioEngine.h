@@ -29,6 +29,9 @@ struct AudioSettings {
     AudioOutput output = AudioOutput::Silent;
     int sampleRate = 48000;         // offline and silent rate; the rate asked of a device
     int deviceBufferFrames = 512;   // frames per device callback asked for (about 10.7 ms at 48 kHz)
+    // A device output that starts suspended (see SuspendDevice), for a world built to be kept
+    // aside: many systems give a program one output device at a time.
+    bool deviceSuspended = false;
 };
 
 // The runtime's sound: the sources and listener of its scenes, the mixers their groups belong to,
@@ -63,6 +66,12 @@ public:
     // default device opened in its place, without stopping the game.
     void HandleEvent(const void* sdlEvent);
     void ReopenDevice();
+    // A world kept aside (a replay's spare world) gives its device back: its sound runs on unheard,
+    // in step with real time, as it does without a device. Resuming opens the device again.
+    // Nothing happens to an engine that is not on a device.
+    void SuspendDevice();
+    void ResumeDevice();
+    bool DeviceSuspended() const { return _suspended; }
 
     // --- offline --------------------------------------------------------------------------------
     // Everything rendered since the start (interleaved stereo); offline output only.
@@ -135,6 +144,7 @@ private:
     int _deviceFrames = 0;
     bool _warned = false;
     bool _hadDevice = false;
+    bool _suspended = false;
     bool _sdlAudioInit = false;
     double _retryIn = -1.0;  // seconds until the next try to reopen after a failure; < 0: none
     std::mutex _exchange;    // held only to copy the parameters in and the voice status out

@@ -56,6 +56,7 @@ protected:
     }
     void TearDown() override {
         if (!_folder.empty()) fs::remove_all(_folder);
+        unsetenv("SDL_AUDIODRIVER");
     }
 
     std::string Run(const std::string& command) const {
@@ -272,6 +273,9 @@ TEST_F(Replay, AParkRideWithCrashesAndRespawnsEndsInTheWindowWhereTheSimulatorEn
 TEST_F(Replay, ASeekForwardOrBackLandsInTheStateStraightPlaybackReaches) {
     const fs::path file = _folder / "ride.json";
     WriteKeptRide(file, kJumpRide, 12.0);
+    // SDL's stand-in sound driver gives a program one output device at a time, as many systems do:
+    // the world shown must hold it, whichever spare a seek shows.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     App::Game game(ReplayOptions(file, Prefs()));
     ASSERT_TRUE(game.World().HasRide());
     game.World().SetOutputSize(160, 90);
@@ -315,6 +319,7 @@ TEST_F(Replay, ASeekForwardOrBackLandsInTheStateStraightPlaybackReaches) {
         game.SeekReplay(mark);
         EXPECT_EQ(game.ReplayTime(), mark);
         EXPECT_TRUE(Now(game) == straight[mark]);
+        EXPECT_TRUE(game.World().Session().Audio().HasDevice()) << "the world shown is heard";
         if (++seek % 2 == 0) {
             EXPECT_TRUE(game.PrepareSeeks(1e9));
         }

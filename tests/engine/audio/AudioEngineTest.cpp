@@ -62,9 +62,10 @@ const char* kMixer = R"({
                "ShiftedPitch": { "group": "Shifted", "value": "pitch" } } })";
 
 struct Rig {
-    explicit Rig(AudioOutput output = AudioOutput::Offline) {
+    explicit Rig(AudioOutput output = AudioOutput::Offline, bool suspended = false) {
         engine::AudioSettings settings;
         settings.output = output;
+        settings.deviceSuspended = suspended;
         audio = &AudioEngine::Install(runtime, settings);
         scene = &runtime.Scenes().CreateScene("Audio");
         runtime.Scenes().SetActiveScene(*scene);
@@ -315,6 +316,53 @@ TEST_F(AudioDeviceTest, ARemovedDeviceIsReopenedAndTheRideGoesOn) {
     const int64_t frames = rig.runtime.GetTime().FrameCount();
     rig.Run(0.1);
     EXPECT_EQ(rig.runtime.GetTime().FrameCount(), frames + 5);
+}
+
+// A replay's spare worlds wait unheard: each gives its device back, and its sound goes on in
+// step, so a one-shot started before ends on time; shown again, the world has its device back.
+TEST_F(AudioDeviceTest, ASuspendedEngineGivesItsDeviceBackAndKeepsTime) {
+    Rig rig(AudioOutput::Device);
+    ASSERT_TRUE(rig.audio->HasDevice());
+    AudioSource& s = rig.Source(Sine(440.0f, 0.2f), false);
+    rig.Run(0.04);
+    ASSERT_TRUE(s.IsPlaying());
+
+    rig.audio->SuspendDevice();
+    EXPECT_FALSE(rig.audio->HasDevice());
+    EXPECT_TRUE(rig.audio->DeviceSuspended());
+    EXPECT_EQ(rig.audio->Output(), AudioOutput::Silent);
+    rig.Run(0.3);
+    EXPECT_FALSE(s.IsPlaying()) << "the sound ended while nobody heard it";
+
+    rig.audio->ResumeDevice();
+    ASSERT_TRUE(rig.audio->HasDevice());
+    EXPECT_FALSE(rig.audio->DeviceSuspended());
+    EXPECT_EQ(rig.audio->Output(), AudioOutput::Device);
+    s.Play();
+    const uint64_t start = rig.audio->DeviceCallbacks();
+    for (int i = 0; i < 200 && rig.audio->DeviceCallbacks() < start + 3; ++i) {
+        rig.runtime.Frame(kFrame);
+        SDL_Delay(10);
+    }
+    EXPECT_GE(rig.audio->DeviceCallbacks(), start + 3);
+
+    // The stand-in driver, like many systems, gives a program one output device: a world built to
+    // be kept aside starts without one, and takes it over when the one shown gives it back.
+    engine::Log::Instance().SetEcho(false);
+    engine::Log::Instance().Clear();
+    Rig aside(AudioOutput::Device, true);
+    EXPECT_FALSE(aside.audio->HasDevice());
+    EXPECT_TRUE(aside.audio->DeviceSuspended());
+    rig.audio->SuspendDevice();
+    aside.audio->ResumeDevice();
+    EXPECT_TRUE(aside.audio->HasDevice());
+    for (const auto& r : engine::Log::Instance().Records()) EXPECT_NE(r.level, engine::LogLevel::Warning) << r.message;
+
+    // An engine without a device has nothing to give back.
+    Rig offline;
+    offline.audio->SuspendDevice();
+    EXPECT_FALSE(offline.audio->DeviceSuspended());
+    EXPECT_EQ(offline.audio->Output(), AudioOutput::Offline);
 }
 
 TEST_F(AudioDeviceTest, WithoutADeviceTheGameRunsSilentWithOneWarning) {
