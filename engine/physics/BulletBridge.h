@@ -92,6 +92,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<int, RigidBody*>> bodiesByDepth;
     // The static colliders' leaves near the path of the last LinecastPath.
     mutable std::vector<const void*> pathLeaves;
+    mutable std::vector<RigidBody*> pathBodies;
     // Touching's scratch: the objects near the asking bodies.
     mutable std::vector<btCollisionObject*> touchCandidates;
 };

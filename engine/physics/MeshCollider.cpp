@@ -7,8 +7,10 @@
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btConvexHullComputer.h>
 #include <LinearMath/btGeometryUtil.h>
 #include "engine/physics/RayMath.h"
+#include "engine/physics/RingHullShape.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -20,10 +22,50 @@ struct MeshCollider::BulletMesh {
     std::unique_ptr<btTriangleIndexVertexArray> array;
     btTriangleInfoMap edgeInfo;  // smooths contacts across the triangles' inner edges
     btBvhTriangleMeshShape* tree = nullptr;
-    btConvexHullShape* hull = nullptr;
+    btConvexShape* hull = nullptr;
     // The hull's face planes (outward normal n, offset d: n.x + d = 0 on the face), for exact casts.
     std::vector<btVector3> planes;
 };
+
+namespace {
+
+// The hull's face planes for casts, outward, from the hull's own faces. The library's plane finder
+// (btGeometryUtil) skips every face whose corner triangles are small: on a tyre's hull it keeps
+// the two side caps only, and a cast then meets the slab between them far outside the tyre.
+std::vector<btVector3> HullPlanes(const std::vector<Vec3>& vertices) {
+    btConvexHullComputer hull;
+    hull.compute(&vertices[0].x, static_cast<int>(sizeof(Vec3)), static_cast<int>(vertices.size()), 0.0f, 0.0f);
+    btVector3 middle(0, 0, 0);
+    for (int i = 0; i < hull.vertices.size(); ++i) middle += hull.vertices[i];
+    if (hull.vertices.size() > 0) middle /= static_cast<btScalar>(hull.vertices.size());
+    std::vector<btVector3> planes;
+    for (int f = 0; f < hull.faces.size(); ++f) {
+        // Newell's normal of the face's loop, and its centre.
+        const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
+        const btConvexHullComputer::Edge* e = first;
+        btVector3 n(0, 0, 0), centre(0, 0, 0);
+        int corners = 0;
+        do {
+            const btVector3& a = hull.vertices[e->getSourceVertex()];
+            const btVector3& b = hull.vertices[e->getTargetVertex()];
+            n += btVector3((a.y() - b.y()) * (a.z() + b.z()), (a.z() - b.z()) * (a.x() + b.x()),
+                           (a.x() - b.x()) * (a.y() + b.y()));
+            centre += a;
+            ++corners;
+            e = e->getNextEdgeOfFace();
+        } while (e != first && corners <= hull.edges.size());
+        if (n.length2() == btScalar(0)) continue;
+        centre /= static_cast<btScalar>(corners);
+        n.normalize();
+        if (n.dot(centre - middle) < btScalar(0)) n = -n;
+        btVector3 plane = n;
+        plane.setW(-n.dot(centre));
+        planes.push_back(plane);
+    }
+    return planes;
+}
+
+}  // namespace
 
 MeshCollider::MeshCollider() = default;
 MeshCollider::MeshCollider(const MeshCollider& other)
@@ -84,7 +126,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vec3& scale) {
             btAlignedObjectArray<btVector3> points, planes, inner, innerPoints;
             for (const Vec3& v : bullet->vertices) points.push_back(ToBt(v));
             btGeometryUtil::getPlaneEquationsFromVertices(points, planes);
-            for (int i = 0; i < planes.size(); ++i) bullet->planes.push_back(planes[i]);
+            bullet->planes = HullPlanes(bullet->vertices);
             // Bullet keeps a hull's margin outside its points; the hull it gets is the true one
             // moved in by the margin on every face, so that bodies rest on the true faces.
             auto hull = std::make_unique<btConvexHullShape>();
@@ -103,8 +145,14 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vec3& scale) {
                 hull->setMargin(0.001f);
             }
             hull->recalcLocalAabb();
-            bullet->hull = hull.get();
-            shape = std::move(hull);
+            // A hull of rings (a tyre) searches its points faster as such, with the same results.
+            if (auto rings = RingHullShape::FromHull(*hull)) {
+                bullet->hull = rings.get();
+                shape = std::move(rings);
+            } else {
+                bullet->hull = hull.get();
+                shape = std::move(hull);
+            }
         } else if (_mesh->TriangleCount() > 0) {
             bullet->indices = _mesh->triangles;
             static_assert(sizeof(Vec3) == 3 * sizeof(float), "vertex arrays are handed to Bullet as packed floats");
@@ -122,6 +170,11 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vec3& scale) {
     if (!shape) shape = std::make_unique<btEmptyShape>();
     _bulletMesh = std::move(bullet);
     return shape;
+}
+
+Vec3 MeshCollider::FarthestPoint(const Vec3& direction) const {
+    if (!_bulletMesh || !_bulletMesh->hull) return Vec3(0.0f);
+    return FromBt(_bulletMesh->hull->localGetSupportingVertexWithoutMargin(ToBt(direction)));
 }
 
 namespace {

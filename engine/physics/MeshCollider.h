@@ -22,6 +22,10 @@ public:
     bool Convex() const { return _convex; }
     void SetConvex(bool convex);
 
+    // Convex and in a world: the hull's point farthest along `direction` (in the collider object's
+    // frame, scaled, margin aside) as the collision tests find it. The origin otherwise.
+    Vec3 FarthestPoint(const Vec3& direction) const;
+
     float Volume() const override;
     Vec3 LocalCenter() const override;
 

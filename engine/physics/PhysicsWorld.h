@@ -106,6 +106,10 @@ public:
     // the whole of it instead of once a segment.
     int LinecastPath(std::span<const Vec3> points, RaycastHit& hit,
                      LayerMask mask = LayerMask::DefaultRaycastLayers()) const;
+    // The box round everything a cast at `mask` (triggers aside) can hit where the world stands
+    // now: the static colliders on those layers and the bodies with a collider on one. False, and
+    // the box untouched, when there is nothing. A path that stays outside it meets nothing.
+    bool CastBounds(LayerMask mask, Vec3& lo, Vec3& hi) const;
     // A sphere swept along the ray; the hit point lies on the surface that was hit and the distance
     // is how far the sphere's centre travelled. A sphere that starts overlapping is not reported.
     bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
@@ -152,10 +156,12 @@ private:
     void SyncAfterStep();
     void CollectContacts();
     void DeliverContacts();
-    // `near`: the static colliders' leaves to look at instead of the layers' trees (see LinecastPath).
+    // `near`: the static colliders' leaves to look at instead of the layers' trees, and
+    // `nearBodies` the bodies instead of all (see LinecastPath).
     bool RaycastInternal(const Vec3& origin, const Vec3& unitDirection, float maxDistance,
                          const QueryFilter& filter, RaycastHit* nearest, std::vector<RaycastHit>* all,
-                         const std::vector<const void*>* near = nullptr) const;
+                         const std::vector<const void*>* near = nullptr,
+                         const std::vector<RigidBody*>* nearBodies = nullptr) const;
 
     Runtime& _runtime;
     std::unique_ptr<Impl> _impl;

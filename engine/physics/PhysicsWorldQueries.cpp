@@ -97,16 +97,23 @@ struct ExactRayCallback : btBroadphaseRayCallback {
 
 bool PhysicsWorld::RaycastInternal(const Vec3& origin, const Vec3& unitDirection, float maxDistance,
                                    const QueryFilter& filter, RaycastHit* nearest, std::vector<RaycastHit>* all,
-                                   const std::vector<const void*>* near) const {
+                                   const std::vector<const void*>* near,
+                                   const std::vector<RigidBody*>* nearBodies) const {
     if (!(maxDistance > 0.0f)) return false;
     float length = std::isfinite(maxDistance) ? maxDistance : ReachOfWorld(_impl->broadphase, origin);
     ExactRayCallback callback(origin, unitDirection, length, filter, nearest, all);
     btVector3 from = ToBt(origin), to = ToBt(origin + unitDirection * length);
     // Bodies (a few) by their bounds, then the static colliders of the asked layers by their trees.
     const btVector3 zero(0, 0, 0);
-    for (RigidBody* body : _bodies) {
+    for (RigidBody* body : nearBodies ? *nearBodies : _bodies) {
         const btBroadphaseProxy* proxy = body->_body ? body->_body->getBroadphaseHandle() : nullptr;
         if (!proxy) continue;
+        // A body none of whose colliders the filter takes (the bike and the rider for a cast at
+        // the ground) is passed over: its boxes would only lead to colliders it turns down.
+        const std::vector<Collider*>& colliders = body->Colliders();
+        if (std::none_of(colliders.begin(), colliders.end(), [&filter](const Collider* c) { return Accepts(filter, *c); })) {
+            continue;
+        }
         btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
         btScalar tmin = 1.0f;
         if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, tmin, 0.0f, callback.m_lambda_max)) {
@@ -222,6 +229,16 @@ int PhysicsWorld::LinecastPath(std::span<const Vec3> points, RaycastHit& hit, La
         const btDbvt& tree = _impl->staticsByLayer[layer];
         if (tree.m_root && mask.Contains(layer)) tree.collideTV(tree.m_root, box, collect);
     }
+    // The bodies whose bounds meet that box, in their own order; a cast of the path crosses no
+    // other body's bounds (nor, triggers aside, those of the triggers it has: a path is cast
+    // without them).
+    std::vector<RigidBody*>& nearBodies = _impl->pathBodies;
+    nearBodies.clear();
+    const btVector3 boxMin = ToBt(lo - margin), boxMax = ToBt(hi + margin);
+    for (RigidBody* body : _bodies) {
+        const btBroadphaseProxy* proxy = body->_body ? body->_body->getBroadphaseHandle() : nullptr;
+        if (proxy && TestAabbAgainstAabb2(boxMin, boxMax, proxy->m_aabbMin, proxy->m_aabbMax)) nearBodies.push_back(body);
+    }
     // Each segment as Linecast and Raycast take it: the same direction and length, to the bit.
     QueryFilter filter;
     filter.mask = mask;
@@ -233,12 +250,41 @@ int PhysicsWorld::LinecastPath(std::span<const Vec3> points, RaycastHit& hit, La
         const float unitLength = glm::length(unit);
         if (!(unitLength > 0.0f)) continue;
         RaycastHit nearest;
-        if (RaycastInternal(points[i], unit / unitLength, length, filter, &nearest, nullptr, &near)) {
+        if (RaycastInternal(points[i], unit / unitLength, length, filter, &nearest, nullptr, &near, &nearBodies)) {
             hit = nearest;
             return static_cast<int>(i);
         }
     }
     return -1;
+}
+
+bool PhysicsWorld::CastBounds(LayerMask mask, Vec3& lo, Vec3& hi) const {
+    // The bounds the casts themselves test against: the layer trees' (each root holds all its
+    // leaves) and the bodies' proxies.
+    btVector3 min(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), max = -min;
+    bool any = false;
+    for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) {
+        const btDbvt& tree = _impl->staticsByLayer[layer];
+        if (!tree.m_root || !mask.Contains(layer)) continue;
+        min.setMin(tree.m_root->volume.Mins());
+        max.setMax(tree.m_root->volume.Maxs());
+        any = true;
+    }
+    for (const RigidBody* body : _bodies) {
+        const btBroadphaseProxy* proxy = body->_body ? body->_body->getBroadphaseHandle() : nullptr;
+        if (!proxy) continue;
+        const bool castable = std::any_of(body->_colliders.begin(), body->_colliders.end(), [mask](const Collider* c) {
+            return !c->IsTrigger() && mask.Contains(c->Layer());
+        });
+        if (!castable) continue;
+        min.setMin(proxy->m_aabbMin);
+        max.setMax(proxy->m_aabbMax);
+        any = true;
+    }
+    if (!any) return false;
+    lo = FromBt(min);
+    hi = FromBt(max);
+    return true;
 }
 
 namespace {

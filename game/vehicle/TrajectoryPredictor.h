@@ -32,7 +32,7 @@ public:
     void ClearContactOffset() { _hasContactOffset = false; }
 
     const engine::RaycastHit& hit() const { return m_hit; }
-    float distance() const { return m_distance; }
+    float distance() const;
     // Seconds to the landing point. Can be 0 or slightly negative when the hit lies in the first
     // segment and the body slows inside it; readers that divide by it floor it themselves.
     float time() const { return m_time; }
@@ -41,6 +41,9 @@ public:
     engine::Vec3 velocity() const { return m_velocity; }
     // Segments cast by the last calculate.
     int stepsTaken() const { return _stepsTaken; }
+    // Of those, the segments line-cast: a walk that leaves everything it could meet behind walks
+    // the rest without casting.
+    int segmentsCast() const { return _segmentsCast; }
 
     engine::LayerMask collisionMask;
     engine::RigidBody* body;
@@ -49,10 +52,17 @@ public:
 
 private:
     engine::RaycastHit m_hit;
-    float m_distance = 0.0f;
+    mutable float m_distance = 0.0f;
+    // The part of the last walk walked without casting, whose length distance() adds when asked.
+    mutable struct {
+        engine::Vec3 from{0.0f}, velocity{0.0f}, dv{0.0f}, dpGravity{0.0f};
+        float dt = 0.0f;
+        int segments = 0;
+    } _tail;
     float m_time = 0.0f;
     engine::Vec3 m_velocity{0.0f};
     int _stepsTaken = 0;
+    int _segmentsCast = 0;
     engine::Vec3 _contactOffset{0.0f};
     bool _hasContactOffset = false;
 };

@@ -344,6 +344,47 @@ TEST(Cast, ConvexMeshOnABody) {
     EXPECT_FALSE(hull.Raycast(centre, kRight, hit, kInfinity));  // from inside
 }
 
+// A small, thin convex hull (a tyre's: three sixteen-sided rings, 0.35 m across its rim and
+// 6 cm wide, bevelled to 0.32 m on its sides) is cast against as itself, not as the slab between
+// its two sides.
+TEST(Cast, ASmallThinConvexHullIsCastAgainstItsOwnFaces) {
+    PhysicsScene s;
+    auto mesh = std::make_shared<TriangleMesh>();
+    const Vec3 rings[3] = {{-0.03f, 0.32f, 0.32f}, {0.0f, 0.35f, 0.35f}, {0.03f, 0.32f, 0.32f}};
+    for (const Vec3& ring : rings) {
+        for (int i = 0; i < 16; ++i) {
+            const float a = static_cast<float>(i) * 2.0f * kPi / 16.0f;
+            mesh->vertices.push_back(Vec3(1.0f, -std::cos(a), std::sin(a)) * ring);
+        }
+    }
+    for (int i = 1; i + 1 < 16; ++i) mesh->triangles.insert(mesh->triangles.end(), {0, i + 1, i, 32, 32 + i, 32 + i + 1});
+    for (int ring = 0; ring < 2; ++ring) {
+        for (int i = 0; i < 16; ++i) {
+            const int a = ring * 16 + i, b = ring * 16 + (i + 1) % 16;
+            mesh->triangles.insert(mesh->triangles.end(), {a, b, b + 16, a, b + 16, a + 16});
+        }
+    }
+    mesh->RecalculateNormals();
+    SceneObject& o = s.scene.CreateObject("Tyre");
+    MeshCollider& tyre = o.AddComponent<MeshCollider>();
+    tyre.SetConvex(true);
+    tyre.SetSharedMesh(mesh);
+
+    RaycastHit hit;
+    // Along the axle onto a side: the side's plane.
+    ASSERT_TRUE(tyre.Raycast(Vec3(-1.0f, 0.1f, 0.0f), kRight, hit, kInfinity));
+    EXPECT_NEAR(hit.distance, 0.97f, 1e-4f);
+    EXPECT_NEAR(glm::distance(hit.normal, -kRight), 0.0f, 1e-4f);
+    // From above onto the rim's top, a corner of the ring 0.35 m up.
+    ASSERT_TRUE(tyre.Raycast(Vec3(0.0f, 1.0f, 0.0f), -kUp, hit, kInfinity));
+    EXPECT_NEAR(hit.distance, 0.65f, 1e-4f);
+    EXPECT_GT(hit.normal.y, 0.5f);  // one of the faces meeting there
+    // Through the plane of its sides, beyond the rim: nothing there.
+    EXPECT_FALSE(tyre.Raycast(Vec3(-1.0f, 0.45f, 0.0f), kRight, hit, kInfinity));
+    EXPECT_FALSE(tyre.Raycast(Vec3(0.0f, 0.45f, -1.0f), kForward, hit, kInfinity));
+    EXPECT_FALSE(tyre.Raycast(Vec3(0.0f, 0.0f, 0.0f), kForward, hit, kInfinity));  // from inside
+}
+
 TEST(Cast, ColliderAloneIgnoresTheRest) {
     PhysicsScene s;
     SceneObject& a = s.StaticBox(Vec3(0.0f, 0.0f, 2.0f), Vec3(1.0f), "A");

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "engine/physics/ContactListener.h"
@@ -222,3 +225,76 @@ TEST(Contact, ListenerMayDestroyWhatItTouched) {
 }
 
 }  // namespace
+
+// A tyre's section as rings of points about the x axis (side, rim, side): its hull's farthest point
+// along any direction, as the collision tests find it, is the first of the mesh's points farthest
+// along it (Bullet's point-hull search, dot for dot), whichever search the shape uses.
+TEST(ConvexMesh, ARingHullFindsTheFarthestPointAsAPointHullDoes) {
+    constexpr int kSides = 16;
+    constexpr float kRim = 0.31f, kHalfWidth = 0.03f;
+    auto mesh = std::make_shared<TriangleMesh>();
+    const float side = kRim - kHalfWidth;
+    for (const Vec3& ring : {Vec3(-kHalfWidth, side, side), Vec3(0.0f, kRim, kRim), Vec3(kHalfWidth, side, side)}) {
+        for (int i = 0; i < kSides; ++i) {
+            const float a = static_cast<float>(i) * 2.0f * 3.14159265f / kSides;
+            mesh->vertices.push_back(Vec3(1.0f, -std::cos(a), std::sin(a)) * ring);
+        }
+    }
+    for (int i = 1; i + 1 < kSides; ++i) {
+        mesh->triangles.insert(mesh->triangles.end(), {0, i + 1, i, 2 * kSides, 2 * kSides + i, 2 * kSides + i + 1});
+    }
+    for (int ring = 0; ring < 2; ++ring) {
+        for (int i = 0; i < kSides; ++i) {
+            const int a = ring * kSides + i, b = ring * kSides + (i + 1) % kSides;
+            mesh->triangles.insert(mesh->triangles.end(), {a, b, b + kSides, a, b + kSides, a + kSides});
+        }
+    }
+    mesh->RecalculateNormals();
+    PhysicsScene s;
+    SceneObject& o = s.scene.CreateObject("Tyre");
+    MeshCollider& tyre = o.AddComponent<MeshCollider>();
+    tyre.SetConvex(true);
+    tyre.SetSharedMesh(mesh);
+    o.AddComponent<RigidBody>().SetUseGravity(false);
+    s.Step();
+
+    auto farthest = [&mesh](const Vec3& d) {
+        float most = -std::numeric_limits<float>::infinity();
+        Vec3 point = mesh->vertices[0];
+        for (const Vec3& p : mesh->vertices) {
+            const float dot = p.x * d.x + p.y * d.y + p.z * d.z;
+            if (dot > most) {
+                most = dot;
+                point = p;
+            }
+        }
+        return point;
+    };
+    std::vector<Vec3> directions = {Vec3(0.0f), Vec3(1.0f, 0.0f, 0.0f), Vec3(-1.0f, 0.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f),
+                                    Vec3(1.0f, 1e-7f, 0.0f), Vec3(-1.0f, 1e-3f, -2e-3f), Vec3(3.0f, -1e-5f, 1e-5f),
+                                    Vec3(1e-20f, -1e-20f, 3e-20f), Vec3(1e20f, -2e20f, 5e19f)};
+    // Halfway between two points of a ring, and a hair either side of it.
+    for (int i = 0; i < 2 * kSides; ++i) {
+        const float a = (static_cast<float>(i) + 0.5f) * 3.14159265f / kSides;
+        for (float nudge : {0.0f, 1e-6f, -1e-6f}) {
+            directions.push_back(Vec3(0.2f, -std::cos(a + nudge), std::sin(a + nudge)));
+            directions.push_back(Vec3(-1.0f, -std::cos(a + nudge), std::sin(a + nudge)));
+        }
+    }
+    uint32_t seed = 12345u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const float scale = std::pow(10.0f, 3.0f * next());
+        directions.push_back(Vec3(next() * (i % 3 == 0 ? 20.0f : 1.0f), next(), next()) * scale);
+    }
+    int wrong = 0;
+    for (const Vec3& d : directions) {
+        if (tyre.FarthestPoint(d) != farthest(d) && ++wrong < 5) {
+            ADD_FAILURE() << d.x << " " << d.y << " " << d.z;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}

@@ -433,6 +433,84 @@ TEST_F(SettledBike, TheLandingIsWalkedForThePointNamedFromTheCentreOfMass) {
     EXPECT_NEAR(predictor.time(), std::sqrt(2.0f * 1.0f / 9.81f), 0.01f);
 }
 
+// The landing walk as a line cast per segment all the way, for the predictor to match float for
+// float: its time, distance, end point and velocity.
+struct Walk {
+    float time = 0.0f, distance = 0.0f;
+    Vec3 point{0.0f}, velocity{0.0f};
+    int steps = 0;
+    bool hit = false;
+};
+Walk CastEverySegment(const engine::RigidBody& body, float dt, int segments, engine::LayerMask mask, Vec3 velocity) {
+    const engine::PhysicsWorld& world = engine::PhysicsWorld::Of(body.GetRuntime());
+    const Vec3 g = world.Gravity(), dv = dt * g, dp = dt * (dt * (0.5f * g));
+    Walk w;
+    Vec3 p = body.Position(), v = body.Velocity();
+    for (int i = 0; i < segments; ++i) {
+        const Vec3 next = p + v * dt + dp;
+        v = v + dv;
+        w.distance += engine::Distance(p, next);
+        w.time += dt;
+        w.steps = i + 1;
+        engine::RaycastHit hit;
+        if (world.Linecast(p, next, hit, mask)) {
+            const float overshoot = engine::Distance(next, hit.point);
+            w.distance -= overshoot;
+            w.time -= overshoot / engine::Magnitude(v);
+            w.point = hit.point;
+            w.velocity = v;
+            w.hit = true;
+            return w;
+        }
+        p = next;
+    }
+    w.point = p;
+    w.velocity = velocity;  // a walk that meets nothing keeps the last landing's velocity
+    return w;
+}
+
+TEST_F(SettledBike, TheLandingWalkCastsOnlyWhileItCanStillMeetSomething) {
+    auto& body = AddBall(rig, Vec3(5.0f, 2.0f, 0.0f));
+    body.SetUseGravity(false);
+    // A ball on the ground's layer far under the flat ground, for a walk from below it to land on.
+    auto& under = AddBall(rig, Vec3(5.0f, -40.0f, 0.0f));
+    under.SetUseGravity(false);
+    under.SetKinematic(true);
+    under.Object().SetLayer(engine::PhysicsLayers::kGround);
+    const engine::LayerMask ground = engine::LayerMask::GetMask({"Ground"});
+    struct Case {
+        const char* name;
+        Vec3 from, velocity;
+        bool lands;
+        int leastCast, mostCast;  // of the 1000 segments
+    };
+    for (const Case& c : {Case{"thrown up, lands on the ground", {3.0f, 2.0f, 1.0f}, {1.0f, 6.0f, 0.5f}, true, 1, 1000},
+                          Case{"under the ground, falls onto the ball", {5.0f, -3.0f, 0.0f}, {0.0f, 0.1f, 0.0f}, true, 1, 1000},
+                          Case{"under the ground, beside the ball: falls out of the world", {9.0f, -3.0f, 0.0f},
+                           {0.2f, 0.0f, 0.1f}, false, 33, 48},
+                          Case{"off the ground's edge", {590.0f, 30.0f, 0.0f}, {40.0f, 1.0f, 0.0f}, false, 1, 16}}) {
+        body.SetKinematic(true);
+        body.Object().transform.SetPosition(c.from);
+        rig.Step();
+        body.SetKinematic(false);
+        body.SetVelocity(c.velocity);
+        Scripts::Vehicle::TrajectoryPredictor predictor(body, 0.08f, 1000.0f, ground);
+        predictor.calculate(Vec3(0.0f));
+        const Walk expected = CastEverySegment(body, 0.08f, 1000, ground, predictor.velocity());
+        ASSERT_EQ(expected.hit, c.lands) << c.name;
+        EXPECT_EQ(predictor.stepsTaken(), expected.steps) << c.name;
+        EXPECT_EQ(predictor.time(), expected.time) << c.name;
+        EXPECT_EQ(predictor.distance(), expected.distance) << c.name;
+        EXPECT_EQ(predictor.point(), expected.point) << c.name;
+        EXPECT_EQ(predictor.velocity(), expected.velocity) << c.name;
+        EXPECT_GE(predictor.segmentsCast(), c.leastCast) << c.name << ": past the ball's depth";
+        EXPECT_LE(predictor.segmentsCast(), c.mostCast) << c.name;
+        if (c.lands) {
+            EXPECT_EQ(predictor.segmentsCast(), predictor.stepsTaken()) << c.name;
+        }
+    }
+}
+
 TEST_F(SettledBike, ANegativeLandingTimeGivesFiniteCorrections) {
     // Braked hard just above the ground (a drag force larger than the weight, upwards): the body
     // turns round inside the first segment and the overshoot correction takes the time below 0.
