@@ -50,7 +50,15 @@ void AnimationClip::Sample(double phase, Pose& out) const {
     float u = span > 0.0f ? std::clamp(into / span, 0.0f, 1.0f) : 0.0f;
     if (interpolation == Interpolation::Smooth) u = u * u * (3.0f - 2.0f * u);
     out = a->pose;
-    out.BlendTowards(b->pose, u);
+    out.BlendTowards(b->pose, u, a->sameAsNext, a->steady);
+}
+
+void AnimationClip::Prepare() {
+    for (size_t i = 0; i < keys.size(); ++i) {
+        Key& key = keys[i];
+        key.sameAsNext = Pose::SameRotations(key.pose, keys[(i + 1) % keys.size()].pose);
+        key.steady = key.pose.Steady();
+    }
 }
 
 int AnimationLibrary::FindMotion(std::string_view motionName) const {
@@ -295,6 +303,7 @@ private:
             }
             clip.keys.push_back(key);
         }
+        clip.Prepare();
         _clipIndex[clip.name] = static_cast<int>(_l.clips.size());
         _l.clips.push_back(std::move(clip));
         Motion m;

@@ -22,6 +22,10 @@ struct AnimationClip {
     struct Key {
         float time = 0.0f;
         Pose pose;
+        // Worked out by Prepare: the bones whose rotations the next key (for the last key of a loop,
+        // the first) leaves as they are, and this key's steady pose (Pose::Steady).
+        uint32_t sameAsNext = 0;
+        Pose steady;
     };
     std::string name;
     bool loop = false;
@@ -30,6 +34,9 @@ struct AnimationClip {
 
     // The pose at `phase` (0..1 of the pass; wrapped when looping, clamped otherwise).
     void Sample(double phase, Pose& out) const;
+    // Works out what the keys keep from one to the next, so sampling blends only the bones that
+    // move between them (the same poses, to the bit). Call it again after changing the keys.
+    void Prepare();
 };
 
 // What a state plays: a clip, or a blend of child motions by one parameter (1D, children along a

@@ -20,6 +20,19 @@ Mat4 BoneMatrix(const Vec3& position, const Quat& rotation) {
 
 Vec3 Mirror(const Vec3& v, bool left) { return left ? Vec3(-v.x, v.y, v.z) : v; }
 
+// The four limbs the IK solves, in the order it solves them.
+struct Limb {
+    IKGoal goal;
+    HumanBone upper, lower, end;
+    bool left, leg;
+};
+constexpr Limb kLimbs[] = {
+    {IKGoal::LeftFoot, HumanBone::LeftUpperLeg, HumanBone::LeftLowerLeg, HumanBone::LeftFoot, true, true},
+    {IKGoal::RightFoot, HumanBone::RightUpperLeg, HumanBone::RightLowerLeg, HumanBone::RightFoot, false, true},
+    {IKGoal::LeftHand, HumanBone::LeftUpperArm, HumanBone::LeftLowerArm, HumanBone::LeftHand, true, false},
+    {IKGoal::RightHand, HumanBone::RightUpperArm, HumanBone::RightLowerArm, HumanBone::RightHand, false, false},
+};
+
 }  // namespace
 
 Humanoid::Humanoid(std::shared_ptr<const Skeleton> skeleton, std::shared_ptr<const AnimationLibrary> library,
@@ -36,6 +49,10 @@ Humanoid::Humanoid(std::shared_ptr<const Skeleton> skeleton, std::shared_ptr<con
     }
     _animated = rest;
     _solved = rest;
+    for (size_t i = 0; i < std::size(kLimbs); ++i) {
+        const Limb& l = kLimbs[i];
+        _reach[i] = 0.995f * (_skeleton->SegmentLength(l.lower) + _skeleton->SegmentLength(l.end));
+    }
 }
 
 std::array<SceneObject*, kHumanBoneCount> Humanoid::CreateBones(SceneObject& root, const Skeleton& skeleton) {
@@ -177,27 +194,16 @@ void Humanoid::SolveIK(Animator& animator) {
     const LookAtState& look = ik.LookAt();
     if (look.weight > 0.0f) HumanoidSolver::LookAt(_solved, look, model(look.position));
 
-    struct Limb {
-        IKGoal goal;
-        HumanBone upper, lower, end;
-        bool left, leg;
-    };
-    static constexpr Limb kLimbs[] = {
-        {IKGoal::LeftFoot, HumanBone::LeftUpperLeg, HumanBone::LeftLowerLeg, HumanBone::LeftFoot, true, true},
-        {IKGoal::RightFoot, HumanBone::RightUpperLeg, HumanBone::RightLowerLeg, HumanBone::RightFoot, false, true},
-        {IKGoal::LeftHand, HumanBone::LeftUpperArm, HumanBone::LeftLowerArm, HumanBone::LeftHand, true, false},
-        {IKGoal::RightHand, HumanBone::RightUpperArm, HumanBone::RightLowerArm, HumanBone::RightHand, false, false},
-    };
-
     // Hips follow feet that are out of reach, up to hipsReach: a rider stands up or sits down to
     // keep the pedals under the feet while the body sways.
     Vec3 hipsShift(0.0f);
     for (int pass = 0; pass < 2; ++pass) {
         Vec3 pull(0.0f);
-        for (const Limb& l : kLimbs) {
+        for (size_t i = 0; i < std::size(kLimbs); ++i) {
+            const Limb& l = kLimbs[i];
             const IKGoalState& g = ik.Goal(l.goal);
             if (!l.leg || g.positionWeight <= 0.0f) continue;
-            const float reach = 0.995f * (_skeleton->SegmentLength(l.lower) + _skeleton->SegmentLength(l.end));
+            const float reach = _reach[i];
             const Vec3 target = LerpUnclamped(_solved.Position(l.end), model(g.position), g.positionWeight);
             const Vec3 toTarget = target - _solved.Position(l.upper);
             const float d = Magnitude(toTarget);
@@ -214,14 +220,13 @@ void Humanoid::SolveIK(Animator& animator) {
 
     // Legs first; then, for hands out of reach, the spine bends towards them (by up to
     // spineReach degrees) before the arms are solved.
+    // The hints turn with the animated hips (from their rest).
+    const Quat hipsTurn = _animated.Rotation(HumanBone::Hips) * Inverse(_skeleton->bones[0].restRotation);
     auto solve = [&](const Limb& l) {
         const IKGoalState& g = ik.Goal(l.goal);
         if (g.positionWeight > 0.0f) {
-            const Vec3 hint = _animated.Position(l.lower) + Rotate(_animated.Rotation(HumanBone::Hips) *
-                                                                       Inverse(_skeleton->bones[0].restRotation),
-                                                                   Mirror(l.leg ? _ikSettings.kneeHint
-                                                                                : _ikSettings.elbowHint,
-                                                                          l.left)) +
+            const Vec3 hint = _animated.Position(l.lower) +
+                              Rotate(hipsTurn, Mirror(l.leg ? _ikSettings.kneeHint : _ikSettings.elbowHint, l.left)) +
                               hipsShift;
             HumanoidSolver::TwoBone(_solved, l.upper, l.lower, l.end, model(g.position), hint, g.positionWeight);
         }
@@ -238,11 +243,12 @@ void Humanoid::SolveIK(Animator& animator) {
     for (int pass = 0; pass < 3 && bent < _ikSettings.spineReach; ++pass) {
         Vec3 pull(0.0f), shoulders(0.0f);
         int pulling = 0;
-        for (const Limb& l : kLimbs) {
+        for (size_t i = 0; i < std::size(kLimbs); ++i) {
+            const Limb& l = kLimbs[i];
             const IKGoalState& g = ik.Goal(l.goal);
             shoulders += _solved.Position(l.upper) * (l.leg ? 0.0f : 0.5f);
             if (l.leg || g.positionWeight <= 0.0f) continue;
-            const float reach = 0.995f * (_skeleton->SegmentLength(l.lower) + _skeleton->SegmentLength(l.end));
+            const float reach = _reach[i];
             const Vec3 target = LerpUnclamped(_solved.Position(l.end), model(g.position), g.positionWeight);
             const Vec3 toTarget = target - _solved.Position(l.upper);
             const float d = Magnitude(toTarget);

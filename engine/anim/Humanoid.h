@@ -93,6 +93,7 @@ private:
     std::unordered_map<const AnimatorState*, int> _motions;
     Pose _pose, _scratch, _layerPose;
     ModelPose _animated, _solved;
+    std::array<float, 4> _reach{};  // each limb's reach (a hair short of straight), in the IK's order
     Animator* _animator = nullptr;
     bool _evaluating = true;
     bool _forced = false;

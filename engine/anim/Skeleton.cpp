@@ -1,6 +1,7 @@
 #include "engine/anim/Skeleton.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -37,6 +38,36 @@ void Pose::BlendTowards(const Pose& other, float t, const std::array<float, kHum
     if (hips > 0.0f) hipsOffset = LerpUnclamped(hipsOffset, other.hipsOffset, Clamp01(hips));
 }
 
+void Pose::BlendTowards(const Pose& other, float t, uint32_t same, const Pose& steady) {
+    if (t <= 0.0f) return;
+    // From a rotation towards itself the blend moves nothing (b - a is zero at any t) and only
+    // normalises: the steady rotation. (A t that is no number blends every bone, as above.)
+    if (!(t < 1.0f)) same = 0;
+    for (int i = 0; i < kHumanBoneCount; ++i) {
+        if (same & (1u << i)) {
+            rotations[i] = steady.rotations[i];
+        } else {
+            rotations[i] = t >= 1.0f ? other.rotations[i] : Nlerp(rotations[i], other.rotations[i], t);
+        }
+    }
+    if (t > 0.0f) hipsOffset = LerpUnclamped(hipsOffset, other.hipsOffset, Clamp01(t));
+}
+
+Pose Pose::Steady() const {
+    Pose steady;
+    for (int i = 0; i < kHumanBoneCount; ++i) steady.rotations[i] = Nlerp(rotations[i], rotations[i], 0.5f);
+    steady.hipsOffset = hipsOffset;
+    return steady;
+}
+
+uint32_t Pose::SameRotations(const Pose& a, const Pose& b) {
+    uint32_t same = 0;
+    for (int i = 0; i < kHumanBoneCount; ++i) {
+        if (std::memcmp(&a.rotations[i], &b.rotations[i], sizeof(Quat)) == 0) same |= 1u << i;
+    }
+    return same;
+}
+
 void ModelPose::Evaluate(const Skeleton& skeleton, const Pose& pose) {
     for (int i = 0; i < kHumanBoneCount; ++i) {
         _localPosition[i] = skeleton.bones[i].restPosition;
@@ -49,31 +80,26 @@ void ModelPose::Evaluate(const Skeleton& skeleton, const Pose& pose) {
 namespace {
 
 // Parents come before children, so every bone's descendants follow it in one run of indices; this
-// is where each run ends.
-const std::array<int, kHumanBoneCount>& SubtreeEnds() {
-    static const std::array<int, kHumanBoneCount> s_ends = [] {
-        std::array<int, kHumanBoneCount> ends{};
-        for (int i = 0; i < kHumanBoneCount; ++i) {
-            int end = i;
-            for (int j = i + 1; j < kHumanBoneCount; ++j) {
-                int a = kHumanBoneParents[j];
-                while (a > i) a = kHumanBoneParents[a];
-                if (a != i) break;
-                end = j;
-            }
-            ends[i] = end;
+// is each bone's run as bits, itself included.
+constexpr std::array<uint32_t, kHumanBoneCount> kSubtreeMasks = [] {
+    std::array<uint32_t, kHumanBoneCount> masks{};
+    for (int i = 0; i < kHumanBoneCount; ++i) {
+        masks[i] = 1u << i;
+        for (int j = i + 1; j < kHumanBoneCount; ++j) {
+            int a = kHumanBoneParents[j];
+            while (a > i) a = kHumanBoneParents[a];
+            if (a != i) break;
+            masks[i] |= 1u << j;
         }
-        return ends;
-    }();
-    return s_ends;
-}
+    }
+    return masks;
+}();
 
 }  // namespace
 
-void ModelPose::Invalidate(int from) {
-    const int last = SubtreeEnds()[from];
-    for (int i = from; i <= last; ++i) _stale[i] = true;
-}
+void ModelPose::Invalidate(int from) { _stale |= kSubtreeMasks[from]; }
+
+void ModelPose::InvalidateBelow(int bone) { _stale |= kSubtreeMasks[bone] & ~(1u << bone); }
 
 void ModelPose::Recompute(int i) const {
     const int p = kHumanBoneParents[i];
@@ -85,14 +111,23 @@ void ModelPose::Recompute(int i) const {
         _position[i] = _position[p] + _rotation[p] * _localPosition[i];
         _rotation[i] = _rotation[p] * _local[i];
     }
-    _stale[i] = false;
+    _stale &= ~(1u << i);
 }
 
 void ModelPose::SetRotation(HumanBone b, const Quat& modelRotation) {
     const int i = Index(b);
     const int p = kHumanBoneParents[i];
-    _local[i] = Normalize(p < 0 ? modelRotation : Inverse(Rotation(static_cast<HumanBone>(p))) * modelRotation);
-    Invalidate(i);
+    // The bone stays where it is: only its rotation and what hangs below it change. Its rotation is
+    // worked out here as a read would (parent x local), from the parent's, fresh once it is.
+    Update(i);
+    if (p < 0) {
+        _local[i] = Normalize(modelRotation);
+        _rotation[i] = _local[i];
+    } else {
+        _local[i] = Normalize(Inverse(_rotation[p]) * modelRotation);
+        _rotation[i] = _rotation[p] * _local[i];
+    }
+    InvalidateBelow(i);
 }
 
 void ModelPose::MoveHips(const Vec3& delta) {

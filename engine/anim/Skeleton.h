@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "engine/anim/HumanBone.h"
 #include "engine/core/Math.h"
@@ -33,6 +34,15 @@ struct Pose {
     // This pose towards `other` by t (0 keeps this, 1 gives other); bones with a weight below 1 in
     // `mask` (null: all 1) move that much less.
     void BlendTowards(const Pose& other, float t, const std::array<float, kHumanBoneCount>* mask = nullptr);
+    // The same blend, unmasked, where the bones whose bits are set in `same` have the very same
+    // rotation in both poses: those take their rotation from `steady` (see Steady) instead of being
+    // blended again, which gives them exactly what the blend would.
+    void BlendTowards(const Pose& other, float t, uint32_t same, const Pose& steady);
+    // What an unmasked blend by any t between 0 and 1 gives each bone of this pose towards the very
+    // same rotation: the rotation normalised as the blend normalises it.
+    Pose Steady() const;
+    // Bits of the bones whose rotations are the same, to the bit, in both poses.
+    static uint32_t SameRotations(const Pose& a, const Pose& b);
 };
 
 // A pose worked out in the model frame: every bone's local rotation and its model-frame position
@@ -60,10 +70,11 @@ public:
     void MoveHips(const Vec3& delta);
 
 private:
-    // Marks the bone and everything below it to be worked out again.
+    // Marks a bone and everything below it to be worked out again, or only what is below it.
     void Invalidate(int from);
+    void InvalidateBelow(int bone);
     void Update(int i) const {
-        if (_stale[i]) Recompute(i);
+        if (_stale & (1u << i)) Recompute(i);
     }
     void Recompute(int i) const;
 
@@ -71,8 +82,10 @@ private:
     std::array<Quat, kHumanBoneCount> _local{};
     mutable std::array<Vec3, kHumanBoneCount> _position{};
     mutable std::array<Quat, kHumanBoneCount> _rotation{};
-    // A stale bone's descendants are stale too, so a fresh bone's parent chain is fresh.
-    mutable std::array<bool, kHumanBoneCount> _stale{};
+    // One bit per bone. A stale bone's descendants are stale too, so a fresh bone's parent chain
+    // is fresh.
+    mutable uint32_t _stale = 0;
+    static_assert(kHumanBoneCount <= 32);
 };
 
 }  // namespace engine

@@ -29,24 +29,10 @@ bool IeeeDenormals() {
     return smallest > 0.0f;
 }
 
-float Magnitude(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-float SqrMagnitude(const Vec3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
-
-Vec3 Normalized(const Vec3& v) {
-    float m = Magnitude(v);
-    return m > 1e-5f ? v / m : Vec3(0);
-}
-
 Vec2 Normalized(const Vec2& v) {
     float m = std::sqrt(v.x * v.x + v.y * v.y);
     return m > 1e-5f ? v / m : Vec2(0);
 }
-
-Vec3 Cross(const Vec3& a, const Vec3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 Vec3 Project(const Vec3& v, const Vec3& onNormal) {
     float sqr = SqrMagnitude(onNormal);
@@ -72,10 +58,8 @@ float SignedAngle(const Vec3& a, const Vec3& b, const Vec3& axis) {
     return Dot(axis, Cross(a, b)) < 0.0f ? -angle : angle;
 }
 
-float Distance(const Vec3& a, const Vec3& b) { return Magnitude(a - b); }
 
 Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return LerpUnclamped(a, b, Clamp01(t)); }
-Vec3 LerpUnclamped(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
 
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDistanceDelta) {
     Vec3 d = target - current;
@@ -108,10 +92,7 @@ Vec3 SlerpVector(const Vec3& a, const Vec3& b, float t) {
     return (turn * da) * length;
 }
 
-float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 
 float InverseLerp(float a, float b, float v) {
     if (a == b) return 0.0f;
@@ -203,9 +184,6 @@ Vec3 EulerAngles(const Quat& qIn) {
     return {Wrap360(x * kRad2Deg), Wrap360(y * kRad2Deg), Wrap360(z * kRad2Deg)};
 }
 
-Quat Inverse(const Quat& q) { return glm::inverse(q); }
-Quat Normalize(const Quat& q) { return glm::normalize(q); }
-float Dot(const Quat& a, const Quat& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
 float Angle(const Quat& a, const Quat& b) {
     float d = std::fmin(std::fabs(Dot(a, b)), 1.0f);
@@ -246,7 +224,5 @@ void ToAngleAxis(const Quat& qIn, float& degrees, Vec3& axis) {
     float s = std::sqrt(std::fmax(0.0f, 1.0f - w * w));
     axis = s < 1e-6f ? kRight : Vec3(q.x, q.y, q.z) / s;
 }
-
-Vec3 Rotate(const Quat& q, const Vec3& v) { return q * v; }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
 #include <limits>
 
 namespace engine {
@@ -51,13 +52,18 @@ inline Quat Identity() { return Quat(1, 0, 0, 0); }
 
 // --- vectors ---------------------------------------------------------------------------------------
 
-float Magnitude(const Vec3& v);
-float SqrMagnitude(const Vec3& v);
+inline float SqrMagnitude(const Vec3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
+inline float Magnitude(const Vec3& v) { return std::sqrt(SqrMagnitude(v)); }
 // A vector of length 1e-5 or less normalises to the zero vector.
-Vec3 Normalized(const Vec3& v);
+inline Vec3 Normalized(const Vec3& v) {
+    const float m = Magnitude(v);
+    return m > 1e-5f ? v / m : Vec3(0);
+}
 Vec2 Normalized(const Vec2& v);
-Vec3 Cross(const Vec3& a, const Vec3& b);
-float Dot(const Vec3& a, const Vec3& b);
+inline Vec3 Cross(const Vec3& a, const Vec3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 // Projection onto a direction; zero when the direction's squared length is below kEpsilon.
 Vec3 Project(const Vec3& v, const Vec3& onNormal);
 // Projection onto a plane; unchanged when the normal's squared length is below kEpsilon.
@@ -66,9 +72,9 @@ Vec3 ProjectOnPlane(const Vec3& v, const Vec3& planeNormal);
 float Angle(const Vec3& a, const Vec3& b);
 // The unsigned angle, negated when dot(axis, cross(a, b)) < 0.
 float SignedAngle(const Vec3& a, const Vec3& b, const Vec3& axis);
-float Distance(const Vec3& a, const Vec3& b);
+inline float Distance(const Vec3& a, const Vec3& b) { return Magnitude(a - b); }
 Vec3 Lerp(const Vec3& a, const Vec3& b, float t);  // t clamped to 0..1
-Vec3 LerpUnclamped(const Vec3& a, const Vec3& b, float t);
+inline Vec3 LerpUnclamped(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDistanceDelta);
 Vec3 ClampMagnitude(const Vec3& v, float maxLength);
 // Spherical interpolation of two vectors taken from the origin: the direction turns from a towards
@@ -77,10 +83,10 @@ Vec3 SlerpVector(const Vec3& a, const Vec3& b, float t);
 
 // --- scalars ---------------------------------------------------------------------------------------
 
-float Clamp(float v, float lo, float hi);
-float Clamp01(float v);
+inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 float Lerp(float a, float b, float t);  // t clamped to 0..1
-float LerpUnclamped(float a, float b, float t);
+inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 // (v - a) / (b - a) clamped to 0..1; 0 when a == b.
 float InverseLerp(float a, float b, float v);
 float MoveTowards(float current, float target, float maxDelta);
@@ -105,9 +111,9 @@ Quat Euler(float x, float y, float z);
 Quat Euler(const Vec3& degrees);
 // Euler angles of q in the same order, each in [0, 360).
 Vec3 EulerAngles(const Quat& q);
-Quat Inverse(const Quat& q);
-Quat Normalize(const Quat& q);
-float Dot(const Quat& a, const Quat& b);
+inline Quat Inverse(const Quat& q) { return glm::inverse(q); }
+inline Quat Normalize(const Quat& q) { return glm::normalize(q); }
+inline float Dot(const Quat& a, const Quat& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 // Angle in degrees between two orientations.
 float Angle(const Quat& a, const Quat& b);
 // Spherical interpolation along the shorter arc; t clamped to 0..1.
@@ -118,6 +124,6 @@ Quat Lerp(const Quat& a, const Quat& b, float t);
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegreesDelta);
 // Axis (unit) and angle (degrees, 0..360) of a rotation.
 void ToAngleAxis(const Quat& q, float& degrees, Vec3& axis);
-Vec3 Rotate(const Quat& q, const Vec3& v);
+inline Vec3 Rotate(const Quat& q, const Vec3& v) { return q * v; }
 
 }  // namespace engine

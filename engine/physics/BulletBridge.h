@@ -67,7 +67,7 @@ struct PhysicsWorld::Impl {
 
     PhysicsWorld& owner;
     PhysicsSettings settings;
-    WorldPoses pushPoses;  // scratch of the step's pose push
+    WorldPoses pushPoses;  // the step's pose push (see PhysicsWorld::StepPoses)
     btDefaultCollisionConfiguration configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     btDbvtBroadphase broadphase;
@@ -85,6 +85,7 @@ struct PhysicsWorld::Impl {
     // wheels' casts at the ground should not pay for every tree and post in the park). Leaves hold
     // the collision objects, with the bounds the broadphase has for them.
     btDbvt staticsByLayer[LayerMask::kLayerCount];
+    uint64_t staticTreesVersion = 0;  // counts the changes to those trees
     mutable btAlignedObjectArray<const btDbvtNode*> rayStack;
     // Velocities of the bodies at the start of the step, for the relative velocity of contacts.
     std::unordered_map<const btRigidBody*, std::pair<btVector3, btVector3>> preStepVelocity;
@@ -95,6 +96,16 @@ struct PhysicsWorld::Impl {
     mutable std::vector<RigidBody*> pathBodies;
     // Touching's scratch: the objects near the asking bodies.
     mutable std::vector<btCollisionObject*> touchCandidates;
+    // The static leaves a walk of the layer trees in `mask` reached for `box`, in its order, while
+    // the trees are as they were then.
+    struct NearLeaves {
+        bool walked = false;
+        btDbvtVolume box;
+        LayerMask mask;
+        uint64_t treesVersion = 0;
+        std::vector<const btDbvtNode*> leaves;
+    };
+    mutable NearLeaves touchLeaves;
 };
 
 }  // namespace engine

@@ -521,6 +521,7 @@ void PhysicsWorld::PlaceInLayerTree(Collider& collider) {
     if (!proxy) return;
     btDbvtVolume bounds = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
     const int layer = collider.Layer();
+    ++_impl->staticTreesVersion;
     if (collider._layerLeaf && collider._leafLayer == layer) {
         _impl->staticsByLayer[layer].update(static_cast<btDbvtNode*>(collider._layerLeaf), bounds);
         return;
@@ -533,6 +534,7 @@ void PhysicsWorld::PlaceInLayerTree(Collider& collider) {
 
 void PhysicsWorld::TakeOutOfLayerTree(Collider& collider) {
     if (!collider._layerLeaf) return;
+    ++_impl->staticTreesVersion;
     _impl->staticsByLayer[collider._leafLayer].remove(static_cast<btDbvtNode*>(collider._layerLeaf));
     collider._layerLeaf = nullptr;
     collider._leafLayer = -1;
@@ -661,12 +663,17 @@ void PhysicsWorld::SyncBeforeStep() {
         PlaceInLayerTree(*collider);
     }
     // Pushes write no transforms, so the links the bodies share are worked out once for all.
-    _impl->pushPoses.Clear();
+    _impl->pushPoses.NextPass();
     for (RigidBody* body : _bodies) body->PushPose(false, &_impl->pushPoses);
+    // Nothing is kept from one step to the next (an object destroyed after it may leave its address
+    // to a new one).
+    _impl->pushPoses.Clear();
     for (ConfigurableJoint* joint : _joints) {
         if (joint->_dirty || !joint->_constraint) joint->Build();
     }
 }
+
+WorldPoses& PhysicsWorld::StepPoses() { return _impl->pushPoses; }
 
 void PhysicsWorld::SyncAfterStep() {
     // Parents first: writing a parent's pose moves its children's transforms, so a child body
@@ -675,6 +682,8 @@ void PhysicsWorld::SyncAfterStep() {
     std::vector<std::pair<int, RigidBody*>>& ordered = _impl->bodiesByDepth;
     ordered.clear();
     for (RigidBody* body : _bodies) {
+        // A kinematic body that did not move this step has nothing to pull (the riding limbs).
+        if (!body->_body || (body->_kinematic && !body->_movedThisStep)) continue;
         int depth = 0;
         for (const SceneObject* o = body->Object().Parent(); o; o = o->Parent()) ++depth;
         ordered.emplace_back(depth, body);

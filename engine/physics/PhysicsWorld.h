@@ -16,6 +16,7 @@ namespace engine {
 class Collider;
 class ConfigurableJoint;
 class RigidBody;
+class WorldPoses;
 
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
@@ -120,6 +121,12 @@ public:
     // layer collides with (triggers aside) that touches as the step's touch notifications count
     // it, once. Bodies that ask by query do not touch each other.
     void Touching(std::span<const RigidBody* const> bodies, LayerMask mask, std::vector<ColliderTouch>& touches) const;
+
+    // The world poses the step's pose push reads, for what reads the same objects' poses earlier in
+    // the same fixed step (the crash check's limbs): a chain nobody wrote in between is worked out
+    // once. Start a pass (WorldPoses::NextPass) before reading, and write no transform within it;
+    // the push forgets them all.
+    WorldPoses& StepPoses();
 
     // The collision matrix: whether bodies and colliders on layers a and b touch at all.
     void IgnoreLayerCollision(int a, int b, bool ignore = true);

@@ -397,18 +397,34 @@ void PhysicsWorld::Touching(std::span<const RigidBody* const> bodies, LayerMask 
     if (!any) return;
     std::vector<btCollisionObject*>& near = _impl->touchCandidates;
     near.clear();
-    struct Near : btDbvt::ICollide {
-        void Process(const btDbvtNode* leaf) override {
-            auto* object = static_cast<btCollisionObject*>(leaf->data);
-            if (!static_cast<const Collider*>(object->getUserPointer())->IsTrigger()) near->push_back(object);
-        }
-        std::vector<btCollisionObject*>* near = nullptr;
-    } collect;
-    collect.near = &near;
+    // The static leaves near the bodies. A walk down a tree reaches exactly the leaves whose bounds
+    // meet the box (the nodes above a leaf hold it), always in the same order; so the leaves a walk
+    // for a larger box reached, kept in their order while the bodies' box stays inside it and no
+    // tree changes, give the very same leaves in the same order once filtered by the box.
+    Impl::NearLeaves& kept = _impl->touchLeaves;
     const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
-    for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) {
-        const btDbvt& tree = _impl->staticsByLayer[layer];
-        if (tree.m_root && mask.Contains(layer)) tree.collideTV(tree.m_root, box, collect);
+    if (!kept.walked || kept.treesVersion != _impl->staticTreesVersion || kept.mask != mask || !kept.box.Contain(box)) {
+        constexpr btScalar kSlack = 1.5f;  // m: about a second of riding before the next walk
+        const btVector3 slack(kSlack, kSlack, kSlack);
+        kept.walked = true;
+        kept.box = btDbvtVolume::FromMM(lo - slack, hi + slack);
+        kept.mask = mask;
+        kept.treesVersion = _impl->staticTreesVersion;
+        kept.leaves.clear();
+        struct Collect : btDbvt::ICollide {
+            void Process(const btDbvtNode* leaf) override { leaves->push_back(leaf); }
+            std::vector<const btDbvtNode*>* leaves = nullptr;
+        } collect;
+        collect.leaves = &kept.leaves;
+        for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) {
+            const btDbvt& tree = _impl->staticsByLayer[layer];
+            if (tree.m_root && mask.Contains(layer)) tree.collideTV(tree.m_root, kept.box, collect);
+        }
+    }
+    for (const btDbvtNode* leaf : kept.leaves) {
+        if (!Intersect(leaf->volume, box)) continue;
+        auto* object = static_cast<btCollisionObject*>(leaf->data);
+        if (!static_cast<const Collider*>(object->getUserPointer())->IsTrigger()) near.push_back(object);
     }
     for (RigidBody* other : _bodies) {
         btRigidBody* object = other->_body.get();

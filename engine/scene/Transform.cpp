@@ -130,23 +130,55 @@ uint64_t Transform::HierarchyVersion() const {
     return newest;
 }
 
-WorldPose WorldPoses::Of(const Transform& transform) {
-    const uint64_t hash = (reinterpret_cast<uintptr_t>(&transform) >> 4) * 0x9E3779B97F4A7C15ull;
-    uint64_t& word = _seen[hash >> 62];
-    const uint64_t bit = uint64_t{1} << ((hash >> 56) & 63);
-    if (word & bit) {
-        // Newest first: in a pass down a hierarchy the parent is usually the last one worked out.
-        for (auto it = _known.rbegin(); it != _known.rend(); ++it) {
-            if (it->first == &transform) return it->second;
+// The entry of `transform` (-1 if none) and the slot where its probe ended.
+int WorldPoses::Probe(const Transform& transform, size_t& slot) const {
+    slot = ((reinterpret_cast<uintptr_t>(&transform) >> 4) * 0x9E3779B97F4A7C15ull) >> 57;  // 0..127
+    for (;; slot = (slot + 1) % kSlots) {
+        const int32_t at = _slots[slot];
+        if (at < 0 || _known[static_cast<size_t>(at)].transform == &transform) return at;
+    }
+}
+
+int WorldPoses::Find(const Transform& transform) {
+    size_t slot = 0;
+    int index = Probe(transform, slot);
+    if (index >= 0) {
+        Known& known = _known[static_cast<size_t>(index)];
+        if (known.pass == _pass) return index;
+        // Stamps only grow, so a write anywhere on the chain since would show as a newer one.
+        if (known.version == transform.HierarchyVersion()) {
+            known.pass = _pass;
+            return index;
         }
     }
     const Transform* parent = transform.Parent();
-    const WorldPose pose =
-        parent ? Of(*parent).Child(transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale())
-               : WorldPose{transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale()};
-    _known.emplace_back(&transform, pose);
-    word |= bit;
-    return pose;
+    const uint64_t pass = _pass;
+    const int up = parent ? Find(*parent) : -1;
+    // The parent's lookup adds entries (never this transform's) or, rarely, starts the table afresh.
+    if (_pass != pass) index = Probe(transform, slot);
+    Known known{&transform, transform._version, _pass, {}};
+    if (up >= 0) {
+        const Known& above = _known[static_cast<size_t>(up)];
+        known.pose = above.pose.Child(transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale());
+        known.version = std::max(known.version, above.version);
+    } else {
+        known.pose = WorldPose{transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale()};
+    }
+    if (index >= 0) {
+        _known[static_cast<size_t>(index)] = known;
+        return index;
+    }
+    if (_known.size() >= kMaxKnown) {
+        // A pass over more transforms than the table is meant for starts it afresh.
+        Clear();
+        known.pass = _pass;
+        Probe(transform, slot);
+    }
+    while (_slots[slot] >= 0) slot = (slot + 1) % kSlots;
+    index = static_cast<int>(_known.size());
+    _known.push_back(known);
+    _slots[slot] = index;
+    return index;
 }
 
 uint64_t Transform::HierarchyVersionBelow(const Transform& ancestor) const {

@@ -118,6 +118,7 @@ public:
 
 private:
     friend class SceneObject;
+    friend class WorldPoses;
 
     static uint64_t NextStamp();
     void Written() {
@@ -144,21 +145,43 @@ private:
 
 // World poses of several transforms read together, each shared ancestor walked once: a pass over
 // the bones of one skeleton costs one step per bone instead of one walk up the chain per bone.
-// The values are those the transforms' own reads give. Valid while no transform is written: clear
-// it before the next pass.
+// The values are those the transforms' own reads give. Within a pass no transform may be written.
+// A new pass (NextPass) keeps what the last ones worked out, each pose with the newest write stamp
+// on its chain then, and uses a pose again where that stamp is still the newest (nothing on the
+// chain was written or reparented since): two readers of the same chains in one fixed step (the
+// crash check's measure and the pose push before the world steps) work them out once.
 class WorldPoses {
 public:
-    WorldPose Of(const Transform& transform);
+    WorldPose Of(const Transform& transform) { return _known[static_cast<size_t>(Find(transform))].pose; }
+    void NextPass() {
+        if (_known.size() >= kMaxKnown) Clear();
+        ++_pass;
+    }
     void Clear() {
         _known.clear();
-        _seen.fill(0);
+        _slots.fill(-1);
+        ++_pass;
     }
 
 private:
-    std::vector<std::pair<const Transform*, WorldPose>> _known;
-    // One bit per hash of each known transform: a transform whose bit is clear is not in the list,
-    // so the first read of each link does not walk all of it.
-    std::array<uint64_t, 4> _seen{};
+    struct Known {
+        const Transform* transform;
+        uint64_t version;  // the newest write stamp on its chain (HierarchyVersion) for `pose`
+        uint64_t pass;     // the last pass that worked it out or found it standing
+        WorldPose pose;
+    };
+    static constexpr size_t kSlots = 128;
+    static constexpr size_t kMaxKnown = kSlots / 2;  // a table at most half full keeps probes short
+    int Find(const Transform& transform);
+    int Probe(const Transform& transform, size_t& slot) const;
+
+    std::vector<Known> _known;
+    std::array<int32_t, kSlots> _slots = [] {
+        std::array<int32_t, kSlots> empty{};
+        empty.fill(-1);
+        return empty;
+    }();
+    uint64_t _pass = 1;
 };
 
 }  // namespace engine

@@ -212,14 +212,15 @@ void SimWheel::CastSuspension(const ContactBody& start, float dt, int64_t step) 
     _preparedStep = step;
     _impulsePending = false;
 
-    const Transform& t = GetTransform();
-    const Vec3 up = t.Up();
+    // The mount's position, up and axle from one walk up its chain (the values its reads give).
+    const WorldPose mount = GetTransform().Pose();
+    const Vec3 up = mount.rotation * kUp;
     const float travel = _settings.springMaxLength;
     QueryFilter filter;
     filter.mask = _settings.rayMask;
     filter.ignoreBody = _body;
     RaycastHit hit;
-    const bool hitSomething = _world->Raycast(t.Position(), -up, hit, travel + _settings.radius, filter);
+    const bool hitSomething = _world->Raycast(mount.position, -up, hit, travel + _settings.radius, filter);
     const float axisCosine = hitSomething ? Dot(up, hit.normal) : 0.0f;
     if (!hitSomething || axisCosine < kMinAxisCosine) {
         Airborne();
@@ -252,7 +253,7 @@ void SimWheel::CastSuspension(const ContactBody& start, float dt, int64_t step) 
     _impulsePending = _normalImpulse > 0.0f;
 
     // The patch speeds the game reads are those of the step's start, before any wheel has pushed.
-    const Vec3 forward = Normalized(Cross(AxleDirection(), n));
+    const Vec3 forward = Normalized(Cross(mount.rotation * kRight, n));
     _forward.speed = Dot(velocity, forward);
     _side.speed = Dot(velocity, Cross(n, forward));
 }

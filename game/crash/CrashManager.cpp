@@ -133,10 +133,12 @@ void CrashManager::Measure(float dt) {
     // The limbs share most of their chain (bike, rider, hips, spine): one pass works each link out
     // once. A crash hands the velocities to the limbs' bodies and the root's speed to the rest
     // wait, so only those limbs are measured.
-    _limbPoses.Clear();
+    // The world's pose push reads the same chains before it steps, and finds them worked out.
+    engine::WorldPoses& poses = engine::PhysicsWorld::Of(GetRuntime()).StepPoses();
+    poses.NextPass();
     for (size_t i = 0; i < _limbs.size(); ++i) {
         if (!_limbsRigidbodies[i] && static_cast<int>(i) != _rootLimbIndex) continue;
-        const engine::WorldPose pose = _limbPoses.Of(_limbs[i]->transform);
+        const engine::WorldPose pose = poses.Of(_limbs[i]->transform);
         const Vec3& position = pose.position;
         const Quat& rotation = pose.rotation;
         _limbsVelocities[i] = (position - _limbsPreviuosPositions[i]) / dt;

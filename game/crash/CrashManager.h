@@ -144,7 +144,6 @@ private:
     // Each limb's local pose at creation: the body is put back together from it.
     std::vector<engine::Vec3> _limbsStartPositions;
     std::vector<engine::Quat> _limbsStartRotations;
-    engine::WorldPoses _limbPoses;  // scratch for Measure, kept for its storage
     int _rootLimbIndex = 0;
     std::vector<engine::SceneObject*> _leavesLimbs;
     std::vector<engine::Vec3> _leavesLimbsStartPosition;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/anim/AnimationLibrary.h"
 #include "engine/anim/Humanoid.h"
@@ -85,6 +86,27 @@ TEST(AnimationLibrary, ClipsBlendsAndMasksSampleTheirPoses) {
     base.BlendTowards(fist, 1.0f, lib->FindMask("Hand"));
     EXPECT_NEAR(engine::EulerAngles(base.rotations[Index(HumanBone::RightFingers)]).x, 80.0f, 0.1f);
     EXPECT_NEAR(SpinePitch(base), 0.0f, 1e-4f);
+}
+
+TEST(AnimationLibrary, AClipSamplesTheSamePosesToTheBitWithOrWithoutWhatItsKeysKeep) {
+    // Sampling skips the blend of the bones that stand still from one key to the next; the poses
+    // must be those of the full blend, for the rider's own clips and over every phase.
+    auto lib = AnimationLibrary::LoadFile(animtest::AssetPath("assets/animators/RiderClips.json"));
+    int moving = 0;
+    for (const engine::AnimationClip& clip : lib->clips) {
+        engine::AnimationClip full = clip;
+        for (engine::AnimationClip::Key& key : full.keys) key.sameAsNext = 0;
+        for (int i = 0; i <= 200; ++i) {
+            const double phase = 1.3 * i / 200.0;
+            engine::Pose a, b;
+            clip.Sample(phase, a);
+            full.Sample(phase, b);
+            ASSERT_EQ(std::memcmp(a.rotations.data(), b.rotations.data(), sizeof(a.rotations)), 0) << clip.name << " " << phase;
+            ASSERT_EQ(a.hipsOffset, b.hipsOffset) << clip.name << " " << phase;
+        }
+        if (clip.keys.size() > 1) ++moving;
+    }
+    EXPECT_GE(moving, 3);  // the pedalling cycles and the hop at least
 }
 
 TEST(AnimationLibrary, BadFilesNameTheElementAndTheProblem) {

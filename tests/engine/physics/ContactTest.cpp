@@ -170,6 +170,40 @@ TEST(Contact, ABodyAskingByQueryTouchesWhatTheStepWouldHaveReported) {
     EXPECT_EQ(&askingRecorder.contacts[0].collider->Object(), &wall);
 }
 
+TEST(Contact, ABodyAskingByQueryFindsStaticCollidersMovedOrAddedBesideItSinceItLastAsked) {
+    // What lies near an asking body is kept from one question to the next while the body stays
+    // about where it was; a static collider moved to it, added beside it or moved away since
+    // counts all the same.
+    PhysicsScene s;
+    SceneObject& post = s.StaticBox(Vec3(8.0f, 1.0f, 0.0f), Vec3(0.5f), "Post");
+    SceneObject& o = s.scene.CreateObject("Limb");
+    o.transform.SetPosition(Vec3(0.0f, 1.0f, 0.0f));
+    RigidBody& limb = o.AddComponent<RigidBody>();
+    limb.SetKinematic(true);
+    o.AddComponent<CapsuleCollider>();
+    limb.SetTouchesByQuery(true);
+    const RigidBody* bodies[] = {&limb};
+    std::vector<ColliderTouch> touches;
+    auto touched = [&]() {
+        s.Step();
+        s.world.Touching(bodies, LayerMask::Everything(), touches);
+        std::vector<const SceneObject*> objects;
+        for (const ColliderTouch& touch : touches) objects.push_back(&touch.other->Object());
+        return objects;
+    };
+    EXPECT_TRUE(touched().empty());
+    post.transform.SetPosition(Vec3(0.3f, 1.0f, 0.0f));
+    EXPECT_EQ(touched(), std::vector<const SceneObject*>{&post});
+    SceneObject& rock = s.StaticBox(Vec3(-0.3f, 1.0f, 0.0f), Vec3(0.5f), "Rock");
+    const std::vector<const SceneObject*> both = touched();
+    EXPECT_EQ(both.size(), 2u);
+    EXPECT_NE(std::find(both.begin(), both.end(), &rock), both.end());
+    post.transform.SetPosition(Vec3(0.3f, 1.0f, 20.0f));
+    EXPECT_EQ(touched(), std::vector<const SceneObject*>{&rock});
+    o.transform.SetPosition(Vec3(0.3f, 1.0f, 20.0f));  // far past what it was near
+    EXPECT_EQ(touched(), std::vector<const SceneObject*>{&post});
+}
+
 TEST(Contact, TriggersReportWithoutPushing) {
     PhysicsScene s;
     SceneObject& zone = s.StaticBox(Vec3(0.0f, 0.0f, 0.0f), Vec3(2.0f), "Zone");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -236,9 +237,30 @@ TEST_F(SceneFixture, PosesReadInOneWalkMatchTheTransformsOwnReads) {
     }
     chain[0]->transform.SetPosition({5.0f, 2.0f, -3.0f});
     WorldPoses poses;
-    for (int pass = 0; pass < 2; ++pass) {
-        poses.Clear();
-        for (SceneObject* o : chain) {
+    // Passes that forget everything and passes that keep what the last ones worked out, with links
+    // written, reparented or left alone in between: the same values either way.
+    SceneObject& side = scene.CreateObject("side");
+    side.transform.SetPosition({-1.0f, 4.0f, 0.5f});
+    const std::function<void()> between[] = {
+        [&] { chain[5]->transform.SetLocalRotation(AngleAxis(40.0f, kUp)); },
+        [&] {},
+        [&] { chain[0]->transform.SetPosition({5.0f, 2.5f, -3.0f}); },
+        [&] { chain[11]->SetParent(&side, false); },
+        [&] { side.transform.SetLocalScale({1.0f, 2.0f, 1.0f}); },
+        [&] {
+            chain[11]->SetParent(chain[10], false);
+            chain[11]->transform.SetLocalPosition({0.1f, 0.2f, 0.3f});
+        },
+    };
+    for (int pass = 0; pass < 8; ++pass) {
+        if (pass < 2) {
+            poses.Clear();
+        } else {
+            poses.NextPass();
+        }
+        for (size_t i = 0; i < chain.size(); ++i) {
+            // Down the chain, or up it (each read working out the links above first).
+            const SceneObject* o = chain[pass % 2 ? chain.size() - 1 - i : i];
             const Transform& t = o->transform;
             const WorldPose walked = t.Pose(), shared = poses.Of(t);
             EXPECT_EQ(walked.position, t.Position()) << o->Name();
@@ -246,8 +268,9 @@ TEST_F(SceneFixture, PosesReadInOneWalkMatchTheTransformsOwnReads) {
             EXPECT_EQ(walked.scale, t.LossyScale()) << o->Name();
             EXPECT_EQ(shared.position, walked.position) << o->Name();
             EXPECT_EQ(shared.rotation, walked.rotation) << o->Name();
+            EXPECT_EQ(shared.scale, walked.scale) << o->Name();
         }
-        chain[5]->transform.SetLocalRotation(AngleAxis(40.0f, kUp));  // then read again, cleared
+        if (pass < 6) between[pass]();
     }
     // The version below an ancestor leaves the ancestor's own writes out.
     const uint64_t below = chain[11]->transform.HierarchyVersionBelow(chain[3]->transform);
