@@ -72,13 +72,13 @@ bool IsStaticCollider(const btCollisionObject* o) {
     return o->getUserIndex() == static_cast<int>(ObjectKind::StaticCollider);
 }
 
-// A body with no colliders (a joint rig's mass, a kinematic anchor): nothing of it can touch
-// anything, so its bounds are never needed and none of its pairs is worth a visit.
 // A body asleep (RigidBody::SetSleep).
 bool IsSleepingBody(const btCollisionObject* o) {
     return o->getUserIndex() == static_cast<int>(ObjectKind::Body) && o->getActivationState() == ISLAND_SLEEPING;
 }
 
+// A body with no colliders (a joint rig's mass, a kinematic anchor): nothing of it can touch
+// anything, so its bounds are never needed and none of its pairs is worth a visit.
 bool IsShapelessBody(const btCollisionObject* o) {
     return o->getUserIndex() == static_cast<int>(ObjectKind::Body) &&
            static_cast<const btCompoundShape*>(o->getCollisionShape())->getNumChildShapes() == 0;
