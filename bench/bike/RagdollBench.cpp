@@ -1,8 +1,8 @@
-// The rider's ragdoll: a whole step while the body tumbles (its eleven bodies dynamic, the world in
-// quarter, half or whole steps as the body's motion needs; tumbling and lying until the rest wait
-// respawns the bike), and the grounded riding
-// step with the limbs' kinematic bodies against the same
-// ride without them.
+// The rider's ragdoll: a whole step while the body is a ragdoll (its eleven bodies dynamic, the
+// world in quarter, half or whole steps as the body's motion needs), from 0.3 s after the crash off
+// the six-metre deck through the tumble, the slide and the rest (asleep once it lies still) to the
+// step the rest wait's respawn puts the rider back on the bike; and the grounded riding step with
+// the limbs' kinematic bodies against the same ride without them.
 
 #include <benchmark/benchmark.h>
 

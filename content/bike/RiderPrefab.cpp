@@ -103,6 +103,11 @@ struct RagdollPart {
 // a joint 5 cm apart.
 constexpr float kLimbMaxSpin = 7.0f;  // rad/s
 constexpr int kRagdollJointPasses = 10;
+// A body lying still before its respawn sleeps (its limbs are then left out of the step) once
+// every limb has crept along slower than this for a while. A hand or forearm lying on the ground
+// keeps wobbling on its joint at up to about 1.3 rad/s (a few centimetres a second) long after
+// the body has stopped, so the turn allowed is the wider.
+constexpr engine::RigidBody::Sleep kLimbSleep{0.2f, 1.5f, 0.3f};  // m/s, rad/s, s
 
 void BuildRagdoll(const std::array<SceneObject*, engine::kHumanBoneCount>& bones, const engine::Skeleton& skeleton) {
     using B = HumanBone;
@@ -158,6 +163,7 @@ void BuildRagdoll(const std::array<SceneObject*, engine::kHumanBoneCount>& bones
         // 15 rad/s for a 0.2 m lever at 50 Hz) faster than the joints pull it back.
         body.SetMaxAngularVelocity(kLimbMaxSpin);
         body.SetDrag(0.05f);
+        body.SetSleep(kLimbSleep);
         bodies[i] = &body;
     }
     // The chest, on the spine's body.

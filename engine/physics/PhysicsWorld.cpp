@@ -72,6 +72,11 @@ bool IsStaticCollider(const btCollisionObject* o) {
     return o->getUserIndex() == static_cast<int>(ObjectKind::StaticCollider);
 }
 
+// A body asleep (RigidBody::SetSleep).
+bool IsSleepingBody(const btCollisionObject* o) {
+    return o->getUserIndex() == static_cast<int>(ObjectKind::Body) && o->getActivationState() == ISLAND_SLEEPING;
+}
+
 // A body with no colliders (a joint rig's mass, a kinematic anchor): nothing of it can touch
 // anything, so its bounds are never needed and none of its pairs is worth a visit.
 bool IsShapelessBody(const btCollisionObject* o) {
@@ -109,6 +114,11 @@ public:
             return false;
         }
         if (IsStaticCollider(a) && IsStaticCollider(b)) return false;
+        // A sleeping body lies as it lay on what does not move (static colliders, other sleepers):
+        // their contact points stand as they were.
+        if (IsSleepingBody(a) ? IsStaticCollider(b) || IsSleepingBody(b) : IsSleepingBody(b) && IsStaticCollider(a)) {
+            return false;
+        }
         if (IsShapelessBody(a) || IsShapelessBody(b)) return false;
         if (TouchesByQuery(a) || TouchesByQuery(b)) return false;
         if (!a->checkCollideWith(b) || !b->checkCollideWith(a)) return false;
@@ -210,6 +220,28 @@ public:
     }
 
 protected:
+    // Bullet's own, with each body's own time to fall asleep (RigidBody::Sleep) in place of one
+    // time for all; bodies that never sleep are left alone.
+    void updateActivationState(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            const int before = body->getActivationState();
+            if (before == DISABLE_DEACTIVATION || before == DISABLE_SIMULATION) continue;
+            body->updateDeactivation(timeStep);
+            const float after = static_cast<const RigidBody*>(body->getUserPointer())->SleepSettings().seconds;
+            const int state = body->getActivationState();
+            if (state == ISLAND_SLEEPING || state == WANTS_DEACTIVATION || body->getDeactivationTime() > after) {
+                if (state == ACTIVE_TAG) body->setActivationState(WANTS_DEACTIVATION);
+                if (state == ISLAND_SLEEPING) {
+                    body->setLinearVelocity(btVector3(0, 0, 0));
+                    body->setAngularVelocity(btVector3(0, 0, 0));
+                }
+            } else {
+                body->setActivationState(ACTIVE_TAG);
+            }
+        }
+    }
+
     void internalSingleStepSimulation(btScalar timeStep) override {
         if (_beforePart) (*_beforePart)();
         btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
@@ -555,7 +587,7 @@ void PhysicsWorld::Step(float seconds) {
     };
     for (RigidBody* body : _bodies) {
         btRigidBody* rb = body->_body.get();
-        if (body->_kinematic) continue;
+        if (body->_kinematic || !rb->isActive()) continue;
         // Drag as a rational decay, v / (1 + c dt): unconditionally stable for any c dt, and
         // the familiar linear decay for small c dt.
         btVector3 v = rb->getLinearVelocity() * (1.0f / (1.0f + body->_drag * seconds));

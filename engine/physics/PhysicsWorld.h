@@ -54,7 +54,8 @@ struct PhysicsSettings {
 // With automatic simulation off nothing steps the world; Simulate steps it by hand.
 //
 // Determinism: the same scene built in the same order, with the same inputs, gives bit-identical
-// results on the same build (fixed solver order and seed, deterministic pair ordering, no sleep).
+// results on the same build (fixed solver order and seed, deterministic pair ordering, sleep
+// decided in the step from the bodies' simulated motion alone).
 class PhysicsWorld : public Service, private TransformWatcher {
 public:
     explicit PhysicsWorld(Runtime& runtime, const PhysicsSettings& settings = {});

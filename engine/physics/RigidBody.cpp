@@ -45,6 +45,7 @@ RigidBody::RigidBody(const RigidBody& other)
       _kinematic(other._kinematic),
       _maxAngularVelocity(other._maxAngularVelocity),
       _constraints(other._constraints),
+      _sleep(other._sleep),
       _centerOfMass(other._centerOfMass),
       _automaticCenterOfMass(other._automaticCenterOfMass),
       _inertia(other._inertia),
@@ -131,8 +132,6 @@ void RigidBody::AddToWorld() {
     _body->setUserPointer(this);
     _body->setUserIndex(static_cast<int>(ObjectKind::Body));
     _body->setUserIndex2(_touchesByQuery ? kTouchesByQuery : 0);
-    _body->setActivationState(DISABLE_DEACTIVATION);
-    _body->setSleepingThresholds(0.0f, 0.0f);
     _inWorld = true;
     RebuildShape();  // also the mass properties
     const Transform& t = GetTransform();
@@ -298,6 +297,7 @@ void RigidBody::UpdateMassProperties() {
 
 void RigidBody::ApplyCenterOfMass(const Vec3& previous) {
     if (!_body) return;
+    WakeUp();
     btTransform t = _body->getWorldTransform();
     btVector3 oldOrigin = t.getOrigin();
     btVector3 newOrigin = oldOrigin + t.getBasis() * ToBt(_centerOfMass - previous);
@@ -347,6 +347,7 @@ void RigidBody::PushPose(bool boundsNow, WorldPoses* poses) {
         childMoved = true;
     }
     if (childMoved) {
+        WakeUp();
         _compound->recalculateLocalAabb();
         if (_automaticCenterOfMass || _automaticInertia) UpdateMassProperties();
     }
@@ -363,6 +364,7 @@ void RigidBody::PushPose(bool boundsNow, WorldPoses* poses) {
         PlaceTriggers();
         return;
     }
+    WakeUp();
     btTransform target = BodyTransform(position, Normalize(rotation));
     if (_kinematic && moved) {
         // Only the current pose moves: Bullet derives the kinematic velocity from the pose it had
@@ -403,6 +405,8 @@ void RigidBody::PushPose(bool boundsNow, WorldPoses* poses) {
 void RigidBody::PullPose() {
     if (!_body) return;
     if (_kinematic && !_movedThisStep) return;
+    // Asleep, it has not moved since it was last written.
+    if (!_kinematic && IsSleeping()) return;
     _movedThisStep = false;
     const btTransform& t = _body->getWorldTransform();
     Quat rotation = FromBt(t.getRotation());
@@ -456,6 +460,7 @@ Vec3 RigidBody::Velocity() const { return _body ? FromBt(_body->getLinearVelocit
 void RigidBody::SetVelocity(const Vec3& velocity) {
     if (_body) {
         _body->setLinearVelocity(ToBt(velocity));
+        WakeUp();
     } else {
         _pendingVelocity = velocity;
     }
@@ -468,6 +473,7 @@ Vec3 RigidBody::AngularVelocity() const {
 void RigidBody::SetAngularVelocity(const Vec3& radiansPerSecond) {
     if (_body) {
         _body->setAngularVelocity(ToBt(radiansPerSecond));
+        WakeUp();
     } else {
         _pendingAngularVelocity = radiansPerSecond;
     }
@@ -483,6 +489,7 @@ Vec3 RigidBody::GetRelativePointVelocity(const Vec3& localPoint) const {
 
 void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
     if (!_body || _kinematic) return;
+    WakeUp();
     btVector3 f = ToBt(force);
     switch (mode) {
         case ForceMode::Force: _body->applyCentralForce(f); break;
@@ -502,6 +509,7 @@ void RigidBody::AddRelativeForce(const Vec3& localForce, ForceMode mode) {
 
 void RigidBody::AddForceAtPosition(const Vec3& force, const Vec3& worldPosition, ForceMode mode) {
     if (!_body || _kinematic) return;
+    WakeUp();
     btVector3 f = ToBt(force);
     btVector3 arm = ToBt(worldPosition) - _body->getWorldTransform().getOrigin();
     switch (mode) {
@@ -514,6 +522,7 @@ void RigidBody::AddForceAtPosition(const Vec3& force, const Vec3& worldPosition,
 
 void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
     if (!_body || _kinematic) return;
+    WakeUp();
     btVector3 t = ToBt(torque);
     // Mass-free modes scale by the world inertia tensor, R I R^T.
     const btMatrix3x3& r = _body->getWorldTransform().getBasis();
@@ -580,11 +589,35 @@ void RigidBody::SetKinematic(bool kinematic) {
     UpdateMassProperties();
     // A kinematic body starts from rest where it is.
     _body->setInterpolationWorldTransform(_body->getWorldTransform());
-    _body->setActivationState(DISABLE_DEACTIVATION);
+    ApplySleep();
     if (inWorld && changed) {
         _world->GetImpl().world->addRigidBody(_body.get());
         SetUseGravity(_useGravity);
     }
+}
+
+void RigidBody::SetSleep(const Sleep& sleep) {
+    _sleep = sleep;
+    ApplySleep();
+}
+
+void RigidBody::ApplySleep() {
+    if (!_body) return;
+    if (_kinematic || !(_sleep.seconds < std::numeric_limits<float>::infinity())) {
+        _body->forceActivationState(DISABLE_DEACTIVATION);
+        return;
+    }
+    _body->setSleepingThresholds(_sleep.linear, _sleep.angular);
+    if (_body->getActivationState() == DISABLE_DEACTIVATION) {
+        _body->forceActivationState(ACTIVE_TAG);
+        _body->setDeactivationTime(0.0f);
+    }
+}
+
+bool RigidBody::IsSleeping() const { return _body && _body->getActivationState() == ISLAND_SLEEPING; }
+
+void RigidBody::WakeUp() {
+    if (_body) _body->activate();
 }
 
 void RigidBody::SetTouchesByQuery(bool byQuery) {

@@ -62,7 +62,7 @@ constexpr RigidBodyConstraints operator|(RigidBodyConstraints a, RigidBodyConstr
 // a body moves with it but takes no part in its collisions or its mass: it only reports what it
 // touches (its own object's layer decides what), never its own body.
 //
-// Bodies never sleep.
+// Sleep: a body sleeps only when allowed to (SetSleep); see there.
 class RigidBody : public CopyableComponent<RigidBody> {
 public:
     RigidBody();
@@ -138,6 +138,24 @@ public:
     bool TouchesByQuery() const { return _touchesByQuery; }
     void SetTouchesByQuery(bool byQuery);
 
+    // Sleep, for a body that lies still for long stretches (a crashed rider). A dynamic body allowed
+    // to sleep that has moved slower than `linear` m/s and turned slower than `angular` rad/s for
+    // `seconds` of simulated time, together with every body joined to it or near it, falls asleep
+    // with them: its velocities drop to zero and the step leaves it out (no gravity, no solving, no
+    // contacts with static colliders or other sleepers, its transform left alone). A body that
+    // moves near it, a kinematic body touching it, or a velocity, force or pose given to it wakes
+    // it, and the bodies it sleeps with. Decided by the simulated state alone, so the same at any
+    // frame rate. `seconds` infinite (the default): never sleeps. Kinematic bodies never sleep.
+    struct Sleep {
+        float linear = 0.0f;   // m/s
+        float angular = 0.0f;  // rad/s
+        float seconds = std::numeric_limits<float>::infinity();
+    };
+    const Sleep& SleepSettings() const { return _sleep; }
+    void SetSleep(const Sleep& sleep);
+    bool IsSleeping() const;
+    void WakeUp();
+
     // Pose of the body (its object's origin) as the physics world has it.
     Vec3 Position() const;
     Quat Rotation() const;
@@ -181,6 +199,8 @@ private:
     void PlaceTriggers();
     void RemoveTriggerObjects();
     void UpdateMassProperties();
+    // Bullet's activation state from the sleep settings and the kinematic switch.
+    void ApplySleep();
     void ApplyCenterOfMass(const Vec3& previous);
     // Transform (or a pending move) -> body. The world's step works out every body's bounds itself,
     // so its own push leaves them (`boundsNow` false); a push between steps sets them for casts.
@@ -211,6 +231,7 @@ private:
     bool _touchesByQuery = false;
     float _maxAngularVelocity = std::numeric_limits<float>::infinity();
     RigidBodyConstraints _constraints = RigidBodyConstraints::None;
+    Sleep _sleep;
     Vec3 _centerOfMass{0.0f};
     bool _automaticCenterOfMass = true;
     Vec3 _inertia{1.0f};

@@ -32,10 +32,12 @@ namespace {
 
 // A tumbling body's joints stay closed only in quarter steps: a limb flung at the ground or
 // stopped by it takes more passes to pass its knock along the chain than one step has. A body
-// that only rolls or slides holds in half steps, and one lying almost still in whole steps,
-// which is most of the time it lies there before the respawn.
+// that only rolls holds in half steps, and one lying almost still in whole steps. What counts is
+// how fast the limbs move against the body's drift along the level: a body sliding along the
+// ground as one piece (off the six-metre deck it slides for a second) holds in whole steps too,
+// while a fall or a bounce still counts in full.
 constexpr int kRagdollSubsteps = 4;
-constexpr float kQuarterStepsAbove = 3.0f;  // m/s, the fastest limb
+constexpr float kQuarterStepsAbove = 3.0f;  // m/s, the fastest limb against the drift
 constexpr float kHalfStepsAbove = 1.0f;     // m/s
 // A joint this far open (a limb pinned under the body) is closed again in quarter steps.
 constexpr float kQuarterStepsGap = 0.01f;  // m
@@ -53,6 +55,7 @@ void CrashManager::OnCreate() {
     const size_t n = _limbs.size();
     _limbsRigidbodies.assign(n, nullptr);
     _limbsColliders.assign(n, nullptr);
+    _limbsJoints.assign(n, nullptr);
     _ragdollCollisionDetectors.assign(n, nullptr);
     _limbsVelocities.assign(n, Vec3(0.0f));
     _limbsRotationsBefore.assign(n, engine::Identity());
@@ -61,6 +64,7 @@ void CrashManager::OnCreate() {
     for (size_t i = 0; i < n; ++i) {
         engine::SceneObject& limb = *_limbs[i];
         _limbsColliders[i] = limb.GetComponent<engine::Collider>();
+        _limbsJoints[i] = limb.GetComponent<engine::ConfigurableJoint>();
         _limbsRigidbodies[i] = limb.GetComponent<engine::RigidBody>();
         _ragdollCollisionDetectors[i] = &limb.AddComponent<CollisionDetector>();
         _limbsPreviuosPositions[i] = limb.transform.Position();
@@ -267,10 +271,10 @@ void CrashManager::LiftOutOfTheGround() {
 
 float CrashManager::LargestJointGap() const {
     float gap = 0.0f;
-    for (engine::SceneObject* limb : _limbs) {
-        const auto* joint = limb->GetComponent<engine::ConfigurableJoint>();
+    for (size_t i = 0; i < _limbs.size(); ++i) {
+        const engine::ConfigurableJoint* joint = _limbsJoints[i];
         if (!joint || !joint->ConnectedBody()) continue;
-        const Vec3 own = limb->transform.TransformPoint(joint->Anchor());
+        const Vec3 own = _limbs[i]->transform.TransformPoint(joint->Anchor());
         const Vec3 other = joint->ConnectedBody()->GetTransform().TransformPoint(joint->ConnectedAnchor());
         gap = std::max(gap, engine::Distance(own, other));
     }
@@ -278,7 +282,25 @@ float CrashManager::LargestJointGap() const {
 }
 
 int CrashManager::RagdollSubsteps() const {
-    const float fastest = FastestLimbSpeed();
+    // Asleep, the body is left out of the step.
+    if (std::all_of(_limbsRigidbodies.begin(), _limbsRigidbodies.end(),
+                    [](const engine::RigidBody* body) { return !body || body->IsSleeping(); })) {
+        return 1;
+    }
+    // The body's drift along the level: its mass-weighted mean velocity, less the vertical.
+    Vec3 momentum(0.0f);
+    float mass = 0.0f;
+    for (const engine::RigidBody* body : _limbsRigidbodies) {
+        if (!body) continue;
+        momentum += body->Mass() * body->Velocity();
+        mass += body->Mass();
+    }
+    Vec3 drift = mass > 0.0f ? momentum / mass : Vec3(0.0f);
+    drift.y = 0.0f;
+    float fastest = 0.0f;
+    for (const engine::RigidBody* body : _limbsRigidbodies) {
+        if (body) fastest = std::max(fastest, engine::Magnitude(body->Velocity() - drift));
+    }
     if (fastest > kQuarterStepsAbove || LargestJointGap() > kQuarterStepsGap) return kRagdollSubsteps;
     return fastest > kHalfStepsAbove ? 2 : 1;
 }

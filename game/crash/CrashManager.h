@@ -14,6 +14,7 @@
 
 namespace engine {
 class Collider;
+class ConfigurableJoint;
 class RigidBody;
 class SceneObject;
 }  // namespace engine
@@ -77,8 +78,8 @@ public:
     float LargestJointGap() const;
     // The fastest limb body now (m/s).
     float FastestLimbSpeed() const;
-    // The parts the world solves a ragdoll's step in, from how fast its limbs move and how far its
-    // joints are open.
+    // The parts the world solves a ragdoll's step in, from how fast its limbs move against the
+    // body's drift along the level and how far its joints are open.
     int RagdollSubsteps() const;
     // Whether the wheel check would fire for this wheel now.
     bool IsWheelCrashed(bool front) const;
@@ -128,6 +129,7 @@ private:
     std::vector<engine::SceneObject*> _limbs;
     std::vector<engine::RigidBody*> _limbsRigidbodies;
     std::vector<engine::Collider*> _limbsColliders;
+    std::vector<const engine::ConfigurableJoint*> _limbsJoints;  // null for the root
     std::vector<CollisionDetector*> _ragdollCollisionDetectors;
     // The limbs' bodies while they ask what they touch, what they touched at the last look, and a
     // scratch for the next.

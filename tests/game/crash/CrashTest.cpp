@@ -74,12 +74,15 @@ TEST(Crash, ASixMetreDropThrowsTheRiderOffAndTheBikeRespawnsUnderTheBodyAtRest) 
     EXPECT_FALSE(crash.DetectionOn());
     EXPECT_EQ(rig.session->BikeObject().FindChild("Rider"), nullptr) << "the rider left the bike";
 
-    // The body comes to rest; 3 s later the bike respawns under it behind the fade.
-    int toRiding = 0;
+    // The body comes to rest and sleeps; 3 s later the bike respawns under it behind the fade.
+    int toRiding = 0, asleep = 0;
     while (!(respawn.RespawnCount() == 1 && !respawn.Respawning()) && toRiding < 800) {
         rig.Step();
         ++toRiding;
+        const auto& bodies = crash.LimbBodies();
+        if (std::all_of(bodies.begin(), bodies.end(), [](const engine::RigidBody* b) { return !b || b->IsSleeping(); })) ++asleep;
     }
+    EXPECT_GT(asleep, 50) << "the body at rest sleeps until the respawn";
     ASSERT_EQ(respawn.RespawnCount(), 1);
     const Vec3 pelvis = crash.RootLimb()->transform.Position();
     EXPECT_FALSE(crash.IsRagdoll());
@@ -92,6 +95,9 @@ TEST(Crash, ASixMetreDropThrowsTheRiderOffAndTheBikeRespawnsUnderTheBodyAtRest) 
     EXPECT_GT(rig.Up().y, 0.99f) << "upright";
     EXPECT_LT(rig.Speed(), 0.1f) << "still";
     EXPECT_EQ(rig.Status() & 3, 3);
+    const auto& limbs = crash.LimbBodies();
+    EXPECT_TRUE(std::none_of(limbs.begin(), limbs.end(), [](const engine::RigidBody* b) { return b && b->IsSleeping(); }))
+        << "back on the bike, the limbs follow the rider";
     RecordProperty("touchdown_load_N", static_cast<int>(touchdownLoad));
     RecordProperty("crash_to_riding_ms", toRiding * 20);
 }
