@@ -94,6 +94,10 @@ struct PhysicsWorld::Impl {
     // The static colliders' leaves near the path of the last LinecastPath.
     mutable std::vector<const void*> pathLeaves;
     mutable std::vector<RigidBody*> pathBodies;
+    // The static collider the last yes-or-no cast hit, tried first by the next one while the trees
+    // are as they were then (a collider that leaves the world changes them).
+    mutable Collider* anyHitHint = nullptr;
+    mutable uint64_t anyHitHintVersion = 0;
     // Touching's scratch: the objects near the asking bodies.
     mutable std::vector<btCollisionObject*> touchCandidates;
     // The static leaves a walk of the layer trees in `mask` reached for `box`, in its order, while

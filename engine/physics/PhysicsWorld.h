@@ -91,7 +91,8 @@ public:
                  LayerMask mask = LayerMask::DefaultRaycastLayers()) const;
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
                  const QueryFilter& filter) const;
-    // Whether anything is hit.
+    // Whether anything is hit: the answer the nearest-hit cast gives, found without looking for
+    // the nearest.
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
                  LayerMask mask = LayerMask::DefaultRaycastLayers()) const;
     // Every hit along the ray, nearest first.
@@ -164,11 +165,13 @@ private:
     void CollectContacts();
     void DeliverContacts();
     // `near`: the static colliders' leaves to look at instead of the layers' trees, and
-    // `nearBodies` the bodies instead of all (see LinecastPath).
+    // `nearBodies` the bodies instead of all (see LinecastPath). With neither `nearest` nor `all`
+    // it only tells whether anything is hit, and stops testing colliders at the first hit, which
+    // goes to `firstHit`.
     bool RaycastInternal(const Vec3& origin, const Vec3& unitDirection, float maxDistance,
                          const QueryFilter& filter, RaycastHit* nearest, std::vector<RaycastHit>* all,
                          const std::vector<const void*>* near = nullptr,
-                         const std::vector<RigidBody*>* nearBodies = nullptr) const;
+                         const std::vector<RigidBody*>* nearBodies = nullptr, Collider** firstHit = nullptr) const;
 
     Runtime& _runtime;
     std::unique_ptr<Impl> _impl;

@@ -67,10 +67,13 @@ struct ExactRayCallback : btBroadphaseRayCallback {
     }
 
     void Test(Collider& collider) {
+        // A yes-or-no cast has its answer at the first hit.
+        if (found && !nearest && !all) return;
         if (!Accepts(filter, collider)) return;
         float reach = nearest && found ? best : maxDistance;
         RaycastHit hit;
         if (!collider.Raycast(origin, direction, hit, reach)) return;
+        if (!found) firstHit = &collider;
         if (nearest) {
             // Equal distances keep the first collider found; the broadphase visits in a fixed order.
             if (!found || hit.distance < best) {
@@ -78,8 +81,10 @@ struct ExactRayCallback : btBroadphaseRayCallback {
                 best = hit.distance;
                 found = true;
             }
-        } else {
+        } else if (all) {
             all->push_back(hit);
+            found = true;
+        } else {
             found = true;
         }
     }
@@ -91,6 +96,7 @@ struct ExactRayCallback : btBroadphaseRayCallback {
     std::vector<RaycastHit>* all;
     bool found = false;
     float best = 0.0f;
+    Collider* firstHit = nullptr;
 };
 
 }  // namespace
@@ -98,7 +104,7 @@ struct ExactRayCallback : btBroadphaseRayCallback {
 bool PhysicsWorld::RaycastInternal(const Vec3& origin, const Vec3& unitDirection, float maxDistance,
                                    const QueryFilter& filter, RaycastHit* nearest, std::vector<RaycastHit>* all,
                                    const std::vector<const void*>* near,
-                                   const std::vector<RigidBody*>* nearBodies) const {
+                                   const std::vector<RigidBody*>* nearBodies, Collider** firstHit) const {
     if (!(maxDistance > 0.0f)) return false;
     float length = std::isfinite(maxDistance) ? maxDistance : ReachOfWorld(_impl->broadphase, origin);
     ExactRayCallback callback(origin, unitDirection, length, filter, nearest, all);
@@ -150,6 +156,7 @@ bool PhysicsWorld::RaycastInternal(const Vec3& origin, const Vec3& unitDirection
                 tester.Process(leaf);
             }
         }
+        if (firstHit) *firstHit = callback.firstHit;
         return callback.found;
     }
     for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) {
@@ -158,6 +165,7 @@ bool PhysicsWorld::RaycastInternal(const Vec3& origin, const Vec3& unitDirection
         tree.rayTestInternal(tree.m_root, from, to, callback.m_rayDirectionInverse, callback.m_signs,
                              callback.m_lambda_max, zero, zero, _impl->rayStack, tester);
     }
+    if (firstHit) *firstHit = callback.firstHit;
     return callback.found;
 }
 
@@ -179,8 +187,37 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
 }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask) const {
-    RaycastHit ignored;
-    return Raycast(origin, direction, ignored, maxDistance, mask);
+    const float length = glm::length(direction);
+    if (!(length > 0.0f) || !(maxDistance > 0.0f)) return false;
+    const Vec3 unit = direction / length;
+    QueryFilter filter;
+    filter.mask = mask;
+    // The static collider the last such cast hit is tried first, as the walk would test it: only
+    // from a tree the walk looks at (a collider's layer may have changed since it was placed), and
+    // through the same filter. The walk reaches its leaf when the ray crosses the leaf's box
+    // (every node above it holds that box), so a hit there is the walk's answer too: whatever it
+    // tests first, something is hit.
+    Collider* hint = _impl->anyHitHintVersion == _impl->staticTreesVersion ? _impl->anyHitHint : nullptr;
+    if (hint && hint->_layerLeaf && mask.Contains(hint->_leafLayer)) {
+        const float reach = std::isfinite(maxDistance) ? maxDistance : ReachOfWorld(_impl->broadphase, origin);
+        ExactRayCallback callback(origin, unit, reach, filter, nullptr, nullptr);
+        const btDbvtNode* leaf = static_cast<const btDbvtNode*>(hint->_layerLeaf);
+        const btVector3 zero(0, 0, 0);
+        btVector3 bounds[2] = {leaf->volume.Mins() - zero, leaf->volume.Maxs() - zero};
+        btScalar tmin = 1.0f;
+        if (btRayAabb2(ToBt(origin), callback.m_rayDirectionInverse, callback.m_signs, bounds, tmin, 0.0f,
+                       callback.m_lambda_max)) {
+            callback.Test(*hint);
+            if (callback.found) return true;
+        }
+    }
+    Collider* hit = nullptr;
+    const bool any = RaycastInternal(origin, unit, maxDistance, filter, nullptr, nullptr, nullptr, nullptr, &hit);
+    if (hit && hit->_layerLeaf) {
+        _impl->anyHitHint = hit;
+        _impl->anyHitHintVersion = _impl->staticTreesVersion;
+    }
+    return any;
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,

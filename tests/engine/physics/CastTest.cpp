@@ -108,6 +108,62 @@ TEST(Cast, InfiniteDistanceReachesFarObjects) {
     EXPECT_FALSE(s.world.Raycast(Vec3(0.0f), -kUp, 4000.0f));
 }
 
+// The yes-or-no cast tries the collider it last hit first; it must still answer as the
+// nearest-hit cast does after that collider moves, turns into a trigger, changes layer, is
+// switched off or destroyed, and when the ray leaves it for another.
+TEST(Cast, AYesOrNoCastAnswersAsTheNearestCastWhateverBecameOfWhatItLastHit) {
+    PhysicsScene s;
+    const int ground = LayerMask::NameToLayer("Ground");
+    const LayerMask mask = LayerMask::GetMask({"Ground"});
+    SceneObject& first = s.StaticBox(Vec3(0.0f, -0.5f, 0.0f), Vec3(4.0f, 1.0f, 4.0f), "First");
+    SceneObject& second = s.StaticBox(Vec3(10.0f, -0.5f, 0.0f), Vec3(4.0f, 1.0f, 4.0f), "Second");
+    first.SetLayer(ground);
+    second.SetLayer(ground);
+    s.Step();
+    // The yes-or-no answer, checked against the nearest cast's.
+    auto any = [&](const Vec3& origin, float distance) {
+        RaycastHit hit;
+        const bool nearest = s.world.Raycast(origin, -kUp, hit, distance, mask);
+        const bool answer = s.world.Raycast(origin, -kUp, distance, mask);
+        EXPECT_EQ(answer, nearest) << origin.x << " " << origin.y << " " << distance;
+        return answer;
+    };
+    const Vec3 overFirst(0.0f, 5.0f, 0.0f), overSecond(10.0f, 5.0f, 0.0f);
+    EXPECT_TRUE(any(overFirst, kInfinity));
+    EXPECT_TRUE(any(overFirst, kInfinity));     // by the kept collider
+    EXPECT_FALSE(any(overFirst, 4.0f));         // too short for it
+    EXPECT_TRUE(any(overSecond, kInfinity));    // another collider
+    EXPECT_FALSE(any(Vec3(0.0f, -5.0f, 0.0f), kInfinity));  // under it
+    EXPECT_TRUE(any(overFirst, kInfinity));
+    first.transform.SetPosition(Vec3(0.0f, -0.5f, 30.0f));
+    s.Step();
+    EXPECT_FALSE(any(overFirst, kInfinity));    // moved away
+    first.transform.SetPosition(Vec3(0.0f, -0.5f, 0.0f));
+    s.Step();
+    EXPECT_TRUE(any(overFirst, kInfinity));
+    first.GetComponent<BoxCollider>()->SetTrigger(true);
+    EXPECT_FALSE(any(overFirst, kInfinity));    // a trigger now
+    first.GetComponent<BoxCollider>()->SetTrigger(false);
+    EXPECT_TRUE(any(overFirst, kInfinity));
+    first.SetLayer(0);
+    EXPECT_FALSE(any(overFirst, kInfinity));    // another layer
+    s.Step();
+    EXPECT_FALSE(any(overFirst, kInfinity));
+    EXPECT_TRUE(any(overSecond, kInfinity));
+    first.SetLayer(ground);
+    any(overFirst, kInfinity);              // whichever tree it is in until the next step
+    s.Step();
+    EXPECT_TRUE(any(overFirst, kInfinity));
+    first.GetComponent<BoxCollider>()->SetEnabled(false);
+    EXPECT_FALSE(any(overFirst, kInfinity));    // switched off
+    first.GetComponent<BoxCollider>()->SetEnabled(true);
+    EXPECT_TRUE(any(overFirst, kInfinity));
+    s.runtime.Destroy(first);
+    s.Step();
+    EXPECT_FALSE(any(overFirst, kInfinity));    // gone
+    EXPECT_TRUE(any(overSecond, kInfinity));
+}
+
 TEST(Cast, NearestOfSeveral) {
     PhysicsScene s;
     s.StaticBox(Vec3(0.0f, 0.0f, 5.0f), Vec3(1.0f), "Far");
