@@ -87,8 +87,6 @@ struct PhysicsWorld::Impl {
     btDbvt staticsByLayer[LayerMask::kLayerCount];
     uint64_t staticTreesVersion = 0;  // counts the changes to those trees
     mutable btAlignedObjectArray<const btDbvtNode*> rayStack;
-    // Velocities of the bodies at the start of the step, for the relative velocity of contacts.
-    std::unordered_map<const btRigidBody*, std::pair<btVector3, btVector3>> preStepVelocity;
     // The bodies by their depth in the scene, parents first, for writing poses back after a step.
     std::vector<std::pair<int, RigidBody*>> bodiesByDepth;
     // The static colliders' leaves near the path of the last LinecastPath.

@@ -567,7 +567,7 @@ void PhysicsWorld::AddBody(RigidBody& body) {
 
 void PhysicsWorld::RemoveBody(RigidBody& body) {
     std::erase(_bodies, &body);
-    _impl->preStepVelocity.erase(body._body.get());
+    body._hasPreStepVelocity = false;
     _impl->world->removeRigidBody(body._body.get());
 }
 
@@ -595,11 +595,12 @@ void PhysicsWorld::Step(float seconds) {
         rb->setLinearVelocity(v);
         rb->setAngularVelocity(capped(*body, w));
     }
-    // Every body's entry is written over (a body leaving the world takes its entry with it), so the
-    // table keeps its storage from step to step.
+    // Every body's velocities at the start of the step (a body leaving the world drops its own).
     for (RigidBody* body : _bodies) {
         btRigidBody* rb = body->_body.get();
-        _impl->preStepVelocity[rb] = {rb->getLinearVelocity(), rb->getAngularVelocity()};
+        body->_preStepVelocity = FromBt(rb->getLinearVelocity());
+        body->_preStepAngularVelocity = FromBt(rb->getAngularVelocity());
+        body->_hasPreStepVelocity = true;
     }
     if (_substeps > 1) {
         // The spin limit holds in every part: one part's joints and contacts can spin a small

@@ -75,13 +75,11 @@ void PhysicsWorld::CollectContacts() {
         }
     }
     // Velocity of a collider's side at a point at the start of the step (a static collider stands).
-    auto velocityAt = [&impl](const Collider& collider, const btVector3& point) {
+    auto velocityAt = [](const Collider& collider, const btVector3& point) {
         const RigidBody* body = collider.AttachedRigidBody();
-        if (!body || !body->_body) return btVector3(0, 0, 0);
-        auto it = impl.preStepVelocity.find(body->_body.get());
-        if (it == impl.preStepVelocity.end()) return btVector3(0, 0, 0);
+        if (!body || !body->_body || !body->_hasPreStepVelocity) return btVector3(0, 0, 0);
         btVector3 arm = point - body->_body->getWorldTransform().getOrigin();
-        return it->second.first + it->second.second.cross(arm);
+        return ToBt(body->_preStepVelocity) + ToBt(body->_preStepAngularVelocity).cross(arm);
     };
     std::unordered_set<PairKey, PairKeyHash> now;
     now.reserve(touches.size());

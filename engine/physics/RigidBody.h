@@ -248,6 +248,11 @@ private:
     Vec3 _lastPosition{0.0f};
     Quat _lastRotation{1, 0, 0, 0};
     bool _hasMovePosition = false;
+    // The velocities at the start of the world's last step, for the relative velocity of its
+    // contacts; none while the body has not been through a step in the world.
+    Vec3 _preStepVelocity{0.0f};
+    Vec3 _preStepAngularVelocity{0.0f};
+    bool _hasPreStepVelocity = false;
     bool _hasMoveRotation = false;
     Vec3 _movePosition{0.0f};
     Quat _moveRotation{1, 0, 0, 0};
