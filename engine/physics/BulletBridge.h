@@ -77,6 +77,10 @@ struct PhysicsWorld::Impl {
 
     // Touching collider pairs after the last step, by instance ids (smaller first).
     std::unordered_set<PairKey, PairKeyHash> touching;
+    // CollectContacts' scratch, kept with its storage from step to step: the pairs touching now,
+    // and where each pair's touch stands in that step's list.
+    std::unordered_set<PairKey, PairKeyHash> touchingNow;
+    std::unordered_map<PairKey, size_t, PairKeyHash> touchIndex;
     std::vector<ContactEvent> pending;
     // Instance ids of colliders that left the world while events were being delivered.
     std::unordered_set<int> removedDuringDelivery;

@@ -45,7 +45,8 @@ void PhysicsWorld::CollectContacts() {
     Impl& impl = *_impl;
     const float touchDistance = impl.settings.touchDistance;
     std::vector<Touch> touches;
-    std::unordered_map<PairKey, size_t, PairKeyHash> index;
+    std::unordered_map<PairKey, size_t, PairKeyHash>& index = impl.touchIndex;
+    index.clear();
     btDispatcher* dispatcher = impl.world->getDispatcher();
     const int manifolds = dispatcher->getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
@@ -81,7 +82,8 @@ void PhysicsWorld::CollectContacts() {
         btVector3 arm = point - body->_body->getWorldTransform().getOrigin();
         return ToBt(body->_preStepVelocity) + ToBt(body->_preStepAngularVelocity).cross(arm);
     };
-    std::unordered_set<PairKey, PairKeyHash> now;
+    std::unordered_set<PairKey, PairKeyHash>& now = impl.touchingNow;
+    now.clear();
     now.reserve(touches.size());
     for (const Touch& touch : touches) {
         PairKey key{touch.first->InstanceId(), touch.second->InstanceId()};
@@ -93,7 +95,7 @@ void PhysicsWorld::CollectContacts() {
         impl.pending.push_back(ContactEvent{touch.second, touch.first, key.b, key.a, trigger,
                                             MakeContact(velocityAt, *touch.second, *touch.first, touch, false)});
     }
-    impl.touching = std::move(now);
+    impl.touching.swap(now);
 }
 
 void PhysicsWorld::DeliverContacts() {
