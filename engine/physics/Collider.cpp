@@ -24,7 +24,6 @@ Collider::~Collider() = default;
 
 const std::string& Collider::Name() const { return Object().Name(); }
 const std::string& Collider::Tag() const { return Object().Tag(); }
-int Collider::Layer() const { return Object().Layer(); }
 bool Collider::CompareTag(const std::string& tag) const { return Object().CompareTag(tag); }
 
 void Collider::SetTrigger(bool trigger) {

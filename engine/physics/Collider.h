@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/SceneObject.h"
 
 class btCollisionShape;
 class btTransform;
@@ -34,7 +35,7 @@ public:
     int InstanceId() const { return _instanceId; }
     const std::string& Name() const;
     const std::string& Tag() const;
-    int Layer() const;
+    int Layer() const { return Object().Layer(); }
     bool CompareTag(const std::string& tag) const;
 
     // A trigger reports touches (ContactListener::OnTriggerBegin) but is never pushed by or pushes
