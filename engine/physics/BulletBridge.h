@@ -112,6 +112,16 @@ struct PhysicsWorld::Impl {
         std::vector<const btDbvtNode*> leaves;
     };
     mutable NearLeaves touchLeaves;
+    // The static leaves in the layer trees of `mask` whose boxes meet `box`, in the trees' order,
+    // for short nearest-hit casts that stay inside it while the trees are as they were then.
+    struct CastLeaves {
+        bool walked = false;
+        Vec3 lo{0.0f}, hi{0.0f};
+        LayerMask mask;
+        uint64_t treesVersion = 0;
+        std::vector<const void*> leaves;
+    };
+    mutable CastLeaves castLeaves;
 };
 
 }  // namespace engine

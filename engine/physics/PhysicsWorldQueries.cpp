@@ -15,6 +15,10 @@ namespace engine {
 
 namespace {
 
+// How long a nearest-hit cast may be to look at the leaves kept round the last one, and how far
+// round it they are gathered.
+constexpr float kNearCastLength = 2.0f;
+
 bool Accepts(const QueryFilter& filter, const Collider& collider) {
     if (!filter.mask.Contains(collider.Layer())) return false;
     if (collider.IsTrigger() && !filter.hitTriggers) return false;
@@ -180,8 +184,41 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
                            const QueryFilter& filter) const {
     float length = glm::length(direction);
     if (!(length > 0.0f)) return false;
+    const Vec3 unit = direction / length;
     RaycastHit nearest;
-    if (!RaycastInternal(origin, direction / length, maxDistance, filter, &nearest, nullptr)) return false;
+    const std::vector<const void*>* near = nullptr;
+    if (std::isfinite(maxDistance) && maxDistance > 0.0f && maxDistance <= kNearCastLength) {
+        // A short cast (a wheel's at the ground) looks only at the leaves whose boxes meet a box
+        // round it, as LinecastPath does for a path: the leaves of a larger box, kept while the
+        // casts stay inside it, the mask is the same and no tree changed, hold those in the same
+        // order.
+        const Vec3 end = origin + unit * maxDistance;
+        const Vec3 margin(1e-3f);
+        const Vec3 lo = glm::min(origin, end) - margin, hi = glm::max(origin, end) + margin;
+        Impl::CastLeaves& kept = _impl->castLeaves;
+        const bool inside = glm::all(glm::greaterThanEqual(lo, kept.lo)) && glm::all(glm::lessThanEqual(hi, kept.hi));
+        if (!kept.walked || !inside || !(kept.mask == filter.mask) || kept.treesVersion != _impl->staticTreesVersion) {
+            const Vec3 slack(kNearCastLength);
+            kept.lo = lo - slack;
+            kept.hi = hi + slack;
+            kept.mask = filter.mask;
+            kept.treesVersion = _impl->staticTreesVersion;
+            kept.walked = true;
+            kept.leaves.clear();
+            const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(kept.lo), ToBt(kept.hi));
+            struct Collect : btDbvt::ICollide {
+                void Process(const btDbvtNode* leaf) override { leaves->push_back(leaf); }
+                std::vector<const void*>* leaves = nullptr;
+            } collect;
+            collect.leaves = &kept.leaves;
+            for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) {
+                const btDbvt& tree = _impl->staticsByLayer[layer];
+                if (tree.m_root && filter.mask.Contains(layer)) tree.collideTV(tree.m_root, box, collect);
+            }
+        }
+        near = &kept.leaves;
+    }
+    if (!RaycastInternal(origin, unit, maxDistance, filter, &nearest, nullptr, near)) return false;
     hit = nearest;
     return true;
 }

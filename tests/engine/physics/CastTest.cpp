@@ -164,6 +164,41 @@ TEST(Cast, AYesOrNoCastAnswersAsTheNearestCastWhateverBecameOfWhatItLastHit) {
     EXPECT_TRUE(any(overSecond, kInfinity));
 }
 
+// Short casts look at the static colliders gathered round the one before; they must find what
+// the full walk finds as they move along, and after colliders move, arrive or leave beside them.
+TEST(Cast, ShortCastsFindWhatTheWholeWorldHoldsAsTheyMoveAndItChanges) {
+    PhysicsScene s;
+    std::vector<SceneObject*> boxes;
+    for (int i = 0; i < 12; ++i) {
+        boxes.push_back(&s.StaticBox(Vec3(1.5f * static_cast<float>(i), -0.5f - 0.1f * static_cast<float>(i % 3), 0.0f),
+                                     Vec3(1.0f, 1.0f, 1.0f)));
+    }
+    s.Step();
+    auto agrees = [&](float x) {
+        const Vec3 origin(x, 0.8f, 0.0f);
+        RaycastHit hit;
+        const bool found = s.world.Raycast(origin, -kUp, hit, 1.5f);
+        const std::vector<RaycastHit> all = s.world.RaycastAll(origin, -kUp, 1.5f);
+        ASSERT_EQ(found, !all.empty()) << x;
+        if (!found) return;
+        EXPECT_EQ(hit.collider, all.front().collider) << x;
+        EXPECT_EQ(hit.distance, all.front().distance) << x;
+    };
+    for (float x = -1.0f; x < 19.0f; x += 0.37f) agrees(x);
+    // Each change comes beside the casts just made.
+    for (float x = 3.0f; x < 6.0f; x += 0.25f) agrees(x);
+    boxes[3]->transform.SetPosition(Vec3(4.5f, 0.2f, 0.0f));
+    s.Step();
+    for (float x = 5.75f; x > 3.0f; x -= 0.25f) agrees(x);
+    SceneObject& added = s.StaticBox(Vec3(4.0f, 0.5f, 0.0f), Vec3(0.5f));
+    s.Step();
+    for (float x = 3.25f; x < 6.0f; x += 0.25f) agrees(x);
+    s.runtime.Destroy(added);
+    s.runtime.Destroy(*boxes[4]);
+    s.Step();
+    for (float x = 5.75f; x > 3.0f; x -= 0.25f) agrees(x);
+}
+
 TEST(Cast, NearestOfSeveral) {
     PhysicsScene s;
     s.StaticBox(Vec3(0.0f, 0.0f, 5.0f), Vec3(1.0f), "Far");
