@@ -19,6 +19,21 @@ namespace {
 // round it they are gathered.
 constexpr float kNearCastLength = 2.0f;
 
+// Appends the leaves of the trees of the layers in `mask` whose boxes meet `box`, layer by layer
+// in the trees' own order.
+void LeavesMeeting(const btDbvt (&trees)[LayerMask::kLayerCount], const btDbvtVolume& box, LayerMask mask,
+                   std::vector<const void*>& leaves) {
+    struct Collect : btDbvt::ICollide {
+        void Process(const btDbvtNode* leaf) override { leaves->push_back(leaf); }
+        std::vector<const void*>* leaves = nullptr;
+    } collect;
+    collect.leaves = &leaves;
+    for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) {
+        const btDbvt& tree = trees[layer];
+        if (tree.m_root && mask.Contains(layer)) tree.collideTV(tree.m_root, box, collect);
+    }
+}
+
 bool Accepts(const QueryFilter& filter, const Collider& collider) {
     if (!filter.mask.Contains(collider.Layer())) return false;
     if (collider.IsTrigger() && !filter.hitTriggers) return false;
@@ -205,16 +220,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
             kept.treesVersion = _impl->staticTreesVersion;
             kept.walked = true;
             kept.leaves.clear();
-            const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(kept.lo), ToBt(kept.hi));
-            struct Collect : btDbvt::ICollide {
-                void Process(const btDbvtNode* leaf) override { leaves->push_back(leaf); }
-                std::vector<const void*>* leaves = nullptr;
-            } collect;
-            collect.leaves = &kept.leaves;
-            for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) {
-                const btDbvt& tree = _impl->staticsByLayer[layer];
-                if (tree.m_root && filter.mask.Contains(layer)) tree.collideTV(tree.m_root, box, collect);
-            }
+            LeavesMeeting(_impl->staticsByLayer, btDbvtVolume::FromMM(ToBt(kept.lo), ToBt(kept.hi)), filter.mask,
+                          kept.leaves);
         }
         near = &kept.leaves;
     }
@@ -292,17 +299,9 @@ int PhysicsWorld::LinecastPath(std::span<const Vec3> points, RaycastHit& hit, La
     }
     const Vec3 margin(1e-3f);
     const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(lo - margin), ToBt(hi + margin));
-    struct Collect : btDbvt::ICollide {
-        void Process(const btDbvtNode* leaf) override { leaves->push_back(leaf); }
-        std::vector<const void*>* leaves = nullptr;
-    } collect;
     std::vector<const void*>& near = _impl->pathLeaves;
     near.clear();
-    collect.leaves = &near;
-    for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) {
-        const btDbvt& tree = _impl->staticsByLayer[layer];
-        if (tree.m_root && mask.Contains(layer)) tree.collideTV(tree.m_root, box, collect);
-    }
+    LeavesMeeting(_impl->staticsByLayer, box, mask, near);
     // The bodies whose bounds meet that box, in their own order; a cast of the path crosses no
     // other body's bounds (nor, triggers aside, those of the triggers it has: a path is cast
     // without them).
