@@ -154,12 +154,30 @@ bool TerrainCollider::RaycastLocal(const Vec3& origin, const Vec3& direction, fl
     const float tDeltaZ = stepZ == 0 ? inf : spacing.z / std::abs(direction.z);
 
     const int cellsPerRow = n - 1;
+    // A cell that the cast crosses wholly above its highest corner holds no hit: its triangles lie
+    // within its column and no higher than its corners. The landing walk's casts pass over most
+    // of their cells like that. Where the cast crosses a cell is widened well past the rounding of
+    // the walk and of the triangle tests, and so is the height; the corners are read from the
+    // built heights while they are the terrain's.
+    const bool builtHeights = _data->Revision() == _builtRevision;
+    const float widen = 1e-2f * (t1 - t0) + 1e-4f * std::max(1.0f, t1);
+    const float rise = 1e-3f * std::max({1.0f, _maxHeight - _minHeight, std::fabs(origin.y)});
+    float tEnter = t0;
     for (;;) {
         int bestTriangle = -1;
         raymath::RayResult best;
         best.t = inf;
         Vec3 bestBary(0.0f);
-        for (int k = 0; k < 2; ++k) {
+        bool above = false;
+        if (builtHeights) {
+            const float tExit = std::min(std::min(tMaxX, tMaxZ), t1);
+            const float low = std::min(origin.y + direction.y * (tEnter - widen), origin.y + direction.y * (tExit + widen));
+            const float* corner = &_metres[(static_cast<size_t>(cz) * n + cx) * 3 + 1];
+            const float* far = corner + static_cast<size_t>(n) * 3;
+            const float top = std::max(std::max(corner[0], corner[3]), std::max(far[0], far[3]));
+            above = low > top + rise;
+        }
+        for (int k = 0; k < 2 && !above; ++k) {
             int triangle = 2 * (cz * cellsPerRow + cx) + k;
             Vec3 v0, v1, v2;
             _data->TriangleVertices(triangle, v0, v1, v2);
@@ -181,6 +199,7 @@ bool TerrainCollider::RaycastLocal(const Vec3& origin, const Vec3& direction, fl
         }
         float next = std::min(tMaxX, tMaxZ);
         if (next > t1) return false;
+        tEnter = next;
         if (tMaxX < tMaxZ) {
             cx += stepX;
             tMaxX += tDeltaX;
