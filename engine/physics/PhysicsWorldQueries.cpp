@@ -304,17 +304,21 @@ int PhysicsWorld::LinecastPath(std::span<const Vec3> points, RaycastHit& hit, La
     LeavesMeeting(_impl->staticsByLayer, box, mask, near);
     // The bodies whose bounds meet that box, in their own order; a cast of the path crosses no
     // other body's bounds (nor, triggers aside, those of the triggers it has: a path is cast
-    // without them).
+    // without them). A body none of whose colliders the filter takes would be passed over by
+    // every segment's cast (the bike and the rider, for the landing walk), so it is left out here.
+    QueryFilter filter;
+    filter.mask = mask;
     std::vector<RigidBody*>& nearBodies = _impl->pathBodies;
     nearBodies.clear();
     const btVector3 boxMin = ToBt(lo - margin), boxMax = ToBt(hi + margin);
     for (RigidBody* body : _bodies) {
         const btBroadphaseProxy* proxy = body->_body ? body->_body->getBroadphaseHandle() : nullptr;
-        if (proxy && TestAabbAgainstAabb2(boxMin, boxMax, proxy->m_aabbMin, proxy->m_aabbMax)) nearBodies.push_back(body);
+        if (!proxy || !TestAabbAgainstAabb2(boxMin, boxMax, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+        const std::vector<Collider*>& colliders = body->Colliders();
+        if (std::any_of(colliders.begin(), colliders.end(), [&filter](const Collider* c) { return Accepts(filter, *c); }))
+            nearBodies.push_back(body);
     }
     // Each segment as Linecast and Raycast take it: the same direction and length, to the bit.
-    QueryFilter filter;
-    filter.mask = mask;
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         const Vec3 d = points[i + 1] - points[i];
         const float length = glm::length(d);
