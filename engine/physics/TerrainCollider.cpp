@@ -180,7 +180,18 @@ bool TerrainCollider::RaycastLocal(const Vec3& origin, const Vec3& direction, fl
         for (int k = 0; k < 2 && !above; ++k) {
             int triangle = 2 * (cz * cellsPerRow + cx) + k;
             Vec3 v0, v1, v2;
-            _data->TriangleVertices(triangle, v0, v1, v2);
+            if (builtHeights) {
+                // TerrainData's triangle, from the built samples: the same x * spacing, the same height.
+                auto at = [&](int ix, int iz) {
+                    const float* v = &_metres[(static_cast<size_t>(iz) * n + ix) * 3];
+                    return Vec3(v[0], v[1], v[2]);
+                };
+                v0 = at(cx, cz);
+                v1 = k == 0 ? at(cx, cz + 1) : at(cx + 1, cz + 1);
+                v2 = k == 0 ? at(cx + 1, cz + 1) : at(cx + 1, cz);
+            } else {
+                _data->TriangleVertices(triangle, v0, v1, v2);
+            }
             raymath::RayResult r;
             Vec3 bary;
             if (raymath::RayTriangle(origin, direction, maxDistance, v0, v1, v2, r, bary) && r.t < best.t) {
