@@ -423,7 +423,8 @@ void Runtime::RunComponents(StageRun& run) {
         if (c && c->_live && c->_started) (c->*method)();
     }
     --_iterating;
-    MergePending();
+    // Usually nothing waits: the check is kept here, out of the call.
+    if (_hasNulls || _needsResort || !_pendingAdds.empty()) MergePending();
 }
 
 void Runtime::MergePending() {
