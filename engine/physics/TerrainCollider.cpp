@@ -154,9 +154,10 @@ bool TerrainCollider::RaycastLocal(const Vec3& origin, const Vec3& direction, fl
     const float tDeltaZ = stepZ == 0 ? inf : spacing.z / std::abs(direction.z);
 
     const int cellsPerRow = n - 1;
-    // A cell that the cast crosses wholly above its highest corner holds no hit: its triangles lie
-    // within its column and no higher than its corners. The landing walk's casts pass over most
-    // of their cells like that. Where the cast crosses a cell is widened well past the rounding of
+    // A cell that the cast crosses wholly above its highest corner (or below its lowest) holds no
+    // hit: its triangles lie within its column, between its corners' heights. The landing walk's
+    // casts pass over most of their cells like that, and a walk that starts under the ground
+    // (a stuck bike's) under them. Where the cast crosses a cell is widened well past the rounding of
     // the walk and of the triangle tests, and so is the height; the corners are read from the
     // built heights while they are the terrain's.
     const bool builtHeights = _data->Revision() == _builtRevision;
@@ -168,16 +169,17 @@ bool TerrainCollider::RaycastLocal(const Vec3& origin, const Vec3& direction, fl
         raymath::RayResult best;
         best.t = inf;
         Vec3 bestBary(0.0f);
-        bool above = false;
+        bool clear = false;
         if (builtHeights) {
             const float tExit = std::min(std::min(tMaxX, tMaxZ), t1);
-            const float low = std::min(origin.y + direction.y * (tEnter - widen), origin.y + direction.y * (tExit + widen));
+            const float yIn = origin.y + direction.y * (tEnter - widen), yOut = origin.y + direction.y * (tExit + widen);
             const float* corner = &_metres[(static_cast<size_t>(cz) * n + cx) * 3 + 1];
             const float* far = corner + static_cast<size_t>(n) * 3;
             const float top = std::max(std::max(corner[0], corner[3]), std::max(far[0], far[3]));
-            above = low > top + rise;
+            const float bottom = std::min(std::min(corner[0], corner[3]), std::min(far[0], far[3]));
+            clear = std::min(yIn, yOut) > top + rise || std::max(yIn, yOut) < bottom - rise;
         }
-        for (int k = 0; k < 2 && !above; ++k) {
+        for (int k = 0; k < 2 && !clear; ++k) {
             int triangle = 2 * (cz * cellsPerRow + cx) + k;
             Vec3 v0, v1, v2;
             if (builtHeights) {

@@ -389,8 +389,8 @@ TEST(Cast, TerrainTriangleAndBarycentric) {
     EXPECT_FALSE(s.world.Raycast(Vec3(5.0f, 50.0f, 0.0f), -kUp));
 }
 
-// The cell walk skips the cells a cast passes high over; what it finds must still be what a test
-// of every triangle finds, down to casts that skim the bumps by a hair or run along the ground.
+// The cell walk skips the cells a cast passes high over or deep under; what it finds must still be
+// what a test of every triangle finds, down to casts that skim the bumps by a hair.
 TEST(Cast, ATerrainCastFindsWhatATestOfEveryTriangleFinds) {
     PhysicsScene s;
     constexpr int n = 17;
@@ -411,15 +411,17 @@ TEST(Cast, ATerrainCastFindsWhatATestOfEveryTriangleFinds) {
         return std::isfinite(nearest);
     };
     int casts = 0, hits = 0;
-    for (int i = 0; i < 400; ++i) {
-        // Start above a sample, then head off at a shallow slope over the bumps: some just clear
-        // them, some skim them, some dig in.
-        const float x = 0.5f + static_cast<float>(i % 20) * 0.75f, z = 0.3f + static_cast<float>(i / 20) * 0.77f;
-        const float clear = (static_cast<float>(i % 7) - 1.0f) * 0.004f;
-        const Vec3 origin(x, height(std::round(x), std::round(z)) + 1.0f + clear, z);
-        const float yaw = 0.37f * static_cast<float>(i);
+    for (int i = 0; i < 800; ++i) {
+        // Start above a sample (or below it, for the second half), then head off at a shallow
+        // slope over (under) the bumps: some just clear them, some skim them, some dig in.
+        const float side = i < 400 ? 1.0f : -1.0f;
+        const int j = i % 400;
+        const float x = 0.5f + static_cast<float>(j % 20) * 0.75f, z = 0.3f + static_cast<float>(j / 20) * 0.77f;
+        const float clear = (static_cast<float>(j % 7) - 1.0f) * 0.004f;
+        const Vec3 origin(x, height(std::round(x), std::round(z)) + side * (1.0f + clear), z);
+        const float yaw = 0.37f * static_cast<float>(j);
         for (float drop : {0.0f, -0.02f, -0.1f, -0.4f}) {
-            const Vec3 unit = glm::normalize(Vec3(std::cos(yaw), drop, std::sin(yaw)));
+            const Vec3 unit = glm::normalize(Vec3(std::cos(yaw), side * drop, std::sin(yaw)));
             for (float length : {0.8f, 3.0f, 12.0f}) {
                 RaycastHit hit;
                 float nearest = 0.0f;
