@@ -297,11 +297,23 @@ int PhysicsWorld::LinecastPath(std::span<const Vec3> points, RaycastHit& hit, La
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
+    // The leaves of a larger box serve while the paths stay inside it (the mask the same and no
+    // tree changed): they hold those of the path's box, in the same order, and a segment's cast
+    // tests each leaf's own box before its collider.
     const Vec3 margin(1e-3f);
-    const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(lo - margin), ToBt(hi + margin));
-    std::vector<const void*>& near = _impl->pathLeaves;
-    near.clear();
-    LeavesMeeting(_impl->staticsByLayer, box, mask, near);
+    Impl::CastLeaves& kept = _impl->pathKept;
+    const bool inside = glm::all(glm::greaterThanEqual(lo - margin, kept.lo)) && glm::all(glm::lessThanEqual(hi + margin, kept.hi));
+    if (!kept.walked || !inside || !(kept.mask == mask) || kept.treesVersion != _impl->staticTreesVersion) {
+        constexpr float kPathSlack = 4.0f;
+        kept.lo = lo - margin - Vec3(kPathSlack);
+        kept.hi = hi + margin + Vec3(kPathSlack);
+        kept.mask = mask;
+        kept.treesVersion = _impl->staticTreesVersion;
+        kept.walked = true;
+        kept.leaves.clear();
+        LeavesMeeting(_impl->staticsByLayer, btDbvtVolume::FromMM(ToBt(kept.lo), ToBt(kept.hi)), mask, kept.leaves);
+    }
+    const std::vector<const void*>& near = kept.leaves;
     // The bodies whose bounds meet that box, in their own order; a cast of the path crosses no
     // other body's bounds (nor, triggers aside, those of the triggers it has: a path is cast
     // without them). A body none of whose colliders the filter takes would be passed over by

@@ -265,7 +265,7 @@ TEST(Cast, APathCastMatchesALinecastPerSegment) {
     for (int i = 0; i < 6; ++i) {
         for (int j = 0; j < 6; ++j) s.StaticBox(Vec3(i * 1.0f, 0.0f, j * 1.0f), Vec3(1.0f, 0.2f + 0.1f * ((i + j) % 3), 1.0f));
     }
-    s.StaticBox(Vec3(2.5f, 1.0f, 2.5f), Vec3(1.0f));
+    SceneObject& moved = s.StaticBox(Vec3(2.5f, 1.0f, 2.5f), Vec3(1.0f));
     s.StaticBox(Vec3(3.5f, 1.0f, 2.5f), Vec3(1.0f));
     s.StaticMesh(PhysicsScene::Grid(8, 1.0f, -0.5f));
     s.DynamicSphere(Vec3(1.0f, 2.0f, 4.0f), 0.5f);
@@ -277,6 +277,15 @@ TEST(Cast, APathCastMatchesALinecastPerSegment) {
     };
     int hits = 0;
     for (int path = 0; path < 300; ++path) {
+        // Paths in turn look at much the same leaves; half-way one of them moves and another
+        // comes.
+        if (path == 150) {
+            RaycastHit across;  // a path round the whole scene first, whatever it meets
+            s.world.LinecastPath(std::vector<Vec3>{Vec3(-1.0f, -1.0f, -1.0f), Vec3(7.0f, 7.0f, 7.0f)}, across);
+            moved.transform.SetPosition(Vec3(1.5f, 1.6f, 4.0f));
+            s.StaticBox(Vec3(4.0f, 1.8f, 1.0f), Vec3(1.5f, 0.5f, 1.5f), "Late");
+            s.Step();
+        }
         std::vector<Vec3> points{Vec3(next() * 6.0f - 0.5f, 1.0f + next() * 3.0f, next() * 6.0f - 0.5f)};
         Vec3 v(next() * 8.0f - 4.0f, next() * 6.0f - 2.0f, next() * 8.0f - 4.0f);
         if (path % 7 == 0) v = Vec3(0.0f, -3.0f, 0.0f);  // straight down onto shared edges
