@@ -1,5 +1,7 @@
 #include "engine/anim/Humanoid.h"
 
+#include <cstring>
+
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidSolver.h"
 #include "engine/core/Errors.h"
@@ -273,7 +275,10 @@ void Humanoid::SolveIK(Animator& animator) {
     for (int i = 0; i < kHumanBoneCount; ++i) {
         const HumanBone b = static_cast<HumanBone>(i);
         Transform& t = _boneObjects[i]->transform;
-        t.SetLocalPosition(_solved.LocalPosition(b));
+        // Only the hips ever move from their rest offset, so most bones keep their position; the
+        // rotation is written either way, so the bone still counts as written.
+        const Vec3& position = _solved.LocalPosition(b);
+        if (std::memcmp(&position, &t.LocalPosition(), sizeof(Vec3)) != 0) t.SetLocalPosition(position);
         t.SetLocalRotation(_solved.LocalRotation(b));
     }
     _skinStale = true;
