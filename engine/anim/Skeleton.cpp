@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/anim/PoseMath.h"
+
 namespace engine {
 
 float Skeleton::SegmentLength(HumanBone child) const {
@@ -71,7 +73,7 @@ uint32_t Pose::SameRotations(const Pose& a, const Pose& b) {
 void ModelPose::Evaluate(const Skeleton& skeleton, const Pose& pose) {
     for (int i = 0; i < kHumanBoneCount; ++i) {
         _localPosition[i] = skeleton.bones[i].restPosition;
-        _local[i] = pose.rotations[i] * skeleton.bones[i].restRotation;
+        _local[i] = posemath::Multiply(pose.rotations[i], skeleton.bones[i].restRotation);
     }
     _localPosition[0] += pose.hipsOffset;
     Invalidate(0);
@@ -108,8 +110,8 @@ void ModelPose::Recompute(int i) const {
         _rotation[i] = _local[i];
     } else {
         Update(p);
-        _position[i] = _position[p] + _rotation[p] * _localPosition[i];
-        _rotation[i] = _rotation[p] * _local[i];
+        _position[i] = posemath::MoveRotated(_position[p], _rotation[p], _localPosition[i]);
+        _rotation[i] = posemath::Multiply(_rotation[p], _local[i]);
     }
     _stale &= ~(1u << i);
 }
@@ -124,8 +126,8 @@ void ModelPose::SetRotation(HumanBone b, const Quat& modelRotation) {
         _local[i] = Normalize(modelRotation);
         _rotation[i] = _local[i];
     } else {
-        _local[i] = Normalize(Inverse(_rotation[p]) * modelRotation);
-        _rotation[i] = _rotation[p] * _local[i];
+        _local[i] = Normalize(posemath::Multiply(Inverse(_rotation[p]), modelRotation));
+        _rotation[i] = posemath::Multiply(_rotation[p], _local[i]);
     }
     InvalidateBelow(i);
 }

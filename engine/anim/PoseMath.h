@@ -1,0 +1,85 @@
+#pragma once
+
+// The two products a model pose works out for every bone it walks (parent rotation x local
+// rotation, parent rotation x local offset), four lanes at a time where the processor has them.
+// Each lane does the very operations of glm's scalar operators, in the same order (a - b is
+// a + (-b) in IEEE arithmetic, and a product's sign flips exactly), so the results are the same
+// to the bit: a replayed ride does not move.
+
+#include "engine/core/Math.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine::posemath {
+
+#if defined(__SSE2__)
+
+namespace detail {
+
+// Lanes hold x, y, z, w: a Quat's own order in memory (glm without its w-first option).
+static_assert(sizeof(Quat) == 4 * sizeof(float) && sizeof(Vec3) == 3 * sizeof(float));
+inline __m128 Load(const Quat& q) { return _mm_loadu_ps(&q.x); }
+inline __m128 Load(const Vec3& v) {
+    const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&v.x)));
+    return _mm_movelh_ps(xy, _mm_load_ss(&v.z));
+}
+inline Quat StoreQuat(__m128 r) {
+    Quat q;
+    _mm_storeu_ps(&q.x, r);
+    return q;
+}
+inline Vec3 StoreVec3(__m128 r) {
+    Vec3 v;
+    _mm_storel_pi(reinterpret_cast<__m64*>(&v.x), r);
+    _mm_store_ss(&v.z, _mm_movehl_ps(r, r));
+    return v;
+}
+template <int a, int b, int c, int d>
+inline __m128 Shuffle(__m128 v) {
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(d, c, b, a));
+}
+// a.yzx * b.zxy - a.zxy * b.yzx: glm's cross, lane by lane.
+inline __m128 Cross(__m128 a, __m128 b) {
+    return _mm_sub_ps(_mm_mul_ps(Shuffle<1, 2, 0, 3>(a), Shuffle<2, 0, 1, 3>(b)),
+                      _mm_mul_ps(Shuffle<2, 0, 1, 3>(a), Shuffle<1, 2, 0, 3>(b)));
+}
+
+}  // namespace detail
+
+// p * q, as glm's operator* gives it:
+//   x = pw qx + px qw + py qz - pz qy      y = pw qy + py qw + pz qx - px qz
+//   z = pw qz + pz qw + px qy - py qx      w = pw qw - px qx - py qy - pz qz
+inline Quat Multiply(const Quat& p, const Quat& q) {
+    using namespace detail;
+    const __m128 a = Load(p), b = Load(q);
+    const __m128 wSign = _mm_setr_ps(0.0f, 0.0f, 0.0f, -0.0f);
+    const __m128 t1 = _mm_mul_ps(Shuffle<3, 3, 3, 3>(a), b);
+    const __m128 t2 = _mm_xor_ps(_mm_mul_ps(Shuffle<0, 1, 2, 0>(a), Shuffle<3, 3, 3, 0>(b)), wSign);
+    const __m128 t3 = _mm_xor_ps(_mm_mul_ps(Shuffle<1, 2, 0, 1>(a), Shuffle<2, 0, 1, 1>(b)), wSign);
+    const __m128 t4 = _mm_mul_ps(Shuffle<2, 0, 1, 2>(a), Shuffle<1, 2, 0, 2>(b));
+    return StoreQuat(_mm_sub_ps(_mm_add_ps(_mm_add_ps(t1, t2), t3), t4));
+}
+
+// origin + q * v, as glm gives it: with u = (qx, qy, qz), uv = u x v and uuv = u x uv,
+// origin + (v + ((uv * qw) + uuv) * 2).
+inline Vec3 MoveRotated(const Vec3& origin, const Quat& q, const Vec3& v) {
+    using namespace detail;
+    const __m128 r = Load(q), b = Load(v);
+    const __m128 u = _mm_and_ps(r, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
+    const __m128 uv = Cross(u, b);
+    const __m128 uuv = Cross(u, uv);
+    const __m128 w = detail::Shuffle<3, 3, 3, 3>(r);
+    const __m128 twice = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(uv, w), uuv), _mm_set1_ps(2.0f));
+    return StoreVec3(_mm_add_ps(Load(origin), _mm_add_ps(b, twice)));
+}
+
+#else
+
+inline Quat Multiply(const Quat& p, const Quat& q) { return p * q; }
+inline Vec3 MoveRotated(const Vec3& origin, const Quat& q, const Vec3& v) { return origin + q * v; }
+
+#endif
+
+}  // namespace engine::posemath

@@ -1,0 +1,57 @@
+// The pose's four-lane products against glm's own operators: every result the same to the bit, so
+// a pose worked out either way (and a ride replayed on it) is the same.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "engine/anim/PoseMath.h"
+
+namespace {
+
+using engine::Quat;
+using engine::Vec3;
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+TEST(PoseMath, ProductsAreGlmsToTheBitForUnitOddAndEdgeValues) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> exponent(-40.0f, 40.0f);
+    // Plain values, values of every scale (down to denormals), and signed zeros, mixed per lane.
+    const float edges[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 1e-30f, -1e-38f, 1e-42f, 3e38f, -2.5e-7f};
+    auto value = [&](int kind) {
+        switch (kind) {
+            case 0: return unit(rng);
+            case 1: return unit(rng) * std::exp2(exponent(rng));
+            default: return edges[rng() % std::size(edges)];
+        }
+    };
+    int checked = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const int kind = i % 3;
+        Quat p(value(kind), value(kind), value(kind), value(kind));
+        Quat q(value(kind), value(kind), value(kind), value(kind));
+        if (i % 2 == 0) {  // unit rotations, as a pose holds
+            p = engine::Normalize(p);
+            q = engine::Normalize(q);
+        }
+        const Vec3 v(value(kind), value(kind), value(kind));
+        const Vec3 origin(value(kind), value(kind), value(kind));
+        const Quat product = engine::posemath::Multiply(p, q);
+        const Vec3 moved = engine::posemath::MoveRotated(origin, p, v);
+        ASSERT_TRUE(SameBits(product, p * q)) << "case " << i;
+        ASSERT_TRUE(SameBits(moved, origin + p * v)) << "case " << i;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 200000);
+}
+
+}  // namespace
