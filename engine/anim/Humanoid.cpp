@@ -7,6 +7,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "engine/core/PoseMath.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
 
@@ -154,8 +155,9 @@ void Humanoid::EvaluatePose(Animator& animator) {
                                                  {IKGoal::LeftHand, HumanBone::LeftHand},
                                                  {IKGoal::RightHand, HumanBone::RightHand}};
     for (const auto& [goal, bone] : ends) {
-        animator.IK().SetAnimatedGoal(goal, rootPosition + rootRotation * (rootScale * _animated.Position(bone)),
-                                      rootRotation * _animated.Rotation(bone));
+        animator.IK().SetAnimatedGoal(
+            goal, posemath::MoveRotated(rootPosition, rootRotation, rootScale * _animated.Position(bone)),
+            posemath::Multiply(rootRotation, _animated.Rotation(bone)));
     }
 }
 
@@ -190,7 +192,7 @@ void Humanoid::SolveIK(Animator& animator) {
     _solvedRootRotation = root.Rotation();
     const Quat toModel = Inverse(_solvedRootRotation);
     const Vec3 origin = _solvedRootPosition;
-    auto model = [&](const Vec3& world) { return toModel * (world - origin); };
+    auto model = [&](const Vec3& world) { return posemath::Rotate(toModel, world - origin); };
     const HumanoidIK& ik = animator.IK();
 
     const LookAtState& look = ik.LookAt();
@@ -223,17 +225,20 @@ void Humanoid::SolveIK(Animator& animator) {
     // Legs first; then, for hands out of reach, the spine bends towards them (by up to
     // spineReach degrees) before the arms are solved.
     // The hints turn with the animated hips (from their rest).
-    const Quat hipsTurn = _animated.Rotation(HumanBone::Hips) * Inverse(_skeleton->bones[0].restRotation);
+    const Quat hipsTurn =
+        posemath::Multiply(_animated.Rotation(HumanBone::Hips), Inverse(_skeleton->bones[0].restRotation));
     auto solve = [&](const Limb& l) {
         const IKGoalState& g = ik.Goal(l.goal);
         if (g.positionWeight > 0.0f) {
-            const Vec3 hint = _animated.Position(l.lower) +
-                              Rotate(hipsTurn, Mirror(l.leg ? _ikSettings.kneeHint : _ikSettings.elbowHint, l.left)) +
-                              hipsShift;
+            const Vec3 hint =
+                _animated.Position(l.lower) +
+                posemath::Rotate(hipsTurn,
+                                 Mirror(l.leg ? _ikSettings.kneeHint : _ikSettings.elbowHint, l.left)) +
+                hipsShift;
             HumanoidSolver::TwoBone(_solved, l.upper, l.lower, l.end, model(g.position), hint, g.positionWeight);
         }
         if (g.rotationWeight > 0.0f) {
-            const Quat goal = toModel * g.rotation;
+            const Quat goal = posemath::Multiply(toModel, g.rotation);
             const Quat now = _solved.Rotation(l.end);
             _solved.SetRotation(l.end, g.rotationWeight >= 1.0f ? goal : Slerp(now, goal, g.rotationWeight));
         }
@@ -266,7 +271,7 @@ void Humanoid::SolveIK(Animator& animator) {
         const float angle = Angle(Identity(), turn);
         if (angle > _ikSettings.spineReach - bent) turn = Slerp(Identity(), turn, (_ikSettings.spineReach - bent) / angle);
         bent += std::min(angle, _ikSettings.spineReach - bent);
-        _solved.SetRotation(HumanBone::Spine, turn * _solved.Rotation(HumanBone::Spine));
+        _solved.SetRotation(HumanBone::Spine, posemath::Multiply(turn, _solved.Rotation(HumanBone::Spine)));
     }
     for (const Limb& l : kLimbs) {
         if (!l.leg) solve(l);

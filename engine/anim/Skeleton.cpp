@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/anim/PoseMath.h"
+#include "engine/core/PoseMath.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/anim/PoseMath.h"
+#include "engine/core/PoseMath.h"
 
 namespace {
 
@@ -29,9 +29,12 @@ TEST(PoseMath, ProductsAreGlmsToTheBitForUnitOddAndEdgeValues) {
     const float edges[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 1e-30f, -1e-38f, 1e-42f, 3e38f, -2.5e-7f};
     auto value = [&](int kind) {
         switch (kind) {
-            case 0: return unit(rng);
-            case 1: return unit(rng) * std::exp2(exponent(rng));
-            default: return edges[rng() % std::size(edges)];
+            case 0:
+                return unit(rng);
+            case 1:
+                return unit(rng) * std::exp2(exponent(rng));
+            default:
+                return edges[rng() % std::size(edges)];
         }
     };
     int checked = 0;
@@ -49,6 +52,7 @@ TEST(PoseMath, ProductsAreGlmsToTheBitForUnitOddAndEdgeValues) {
         const Vec3 moved = engine::posemath::MoveRotated(origin, p, v);
         ASSERT_TRUE(SameBits(product, p * q)) << "case " << i;
         ASSERT_TRUE(SameBits(moved, origin + p * v)) << "case " << i;
+        ASSERT_TRUE(SameBits(engine::posemath::Rotate(p, v), p * v)) << "case " << i;
         ++checked;
     }
     EXPECT_EQ(checked, 200000);

@@ -20,7 +20,9 @@ namespace detail {
 
 // Lanes hold x, y, z, w: a Quat's own order in memory (glm without its w-first option).
 static_assert(sizeof(Quat) == 4 * sizeof(float) && sizeof(Vec3) == 3 * sizeof(float));
-inline __m128 Load(const Quat& q) { return _mm_loadu_ps(&q.x); }
+inline __m128 Load(const Quat& q) {
+    return _mm_loadu_ps(&q.x);
+}
 inline __m128 Load(const Vec3& v) {
     const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&v.x)));
     return _mm_movelh_ps(xy, _mm_load_ss(&v.z));
@@ -46,6 +48,17 @@ inline __m128 Cross(__m128 a, __m128 b) {
                       _mm_mul_ps(Shuffle<2, 0, 1, 3>(a), Shuffle<1, 2, 0, 3>(b)));
 }
 
+// q * v, as glm gives it: with u = (qx, qy, qz), uv = u x v and uuv = u x uv,
+// v + ((uv * qw) + uuv) * 2.
+inline __m128 RotateLanes(const Quat& q, const Vec3& v) {
+    const __m128 r = Load(q), b = Load(v);
+    const __m128 u = _mm_and_ps(r, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
+    const __m128 uv = Cross(u, b);
+    const __m128 uuv = Cross(u, uv);
+    const __m128 w = Shuffle<3, 3, 3, 3>(r);
+    return _mm_add_ps(b, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(uv, w), uuv), _mm_set1_ps(2.0f)));
+}
+
 }  // namespace detail
 
 // p * q, as glm's operator* gives it:
@@ -62,23 +75,27 @@ inline Quat Multiply(const Quat& p, const Quat& q) {
     return StoreQuat(_mm_sub_ps(_mm_add_ps(_mm_add_ps(t1, t2), t3), t4));
 }
 
-// origin + q * v, as glm gives it: with u = (qx, qy, qz), uv = u x v and uuv = u x uv,
-// origin + (v + ((uv * qw) + uuv) * 2).
+// q * v, as glm gives it.
+inline Vec3 Rotate(const Quat& q, const Vec3& v) {
+    return detail::StoreVec3(detail::RotateLanes(q, v));
+}
+
+// origin + q * v, as glm gives it.
 inline Vec3 MoveRotated(const Vec3& origin, const Quat& q, const Vec3& v) {
-    using namespace detail;
-    const __m128 r = Load(q), b = Load(v);
-    const __m128 u = _mm_and_ps(r, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
-    const __m128 uv = Cross(u, b);
-    const __m128 uuv = Cross(u, uv);
-    const __m128 w = detail::Shuffle<3, 3, 3, 3>(r);
-    const __m128 twice = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(uv, w), uuv), _mm_set1_ps(2.0f));
-    return StoreVec3(_mm_add_ps(Load(origin), _mm_add_ps(b, twice)));
+    return detail::StoreVec3(_mm_add_ps(detail::Load(origin), detail::RotateLanes(q, v)));
 }
 
 #else
 
-inline Quat Multiply(const Quat& p, const Quat& q) { return p * q; }
-inline Vec3 MoveRotated(const Vec3& origin, const Quat& q, const Vec3& v) { return origin + q * v; }
+inline Quat Multiply(const Quat& p, const Quat& q) {
+    return p * q;
+}
+inline Vec3 Rotate(const Quat& q, const Vec3& v) {
+    return q * v;
+}
+inline Vec3 MoveRotated(const Vec3& origin, const Quat& q, const Vec3& v) {
+    return origin + q * v;
+}
 
 #endif
 
