@@ -16,25 +16,16 @@ void Pose::SetRest() {
     hipsOffset = Vec3(0.0f);
 }
 
-namespace {
-
-// Normalised linear interpolation on the shorter arc: for the small angles between the poses a
-// blend mixes it is within a fraction of a degree of the spherical one, at a fraction of its cost.
-Quat Nlerp(const Quat& a, const Quat& b, float t) {
-    const float sign = Dot(a, b) < 0.0f ? -1.0f : 1.0f;
-    const Quat q(a.w + (sign * b.w - a.w) * t, a.x + (sign * b.x - a.x) * t, a.y + (sign * b.y - a.y) * t,
-                 a.z + (sign * b.z - a.z) * t);
-    return q * (1.0f / std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z));
-}
-
-}  // namespace
+// Blends use normalised linear interpolation on the shorter arc (posemath::Nlerp): for the small
+// angles between the poses a blend mixes it is within a fraction of a degree of the spherical one,
+// at a fraction of its cost.
 
 void Pose::BlendTowards(const Pose& other, float t, const std::array<float, kHumanBoneCount>* mask) {
     if (t <= 0.0f) return;
     for (int i = 0; i < kHumanBoneCount; ++i) {
         const float w = mask ? t * (*mask)[i] : t;
         if (w <= 0.0f) continue;
-        rotations[i] = w >= 1.0f ? other.rotations[i] : Nlerp(rotations[i], other.rotations[i], w);
+        rotations[i] = w >= 1.0f ? other.rotations[i] : posemath::Nlerp(rotations[i], other.rotations[i], w);
     }
     const float hips = mask ? t * (*mask)[Index(HumanBone::Hips)] : t;
     if (hips > 0.0f) hipsOffset = LerpUnclamped(hipsOffset, other.hipsOffset, Clamp01(hips));
@@ -49,7 +40,8 @@ void Pose::BlendTowards(const Pose& other, float t, uint32_t same, const Pose& s
         if (same & (1u << i)) {
             rotations[i] = steady.rotations[i];
         } else {
-            rotations[i] = t >= 1.0f ? other.rotations[i] : Nlerp(rotations[i], other.rotations[i], t);
+            rotations[i] =
+                t >= 1.0f ? other.rotations[i] : posemath::Nlerp(rotations[i], other.rotations[i], t);
         }
     }
     if (t > 0.0f) hipsOffset = LerpUnclamped(hipsOffset, other.hipsOffset, Clamp01(t));
@@ -57,7 +49,8 @@ void Pose::BlendTowards(const Pose& other, float t, uint32_t same, const Pose& s
 
 Pose Pose::Steady() const {
     Pose steady;
-    for (int i = 0; i < kHumanBoneCount; ++i) steady.rotations[i] = Nlerp(rotations[i], rotations[i], 0.5f);
+    for (int i = 0; i < kHumanBoneCount; ++i)
+        steady.rotations[i] = posemath::Nlerp(rotations[i], rotations[i], 0.5f);
     steady.hipsOffset = hipsOffset;
     return steady;
 }
@@ -123,10 +116,10 @@ void ModelPose::SetRotation(HumanBone b, const Quat& modelRotation) {
     // worked out here as a read would (parent x local), from the parent's, fresh once it is.
     Update(i);
     if (p < 0) {
-        _local[i] = Normalize(modelRotation);
+        _local[i] = posemath::Normalize(modelRotation);
         _rotation[i] = _local[i];
     } else {
-        _local[i] = Normalize(posemath::Multiply(Inverse(_rotation[p]), modelRotation));
+        _local[i] = posemath::Normalize(posemath::Multiply(posemath::Inverse(_rotation[p]), modelRotation));
         _rotation[i] = posemath::Multiply(_rotation[p], _local[i]);
     }
     InvalidateBelow(i);

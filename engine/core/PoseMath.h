@@ -6,6 +6,8 @@
 // a + (-b) in IEEE arithmetic, and a product's sign flips exactly), so the results are the same
 // to the bit: a replayed ride does not move.
 
+#include <cmath>
+
 #include "engine/core/Math.h"
 
 #if defined(__SSE2__)
@@ -59,6 +61,18 @@ inline __m128 RotateLanes(const Quat& q, const Vec3& v) {
     return _mm_add_ps(b, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(uv, w), uuv), _mm_set1_ps(2.0f)));
 }
 
+// One lane spread over all four.
+template <int i>
+inline __m128 Lane(__m128 v) {
+    return Shuffle<i, i, i, i>(v);
+}
+// glm's dot of two quaternions: (w w' + x x') + (y y' + z z'), in lane 0.
+inline __m128 QuatDot(__m128 a, __m128 b) {
+    const __m128 p = _mm_mul_ps(a, b);                           // xx yy zz ww
+    const __m128 pairs = _mm_add_ps(p, Shuffle<3, 2, 1, 0>(p));  // xx+ww, yy+zz
+    return _mm_add_ss(pairs, Lane<1>(pairs));
+}
+
 }  // namespace detail
 
 // p * q, as glm's operator* gives it:
@@ -85,10 +99,54 @@ inline Vec3 MoveRotated(const Vec3& origin, const Quat& q, const Vec3& v) {
     return detail::StoreVec3(_mm_add_ps(detail::Load(origin), detail::RotateLanes(q, v)));
 }
 
+// glm::inverse: the conjugate over the squared length.
+inline Quat Inverse(const Quat& q) {
+    using namespace detail;
+    const __m128 r = Load(q);
+    const __m128 conjugate = _mm_xor_ps(r, _mm_setr_ps(-0.0f, -0.0f, -0.0f, 0.0f));
+    return StoreQuat(_mm_div_ps(conjugate, Lane<0>(QuatDot(r, r))));
+}
+
+// glm::normalize: identity for a length that is not above zero, else each part times 1 / length.
+inline Quat Normalize(const Quat& q) {
+    using namespace detail;
+    const __m128 r = Load(q);
+    const float length = _mm_cvtss_f32(_mm_sqrt_ss(QuatDot(r, r)));
+    if (length <= 0.0f) return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+    return StoreQuat(_mm_mul_ps(r, _mm_set1_ps(1.0f / length)));
+}
+
+// a towards b by t on the shorter arc, normalised:
+//   s = (x x' + y y' + z z' + w w') < 0 ? -1 : 1,  q = a + (s b - a) t,
+//   q * (1 / sqrt(w w + x x + y y + z z)), every sum left to right.
+inline Quat Nlerp(const Quat& a, const Quat& b, float t) {
+    using namespace detail;
+    const __m128 qa = Load(a), qb = Load(b);
+    const __m128 p = _mm_mul_ps(qa, qb);
+    const __m128 dot = _mm_add_ss(_mm_add_ss(_mm_add_ss(p, Lane<1>(p)), Lane<2>(p)), Lane<3>(p));
+    const __m128 sign = _mm_set1_ps(_mm_cvtss_f32(dot) < 0.0f ? -1.0f : 1.0f);
+    const __m128 q = _mm_add_ps(qa, _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(sign, qb), qa), _mm_set1_ps(t)));
+    const __m128 s = _mm_mul_ps(q, q);
+    const __m128 norm = _mm_add_ss(_mm_add_ss(_mm_add_ss(Lane<3>(s), s), Lane<1>(s)), Lane<2>(s));
+    return StoreQuat(_mm_mul_ps(q, _mm_set1_ps(1.0f / _mm_cvtss_f32(_mm_sqrt_ss(norm)))));
+}
+
 #else
 
 inline Quat Multiply(const Quat& p, const Quat& q) {
     return p * q;
+}
+inline Quat Inverse(const Quat& q) {
+    return glm::inverse(q);
+}
+inline Quat Normalize(const Quat& q) {
+    return glm::normalize(q);
+}
+inline Quat Nlerp(const Quat& a, const Quat& b, float t) {
+    const float sign = Dot(a, b) < 0.0f ? -1.0f : 1.0f;
+    const Quat q(a.w + (sign * b.w - a.w) * t, a.x + (sign * b.x - a.x) * t, a.y + (sign * b.y - a.y) * t,
+                 a.z + (sign * b.z - a.z) * t);
+    return q * (1.0f / std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z));
 }
 inline Vec3 Rotate(const Quat& q, const Vec3& v) {
     return q * v;

@@ -1,4 +1,4 @@
-// The pose's four-lane products against glm's own operators: every result the same to the bit, so
+// The pose's four-lane arithmetic against glm's own operators: every result the same to the bit, so
 // a pose worked out either way (and a ride replayed on it) is the same.
 
 #include <gtest/gtest.h>
@@ -21,7 +21,15 @@ bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-TEST(PoseMath, ProductsAreGlmsToTheBitForUnitOddAndEdgeValues) {
+// The blend's normalised lerp as plain scalar arithmetic.
+Quat PlainNlerp(const Quat& a, const Quat& b, float t) {
+    const float sign = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w < 0.0f ? -1.0f : 1.0f;
+    const Quat q(a.w + (sign * b.w - a.w) * t, a.x + (sign * b.x - a.x) * t, a.y + (sign * b.y - a.y) * t,
+                 a.z + (sign * b.z - a.z) * t);
+    return q * (1.0f / std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z));
+}
+
+TEST(PoseMath, EveryOperationGivesTheScalarResultToTheBitForUnitOddAndEdgeValues) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     std::uniform_real_distribution<float> exponent(-40.0f, 40.0f);
@@ -53,6 +61,10 @@ TEST(PoseMath, ProductsAreGlmsToTheBitForUnitOddAndEdgeValues) {
         ASSERT_TRUE(SameBits(product, p * q)) << "case " << i;
         ASSERT_TRUE(SameBits(moved, origin + p * v)) << "case " << i;
         ASSERT_TRUE(SameBits(engine::posemath::Rotate(p, v), p * v)) << "case " << i;
+        ASSERT_TRUE(SameBits(engine::posemath::Inverse(p), glm::inverse(p))) << "case " << i;
+        ASSERT_TRUE(SameBits(engine::posemath::Normalize(p), glm::normalize(p))) << "case " << i;
+        const float t = i % 5 == 0 ? 1.0f : unit(rng) * 0.5f + 0.5f;
+        ASSERT_TRUE(SameBits(engine::posemath::Nlerp(p, q, t), PlainNlerp(p, q, t))) << "case " << i;
         ++checked;
     }
     EXPECT_EQ(checked, 200000);
