@@ -267,7 +267,7 @@ void Humanoid::SolveIK(Animator& animator) {
         if (pulling == 0) break;
         pull /= static_cast<float>(pulling);
         const Vec3 pivot = _solved.Position(HumanBone::Spine);
-        Quat turn = FromToRotation(shoulders - pivot, shoulders + pull - pivot);
+        Quat turn = posemath::FromToRotation(shoulders - pivot, shoulders + pull - pivot);
         const float angle = Angle(Identity(), turn);
         if (angle > _ikSettings.spineReach - bent) turn = Slerp(Identity(), turn, (_ikSettings.spineReach - bent) / angle);
         bent += std::min(angle, _ikSettings.spineReach - bent);

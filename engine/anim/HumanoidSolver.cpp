@@ -40,10 +40,11 @@ void TwoBone(ModelPose& pose, HumanBone upper, HumanBone lower, HumanBone end, c
     const float sinA = std::sqrt(std::max(0.0f, 1.0f - cosA * cosA));
     const Vec3 joint = a + dir * (la * cosA) + side * (la * sinA);
 
-    pose.SetRotation(upper, posemath::Multiply(FromToRotation(b - a, joint - a), pose.Rotation(upper)));
+    pose.SetRotation(upper,
+                     posemath::Multiply(posemath::FromToRotation(b - a, joint - a), pose.Rotation(upper)));
     const Vec3 c1 = pose.Position(end), b1 = pose.Position(lower);
-    pose.SetRotation(lower,
-                     posemath::Multiply(FromToRotation(c1 - b1, (a + dir * d) - b1), pose.Rotation(lower)));
+    pose.SetRotation(lower, posemath::Multiply(posemath::FromToRotation(c1 - b1, (a + dir * d) - b1),
+                                               pose.Rotation(lower)));
 }
 
 void LookAt(ModelPose& pose, const LookAtState& look, const Vec3& target) {
@@ -72,7 +73,7 @@ void LookAt(ModelPose& pose, const LookAtState& look, const Vec3& target) {
         const float w = s.share * look.weight;
         if (w <= 0.0f) continue;
         const Vec3 forward = posemath::Rotate(pose.Rotation(HumanBone::Head), kForward);
-        const Quat turn = Slerp(Identity(), FromToRotation(forward, goal), w);
+        const Quat turn = Slerp(Identity(), posemath::FromToRotation(forward, goal), w);
         pose.SetRotation(s.bone, posemath::Multiply(turn, pose.Rotation(s.bone)));
     }
 }

@@ -131,6 +131,28 @@ inline Quat Nlerp(const Quat& a, const Quat& b, float t) {
     return StoreQuat(_mm_mul_ps(q, _mm_set1_ps(1.0f / _mm_cvtss_f32(_mm_sqrt_ss(norm)))));
 }
 
+// engine::FromToRotation: both directions normalised (a length up to 1e-5 gives none, and so the
+// identity), the half-way quaternion (1 + a.b, a x b) normalised; opposite directions are left to
+// the scalar version.
+inline Quat FromToRotation(const Vec3& from, const Vec3& to) {
+    using namespace detail;
+    auto normalized = [](__m128 v) {
+        const __m128 s = _mm_mul_ps(v, v);
+        const float m = _mm_cvtss_f32(_mm_sqrt_ss(_mm_add_ss(_mm_add_ss(s, Lane<1>(s)), Lane<2>(s))));
+        return m > 1e-5f ? _mm_div_ps(v, _mm_set1_ps(m)) : _mm_setzero_ps();
+    };
+    auto sum3 = [](__m128 p) { return _mm_cvtss_f32(_mm_add_ss(_mm_add_ss(p, Lane<1>(p)), Lane<2>(p))); };
+    const __m128 a = normalized(Load(from)), b = normalized(Load(to));
+    if (sum3(_mm_mul_ps(a, a)) == 0.0f || sum3(_mm_mul_ps(b, b)) == 0.0f) return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+    const float c = sum3(_mm_mul_ps(a, b));
+    if (c < -0.999999f) return engine::FromToRotation(from, to);
+    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    const __m128 q = _mm_or_ps(_mm_and_ps(xyz, Cross(a, b)), _mm_andnot_ps(xyz, _mm_set1_ps(1.0f + c)));
+    const float length = _mm_cvtss_f32(_mm_sqrt_ss(QuatDot(q, q)));
+    if (length <= 0.0f) return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+    return StoreQuat(_mm_mul_ps(q, _mm_set1_ps(1.0f / length)));
+}
+
 #else
 
 inline Quat Multiply(const Quat& p, const Quat& q) {
@@ -141,6 +163,9 @@ inline Quat Inverse(const Quat& q) {
 }
 inline Quat Normalize(const Quat& q) {
     return glm::normalize(q);
+}
+inline Quat FromToRotation(const Vec3& from, const Vec3& to) {
+    return engine::FromToRotation(from, to);
 }
 inline Quat Nlerp(const Quat& a, const Quat& b, float t) {
     const float sign = Dot(a, b) < 0.0f ? -1.0f : 1.0f;

@@ -65,6 +65,10 @@ TEST(PoseMath, EveryOperationGivesTheScalarResultToTheBitForUnitOddAndEdgeValues
         ASSERT_TRUE(SameBits(engine::posemath::Normalize(p), glm::normalize(p))) << "case " << i;
         const float t = i % 5 == 0 ? 1.0f : unit(rng) * 0.5f + 0.5f;
         ASSERT_TRUE(SameBits(engine::posemath::Nlerp(p, q, t), PlainNlerp(p, q, t))) << "case " << i;
+        // Directions of every kind, and the same, opposite and nearly opposite ones.
+        const Vec3 to = i % 7 == 0 ? v : i % 7 == 1 ? -v : i % 7 == 2 ? -v + Vec3(1e-4f, 0.0f, 0.0f) : origin;
+        ASSERT_TRUE(SameBits(engine::posemath::FromToRotation(v, to), engine::FromToRotation(v, to)))
+            << "case " << i;
         ++checked;
     }
     EXPECT_EQ(checked, 200000);
