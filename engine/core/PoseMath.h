@@ -25,8 +25,10 @@ static_assert(sizeof(Quat) == 4 * sizeof(float) && sizeof(Vec3) == 3 * sizeof(fl
 inline __m128 Load(const Quat& q) {
     return _mm_loadu_ps(&q.x);
 }
+// Through __m64, which may alias floats (a double would not: the compiler could then move the
+// load across the stores of the floats it reads).
 inline __m128 Load(const Vec3& v) {
-    const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&v.x)));
+    const __m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v.x));
     return _mm_movelh_ps(xy, _mm_load_ss(&v.z));
 }
 inline Quat StoreQuat(__m128 r) {
