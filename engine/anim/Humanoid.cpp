@@ -23,18 +23,8 @@ Mat4 BoneMatrix(const Vec3& position, const Quat& rotation) {
 
 Vec3 Mirror(const Vec3& v, bool left) { return left ? Vec3(-v.x, v.y, v.z) : v; }
 
-// The four limbs the IK solves, in the order it solves them.
-struct Limb {
-    IKGoal goal;
-    HumanBone upper, lower, end;
-    bool left, leg;
-};
-constexpr Limb kLimbs[] = {
-    {IKGoal::LeftFoot, HumanBone::LeftUpperLeg, HumanBone::LeftLowerLeg, HumanBone::LeftFoot, true, true},
-    {IKGoal::RightFoot, HumanBone::RightUpperLeg, HumanBone::RightLowerLeg, HumanBone::RightFoot, false, true},
-    {IKGoal::LeftHand, HumanBone::LeftUpperArm, HumanBone::LeftLowerArm, HumanBone::LeftHand, true, false},
-    {IKGoal::RightHand, HumanBone::RightUpperArm, HumanBone::RightLowerArm, HumanBone::RightHand, false, false},
-};
+using Limb = HumanoidLimb;
+constexpr const auto& kLimbs = kHumanoidLimbs;
 
 }  // namespace
 

@@ -94,19 +94,8 @@ void LookAt(PlainPose& pose, const engine::LookAtState& look, const Vec3& target
     }
 }
 
-struct Limb {
-    IKGoal goal;
-    HumanBone upper, lower, end;
-    bool left, leg;
-};
-constexpr Limb kLimbs[] = {
-    {IKGoal::LeftFoot, HumanBone::LeftUpperLeg, HumanBone::LeftLowerLeg, HumanBone::LeftFoot, true, true},
-    {IKGoal::RightFoot, HumanBone::RightUpperLeg, HumanBone::RightLowerLeg, HumanBone::RightFoot, false,
-     true},
-    {IKGoal::LeftHand, HumanBone::LeftUpperArm, HumanBone::LeftLowerArm, HumanBone::LeftHand, true, false},
-    {IKGoal::RightHand, HumanBone::RightUpperArm, HumanBone::RightLowerArm, HumanBone::RightHand, false,
-     false},
-};
+using Limb = engine::HumanoidLimb;
+constexpr const auto& kLimbs = engine::kHumanoidLimbs;
 
 // The humanoid's IK solve, written out plainly: from the animated pose and the goals of the last
 // pass, the look-at, the hips following feet out of reach, the legs, the spine bending towards
