@@ -7,6 +7,7 @@
 // to the bit: a replayed ride does not move.
 
 #include <cmath>
+#include <cstddef>
 
 #include "engine/core/Math.h"
 
@@ -22,6 +23,7 @@ namespace detail {
 
 // Lanes hold x, y, z, w: a Quat's own order in memory (glm without its w-first option).
 static_assert(sizeof(Quat) == 4 * sizeof(float) && sizeof(Vec3) == 3 * sizeof(float));
+static_assert(offsetof(Quat, x) == 0 && offsetof(Quat, w) == 3 * sizeof(float), "x, y, z, w in memory");
 inline __m128 Load(const Quat& q) {
     return _mm_loadu_ps(&q.x);
 }
