@@ -135,11 +135,13 @@ void Humanoid::EvaluatePose(Animator& animator) {
     _animated.Evaluate(*_skeleton, _pose);
 
     // The goals as the animation alone would place the hands and feet, in the world.
-    // (TransformPoint's own terms, read once for the four ends.)
+    // (TransformPoint's own terms, read once for the four ends, from one walk up the chain: the
+    // same to the bit as the three reads one by one.)
     const Transform& root = GetTransform();
-    const Vec3 rootPosition = root.Position();
-    const Quat rootRotation = root.Rotation();
-    const Vec3 rootScale = root.LossyScale();
+    const WorldPose rootPose = root.Pose();
+    const Vec3& rootPosition = rootPose.position;
+    const Quat& rootRotation = rootPose.rotation;
+    const Vec3& rootScale = rootPose.scale;
     const std::pair<IKGoal, HumanBone> ends[] = {{IKGoal::LeftFoot, HumanBone::LeftFoot},
                                                  {IKGoal::RightFoot, HumanBone::RightFoot},
                                                  {IKGoal::LeftHand, HumanBone::LeftHand},
@@ -178,8 +180,9 @@ void Humanoid::SolveIK(Animator& animator) {
     _solved = _animated;
     const Transform& root = GetTransform();
     _solvedOnce = true;
-    _solvedRootPosition = root.Position();
-    _solvedRootRotation = root.Rotation();
+    const WorldPose rootPose = root.Pose();
+    _solvedRootPosition = rootPose.position;
+    _solvedRootRotation = rootPose.rotation;
     const Quat toModel = Inverse(_solvedRootRotation);
     const Vec3 origin = _solvedRootPosition;
     auto model = [&](const Vec3& world) { return posemath::Rotate(toModel, world - origin); };
