@@ -187,6 +187,9 @@ void Humanoid::SolveIK(Animator& animator) {
     const Vec3 origin = _solvedRootPosition;
     auto model = [&](const Vec3& world) { return posemath::Rotate(toModel, world - origin); };
     const HumanoidIK& ik = animator.IK();
+    // The limbs' goals in the model frame, once: the passes below read them again and again.
+    std::array<Vec3, std::size(kLimbs)> goals;
+    for (size_t i = 0; i < std::size(kLimbs); ++i) goals[i] = model(ik.Goal(kLimbs[i].goal).position);
 
     const LookAtState& look = ik.LookAt();
     if (look.weight > 0.0f) HumanoidSolver::LookAt(_solved, look, model(look.position));
@@ -201,7 +204,7 @@ void Humanoid::SolveIK(Animator& animator) {
             const IKGoalState& g = ik.Goal(l.goal);
             if (!l.leg || g.positionWeight <= 0.0f) continue;
             const float reach = _reach[i];
-            const Vec3 target = LerpUnclamped(_solved.Position(l.end), model(g.position), g.positionWeight);
+            const Vec3 target = LerpUnclamped(_solved.Position(l.end), goals[i], g.positionWeight);
             const Vec3 toTarget = target - _solved.Position(l.upper);
             const float d = Magnitude(toTarget);
             if (d > reach) {
@@ -220,7 +223,8 @@ void Humanoid::SolveIK(Animator& animator) {
     // The hints turn with the animated hips (from their rest).
     const Quat hipsTurn =
         posemath::Multiply(_animated.Rotation(HumanBone::Hips), Inverse(_skeleton->bones[0].restRotation));
-    auto solve = [&](const Limb& l) {
+    auto solve = [&](size_t i) {
+        const Limb& l = kLimbs[i];
         const IKGoalState& g = ik.Goal(l.goal);
         if (g.positionWeight > 0.0f) {
             const Vec3 hint =
@@ -228,7 +232,7 @@ void Humanoid::SolveIK(Animator& animator) {
                 posemath::Rotate(hipsTurn,
                                  Mirror(l.leg ? _ikSettings.kneeHint : _ikSettings.elbowHint, l.left)) +
                 hipsShift;
-            HumanoidSolver::TwoBone(_solved, l.upper, l.lower, l.end, model(g.position), hint, g.positionWeight);
+            HumanoidSolver::TwoBone(_solved, l.upper, l.lower, l.end, goals[i], hint, g.positionWeight);
         }
         if (g.rotationWeight > 0.0f) {
             const Quat goal = posemath::Multiply(toModel, g.rotation);
@@ -236,8 +240,8 @@ void Humanoid::SolveIK(Animator& animator) {
             _solved.SetRotation(l.end, g.rotationWeight >= 1.0f ? goal : Slerp(now, goal, g.rotationWeight));
         }
     };
-    for (const Limb& l : kLimbs) {
-        if (l.leg) solve(l);
+    for (size_t i = 0; i < std::size(kLimbs); ++i) {
+        if (kLimbs[i].leg) solve(i);
     }
     float bent = 0.0f;
     for (int pass = 0; pass < 3 && bent < _ikSettings.spineReach; ++pass) {
@@ -249,7 +253,7 @@ void Humanoid::SolveIK(Animator& animator) {
             shoulders += _solved.Position(l.upper) * (l.leg ? 0.0f : 0.5f);
             if (l.leg || g.positionWeight <= 0.0f) continue;
             const float reach = _reach[i];
-            const Vec3 target = LerpUnclamped(_solved.Position(l.end), model(g.position), g.positionWeight);
+            const Vec3 target = LerpUnclamped(_solved.Position(l.end), goals[i], g.positionWeight);
             const Vec3 toTarget = target - _solved.Position(l.upper);
             const float d = Magnitude(toTarget);
             if (d > reach) {
@@ -266,8 +270,8 @@ void Humanoid::SolveIK(Animator& animator) {
         bent += std::min(angle, _ikSettings.spineReach - bent);
         _solved.SetRotation(HumanBone::Spine, posemath::Multiply(turn, _solved.Rotation(HumanBone::Spine)));
     }
-    for (const Limb& l : kLimbs) {
-        if (!l.leg) solve(l);
+    for (size_t i = 0; i < std::size(kLimbs); ++i) {
+        if (!kLimbs[i].leg) solve(i);
     }
 
     for (int i = 0; i < kHumanBoneCount; ++i) {
