@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -126,15 +127,17 @@ void AnimationLibrary::Sample(int index, double phase, const ParameterReader& pa
         for (size_t i = 0; i < n; ++i) weights[i] /= kept;
     }
     float seen = 0.0f;
-    Pose child;
+    // Made only for a second child: a sample writes the whole pose, and most blends sit on one.
+    std::optional<Pose> child;
     for (size_t i = 0; i < n; ++i) {
         if (weights[i] <= 1e-4f) continue;
         seen += weights[i];
         if (seen == weights[i]) {
             Sample(m.children[i].motion, phase, parameters, out);
         } else {
-            Sample(m.children[i].motion, phase, parameters, child);
-            out.BlendTowards(child, weights[i] / seen);
+            if (!child) child.emplace();
+            Sample(m.children[i].motion, phase, parameters, *child);
+            out.BlendTowards(*child, weights[i] / seen);
         }
     }
     if (seen == 0.0f) out.SetRest();

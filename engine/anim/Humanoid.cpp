@@ -1,10 +1,13 @@
 #include "engine/anim/Humanoid.h"
 
+#include <cstring>
+
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidSolver.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "engine/core/PoseMath.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
 
@@ -20,18 +23,8 @@ Mat4 BoneMatrix(const Vec3& position, const Quat& rotation) {
 
 Vec3 Mirror(const Vec3& v, bool left) { return left ? Vec3(-v.x, v.y, v.z) : v; }
 
-// The four limbs the IK solves, in the order it solves them.
-struct Limb {
-    IKGoal goal;
-    HumanBone upper, lower, end;
-    bool left, leg;
-};
-constexpr Limb kLimbs[] = {
-    {IKGoal::LeftFoot, HumanBone::LeftUpperLeg, HumanBone::LeftLowerLeg, HumanBone::LeftFoot, true, true},
-    {IKGoal::RightFoot, HumanBone::RightUpperLeg, HumanBone::RightLowerLeg, HumanBone::RightFoot, false, true},
-    {IKGoal::LeftHand, HumanBone::LeftUpperArm, HumanBone::LeftLowerArm, HumanBone::LeftHand, true, false},
-    {IKGoal::RightHand, HumanBone::RightUpperArm, HumanBone::RightLowerArm, HumanBone::RightHand, false, false},
-};
+using Limb = HumanoidLimb;
+constexpr const auto& kLimbs = kHumanoidLimbs;
 
 }  // namespace
 
@@ -142,18 +135,21 @@ void Humanoid::EvaluatePose(Animator& animator) {
     _animated.Evaluate(*_skeleton, _pose);
 
     // The goals as the animation alone would place the hands and feet, in the world.
-    // (TransformPoint's own terms, read once for the four ends.)
+    // (TransformPoint's own terms, read once for the four ends, from one walk up the chain: the
+    // same to the bit as the three reads one by one.)
     const Transform& root = GetTransform();
-    const Vec3 rootPosition = root.Position();
-    const Quat rootRotation = root.Rotation();
-    const Vec3 rootScale = root.LossyScale();
+    const WorldPose rootPose = root.Pose();
+    const Vec3& rootPosition = rootPose.position;
+    const Quat& rootRotation = rootPose.rotation;
+    const Vec3& rootScale = rootPose.scale;
     const std::pair<IKGoal, HumanBone> ends[] = {{IKGoal::LeftFoot, HumanBone::LeftFoot},
                                                  {IKGoal::RightFoot, HumanBone::RightFoot},
                                                  {IKGoal::LeftHand, HumanBone::LeftHand},
                                                  {IKGoal::RightHand, HumanBone::RightHand}};
     for (const auto& [goal, bone] : ends) {
-        animator.IK().SetAnimatedGoal(goal, rootPosition + rootRotation * (rootScale * _animated.Position(bone)),
-                                      rootRotation * _animated.Rotation(bone));
+        animator.IK().SetAnimatedGoal(
+            goal, posemath::MoveRotated(rootPosition, rootRotation, rootScale * _animated.Position(bone)),
+            posemath::Multiply(rootRotation, _animated.Rotation(bone)));
     }
 }
 
@@ -184,12 +180,16 @@ void Humanoid::SolveIK(Animator& animator) {
     _solved = _animated;
     const Transform& root = GetTransform();
     _solvedOnce = true;
-    _solvedRootPosition = root.Position();
-    _solvedRootRotation = root.Rotation();
+    const WorldPose rootPose = root.Pose();
+    _solvedRootPosition = rootPose.position;
+    _solvedRootRotation = rootPose.rotation;
     const Quat toModel = Inverse(_solvedRootRotation);
     const Vec3 origin = _solvedRootPosition;
-    auto model = [&](const Vec3& world) { return toModel * (world - origin); };
+    auto model = [&](const Vec3& world) { return posemath::Rotate(toModel, world - origin); };
     const HumanoidIK& ik = animator.IK();
+    // The limbs' goals in the model frame, once: the passes below read them again and again.
+    std::array<Vec3, std::size(kLimbs)> goals;
+    for (size_t i = 0; i < std::size(kLimbs); ++i) goals[i] = model(ik.Goal(kLimbs[i].goal).position);
 
     const LookAtState& look = ik.LookAt();
     if (look.weight > 0.0f) HumanoidSolver::LookAt(_solved, look, model(look.position));
@@ -204,7 +204,7 @@ void Humanoid::SolveIK(Animator& animator) {
             const IKGoalState& g = ik.Goal(l.goal);
             if (!l.leg || g.positionWeight <= 0.0f) continue;
             const float reach = _reach[i];
-            const Vec3 target = LerpUnclamped(_solved.Position(l.end), model(g.position), g.positionWeight);
+            const Vec3 target = LerpUnclamped(_solved.Position(l.end), goals[i], g.positionWeight);
             const Vec3 toTarget = target - _solved.Position(l.upper);
             const float d = Magnitude(toTarget);
             if (d > reach) {
@@ -221,23 +221,27 @@ void Humanoid::SolveIK(Animator& animator) {
     // Legs first; then, for hands out of reach, the spine bends towards them (by up to
     // spineReach degrees) before the arms are solved.
     // The hints turn with the animated hips (from their rest).
-    const Quat hipsTurn = _animated.Rotation(HumanBone::Hips) * Inverse(_skeleton->bones[0].restRotation);
-    auto solve = [&](const Limb& l) {
+    const Quat hipsTurn =
+        posemath::Multiply(_animated.Rotation(HumanBone::Hips), Inverse(_skeleton->bones[0].restRotation));
+    auto solve = [&](size_t i) {
+        const Limb& l = kLimbs[i];
         const IKGoalState& g = ik.Goal(l.goal);
         if (g.positionWeight > 0.0f) {
-            const Vec3 hint = _animated.Position(l.lower) +
-                              Rotate(hipsTurn, Mirror(l.leg ? _ikSettings.kneeHint : _ikSettings.elbowHint, l.left)) +
-                              hipsShift;
-            HumanoidSolver::TwoBone(_solved, l.upper, l.lower, l.end, model(g.position), hint, g.positionWeight);
+            const Vec3 hint =
+                _animated.Position(l.lower) +
+                posemath::Rotate(hipsTurn,
+                                 Mirror(l.leg ? _ikSettings.kneeHint : _ikSettings.elbowHint, l.left)) +
+                hipsShift;
+            HumanoidSolver::TwoBone(_solved, l.upper, l.lower, l.end, goals[i], hint, g.positionWeight);
         }
         if (g.rotationWeight > 0.0f) {
-            const Quat goal = toModel * g.rotation;
+            const Quat goal = posemath::Multiply(toModel, g.rotation);
             const Quat now = _solved.Rotation(l.end);
             _solved.SetRotation(l.end, g.rotationWeight >= 1.0f ? goal : Slerp(now, goal, g.rotationWeight));
         }
     };
-    for (const Limb& l : kLimbs) {
-        if (l.leg) solve(l);
+    for (size_t i = 0; i < std::size(kLimbs); ++i) {
+        if (kLimbs[i].leg) solve(i);
     }
     float bent = 0.0f;
     for (int pass = 0; pass < 3 && bent < _ikSettings.spineReach; ++pass) {
@@ -249,7 +253,7 @@ void Humanoid::SolveIK(Animator& animator) {
             shoulders += _solved.Position(l.upper) * (l.leg ? 0.0f : 0.5f);
             if (l.leg || g.positionWeight <= 0.0f) continue;
             const float reach = _reach[i];
-            const Vec3 target = LerpUnclamped(_solved.Position(l.end), model(g.position), g.positionWeight);
+            const Vec3 target = LerpUnclamped(_solved.Position(l.end), goals[i], g.positionWeight);
             const Vec3 toTarget = target - _solved.Position(l.upper);
             const float d = Magnitude(toTarget);
             if (d > reach) {
@@ -260,20 +264,23 @@ void Humanoid::SolveIK(Animator& animator) {
         if (pulling == 0) break;
         pull /= static_cast<float>(pulling);
         const Vec3 pivot = _solved.Position(HumanBone::Spine);
-        Quat turn = FromToRotation(shoulders - pivot, shoulders + pull - pivot);
+        Quat turn = posemath::FromToRotation(shoulders - pivot, shoulders + pull - pivot);
         const float angle = Angle(Identity(), turn);
         if (angle > _ikSettings.spineReach - bent) turn = Slerp(Identity(), turn, (_ikSettings.spineReach - bent) / angle);
         bent += std::min(angle, _ikSettings.spineReach - bent);
-        _solved.SetRotation(HumanBone::Spine, turn * _solved.Rotation(HumanBone::Spine));
+        _solved.SetRotation(HumanBone::Spine, posemath::Multiply(turn, _solved.Rotation(HumanBone::Spine)));
     }
-    for (const Limb& l : kLimbs) {
-        if (!l.leg) solve(l);
+    for (size_t i = 0; i < std::size(kLimbs); ++i) {
+        if (!kLimbs[i].leg) solve(i);
     }
 
     for (int i = 0; i < kHumanBoneCount; ++i) {
         const HumanBone b = static_cast<HumanBone>(i);
         Transform& t = _boneObjects[i]->transform;
-        t.SetLocalPosition(_solved.LocalPosition(b));
+        // Only the hips ever move from their rest offset, so most bones keep their position; the
+        // rotation is written either way, so the bone still counts as written.
+        const Vec3& position = _solved.LocalPosition(b);
+        if (std::memcmp(&position, &t.LocalPosition(), sizeof(Vec3)) != 0) t.SetLocalPosition(position);
         t.SetLocalRotation(_solved.LocalRotation(b));
     }
     _skinStale = true;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/anim/AnimationLibrary.h"
+#include "engine/anim/HumanoidIK.h"
 #include "engine/anim/Skeleton.h"
 #include "engine/scene/Component.h"
 
@@ -23,6 +24,22 @@ struct HumanoidIKSettings {
     float hipsReach = 0.3f;
     // How far the IK may bend the spine so both hands reach theirs (degrees).
     float spineReach = 35.0f;
+};
+
+// The four limbs the IK solves, in the order it solves them: the goal, the chain's three bones,
+// the side and whether it is a leg.
+struct HumanoidLimb {
+    IKGoal goal;
+    HumanBone upper, lower, end;
+    bool left, leg;
+};
+inline constexpr HumanoidLimb kHumanoidLimbs[] = {
+    {IKGoal::LeftFoot, HumanBone::LeftUpperLeg, HumanBone::LeftLowerLeg, HumanBone::LeftFoot, true, true},
+    {IKGoal::RightFoot, HumanBone::RightUpperLeg, HumanBone::RightLowerLeg, HumanBone::RightFoot, false,
+     true},
+    {IKGoal::LeftHand, HumanBone::LeftUpperArm, HumanBone::LeftLowerArm, HumanBone::LeftHand, true, false},
+    {IKGoal::RightHand, HumanBone::RightUpperArm, HumanBone::RightLowerArm, HumanBone::RightHand, false,
+     false},
 };
 
 // The humanoid body of an animator: its skeleton, the clips and blends its states name, and the

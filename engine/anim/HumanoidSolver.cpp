@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/PoseMath.h"
+
 namespace engine::HumanoidSolver {
 
 void TwoBone(ModelPose& pose, HumanBone upper, HumanBone lower, HumanBone end, const Vec3& target, const Vec3& hint,
@@ -38,15 +40,17 @@ void TwoBone(ModelPose& pose, HumanBone upper, HumanBone lower, HumanBone end, c
     const float sinA = std::sqrt(std::max(0.0f, 1.0f - cosA * cosA));
     const Vec3 joint = a + dir * (la * cosA) + side * (la * sinA);
 
-    pose.SetRotation(upper, FromToRotation(b - a, joint - a) * pose.Rotation(upper));
+    pose.SetRotation(upper,
+                     posemath::Multiply(posemath::FromToRotation(b - a, joint - a), pose.Rotation(upper)));
     const Vec3 c1 = pose.Position(end), b1 = pose.Position(lower);
-    pose.SetRotation(lower, FromToRotation(c1 - b1, (a + dir * d) - b1) * pose.Rotation(lower));
+    pose.SetRotation(lower, posemath::Multiply(posemath::FromToRotation(c1 - b1, (a + dir * d) - b1),
+                                               pose.Rotation(lower)));
 }
 
 void LookAt(ModelPose& pose, const LookAtState& look, const Vec3& target) {
     if (look.weight <= 0.0f) return;
     const Vec3 head = pose.Position(HumanBone::Head);
-    const Vec3 forward0 = Rotate(pose.Rotation(HumanBone::Head), kForward);
+    const Vec3 forward0 = posemath::Rotate(pose.Rotation(HumanBone::Head), kForward);
     Vec3 goal = Normalized(target - head);
     if (SqrMagnitude(goal) < 0.5f) return;
     const float limit = (1.0f - look.clampWeight) * 180.0f;
@@ -68,9 +72,9 @@ void LookAt(ModelPose& pose, const LookAtState& look, const Vec3& target) {
     for (const Share& s : shares) {
         const float w = s.share * look.weight;
         if (w <= 0.0f) continue;
-        const Vec3 forward = Rotate(pose.Rotation(HumanBone::Head), kForward);
-        const Quat turn = Slerp(Identity(), FromToRotation(forward, goal), w);
-        pose.SetRotation(s.bone, turn * pose.Rotation(s.bone));
+        const Vec3 forward = posemath::Rotate(pose.Rotation(HumanBone::Head), kForward);
+        const Quat turn = Slerp(Identity(), posemath::FromToRotation(forward, goal), w);
+        pose.SetRotation(s.bone, posemath::Multiply(turn, pose.Rotation(s.bone)));
     }
 }
 

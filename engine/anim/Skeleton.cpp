@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/PoseMath.h"
+
 namespace engine {
 
 float Skeleton::SegmentLength(HumanBone child) const {
@@ -14,25 +16,16 @@ void Pose::SetRest() {
     hipsOffset = Vec3(0.0f);
 }
 
-namespace {
-
-// Normalised linear interpolation on the shorter arc: for the small angles between the poses a
-// blend mixes it is within a fraction of a degree of the spherical one, at a fraction of its cost.
-Quat Nlerp(const Quat& a, const Quat& b, float t) {
-    const float sign = Dot(a, b) < 0.0f ? -1.0f : 1.0f;
-    const Quat q(a.w + (sign * b.w - a.w) * t, a.x + (sign * b.x - a.x) * t, a.y + (sign * b.y - a.y) * t,
-                 a.z + (sign * b.z - a.z) * t);
-    return q * (1.0f / std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z));
-}
-
-}  // namespace
+// Blends use normalised linear interpolation on the shorter arc (posemath::Nlerp): for the small
+// angles between the poses a blend mixes it is within a fraction of a degree of the spherical one,
+// at a fraction of its cost.
 
 void Pose::BlendTowards(const Pose& other, float t, const std::array<float, kHumanBoneCount>* mask) {
     if (t <= 0.0f) return;
     for (int i = 0; i < kHumanBoneCount; ++i) {
         const float w = mask ? t * (*mask)[i] : t;
         if (w <= 0.0f) continue;
-        rotations[i] = w >= 1.0f ? other.rotations[i] : Nlerp(rotations[i], other.rotations[i], w);
+        rotations[i] = w >= 1.0f ? other.rotations[i] : posemath::Nlerp(rotations[i], other.rotations[i], w);
     }
     const float hips = mask ? t * (*mask)[Index(HumanBone::Hips)] : t;
     if (hips > 0.0f) hipsOffset = LerpUnclamped(hipsOffset, other.hipsOffset, Clamp01(hips));
@@ -47,7 +40,8 @@ void Pose::BlendTowards(const Pose& other, float t, uint32_t same, const Pose& s
         if (same & (1u << i)) {
             rotations[i] = steady.rotations[i];
         } else {
-            rotations[i] = t >= 1.0f ? other.rotations[i] : Nlerp(rotations[i], other.rotations[i], t);
+            rotations[i] =
+                t >= 1.0f ? other.rotations[i] : posemath::Nlerp(rotations[i], other.rotations[i], t);
         }
     }
     if (t > 0.0f) hipsOffset = LerpUnclamped(hipsOffset, other.hipsOffset, Clamp01(t));
@@ -55,7 +49,8 @@ void Pose::BlendTowards(const Pose& other, float t, uint32_t same, const Pose& s
 
 Pose Pose::Steady() const {
     Pose steady;
-    for (int i = 0; i < kHumanBoneCount; ++i) steady.rotations[i] = Nlerp(rotations[i], rotations[i], 0.5f);
+    for (int i = 0; i < kHumanBoneCount; ++i)
+        steady.rotations[i] = posemath::Nlerp(rotations[i], rotations[i], 0.5f);
     steady.hipsOffset = hipsOffset;
     return steady;
 }
@@ -71,7 +66,7 @@ uint32_t Pose::SameRotations(const Pose& a, const Pose& b) {
 void ModelPose::Evaluate(const Skeleton& skeleton, const Pose& pose) {
     for (int i = 0; i < kHumanBoneCount; ++i) {
         _localPosition[i] = skeleton.bones[i].restPosition;
-        _local[i] = pose.rotations[i] * skeleton.bones[i].restRotation;
+        _local[i] = posemath::Multiply(pose.rotations[i], skeleton.bones[i].restRotation);
     }
     _localPosition[0] += pose.hipsOffset;
     Invalidate(0);
@@ -108,8 +103,8 @@ void ModelPose::Recompute(int i) const {
         _rotation[i] = _local[i];
     } else {
         Update(p);
-        _position[i] = _position[p] + _rotation[p] * _localPosition[i];
-        _rotation[i] = _rotation[p] * _local[i];
+        _position[i] = posemath::MoveRotated(_position[p], _rotation[p], _localPosition[i]);
+        _rotation[i] = posemath::Multiply(_rotation[p], _local[i]);
     }
     _stale &= ~(1u << i);
 }
@@ -121,11 +116,11 @@ void ModelPose::SetRotation(HumanBone b, const Quat& modelRotation) {
     // worked out here as a read would (parent x local), from the parent's, fresh once it is.
     Update(i);
     if (p < 0) {
-        _local[i] = Normalize(modelRotation);
+        _local[i] = posemath::Normalize(modelRotation);
         _rotation[i] = _local[i];
     } else {
-        _local[i] = Normalize(Inverse(_rotation[p]) * modelRotation);
-        _rotation[i] = _rotation[p] * _local[i];
+        _local[i] = posemath::Normalize(posemath::Multiply(posemath::Inverse(_rotation[p]), modelRotation));
+        _rotation[i] = posemath::Multiply(_rotation[p], _local[i]);
     }
     InvalidateBelow(i);
 }

@@ -1,6 +1,7 @@
 #include "game/rider/Biker.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/Humanoid.h"
@@ -197,23 +198,30 @@ void Biker::UpdatePedalling() {
         a.SetFloat(_p.HPedalling, RPMPerc);
         PedallingSpeedMult = BikeScript->GetCrank()->Rpm() * 0.027083334f;
         a.SetFloat(_p.PedallingMult, PedallingSpeedMult);
-        RotateFootRotator(*LFTRotator, -20.0f);
-        RotateFootRotator(*RFTRotator, -20.0f);
+        RotateFootRotator(*LFTRotator, -20.0f, _leftRotatorTurn);
+        RotateFootRotator(*RFTRotator, -20.0f, _rightRotatorTurn);
         a.SetBool(_p.Pedalling, true);
     } else {
         IsPedalling = false;
-        RotateFootRotator(*LFTRotator, 0.0f);
-        RotateFootRotator(*RFTRotator, 0.0f);
+        RotateFootRotator(*LFTRotator, 0.0f, _leftRotatorTurn);
+        RotateFootRotator(*RFTRotator, 0.0f, _rightRotatorTurn);
         a.SetBool(_p.Pedalling, false);
     }
 }
 
-void Biker::RotateFootRotator(engine::SceneObject& rotator, float angle) {
+void Biker::RotateFootRotator(engine::SceneObject& rotator, float angle, RotatorTurn& last) {
     engine::Transform& t = rotator.transform;
+    const Quat from = t.LocalRotation();
+    if (last.known && std::memcmp(&last.from, &from, sizeof(Quat)) == 0 &&
+        std::memcmp(&last.angle, &angle, sizeof(float)) == 0) {
+        t.SetLocalRotation(last.to);
+        return;
+    }
     Vec3 euler = t.LocalEulerAngles();
     const float difference = engine::DeltaAngle(euler.x, angle);
     euler.x = std::fabs(difference) < 2.0f ? angle : euler.x + (difference > 0.0f ? 2.0f : -2.0f);
     t.SetLocalEulerAngles(euler);
+    last = {from, angle, t.LocalRotation(), true};
 }
 
 // --- after the frame --------------------------------------------------------------------------------

@@ -129,7 +129,16 @@ private:
     void PlaceBody();
     void SyncCrank();
     void UpdatePedalling();
-    void RotateFootRotator(engine::SceneObject& rotator, float angle);
+    // The last turn of a foot rotator: the rotation it found, the angle asked and what it wrote. The
+    // step is a pure function of those two (through Euler angles and back, which costs more than
+    // the rest of the pedalling), and the rotator sits still at its angle most of the ride.
+    struct RotatorTurn {
+        engine::Quat from{1, 0, 0, 0};
+        float angle = 0.0f;
+        engine::Quat to{1, 0, 0, 0};
+        bool known = false;
+    };
+    void RotateFootRotator(engine::SceneObject& rotator, float angle, RotatorTurn& last);
     void UpdateFeet();
     void CastFeetRays();
     void UpdateHeadLook();
@@ -153,6 +162,7 @@ private:
     int _ikCallback = 0;
     std::array<engine::Vec3, 4> _goals{};  // the goal positions of the last IK pass
     bool _liftedThisStep = false;
+    RotatorTurn _leftRotatorTurn, _rightRotatorTurn;
 
     struct Parameters {
         int FrontBrake = -1, RearBrake = -1, Horizontal = -1, Longitudinal = -1, NoFlipPitch = -1;

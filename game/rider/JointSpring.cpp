@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Errors.h"
+#include "engine/core/PoseMath.h"
 #include "engine/physics/RigidBody.h"
 #include "game/vehicle/Bike.h"
 #include "game/vehicle/TricksManager.h"
@@ -14,6 +15,7 @@ namespace Scripts::Rider {
 
 using engine::Quat;
 using engine::Vec3;
+namespace posemath = engine::posemath;
 
 namespace {
 
@@ -69,7 +71,7 @@ void JointSpring::init(Vehicle::Bike& bike) {
 
 void JointSpring::ReadBike(Vec3& anchor, Quat& rotation) const {
     rotation = trackedRb->Rotation();
-    anchor = trackedRb->Position() + rotation * settings.CoM;
+    anchor = posemath::MoveRotated(trackedRb->Position(), rotation, settings.CoM);
 }
 
 void JointSpring::updateTransform() {
@@ -88,7 +90,7 @@ void JointSpring::updateTransform() {
             _fresh = false;
         } else {
             anchorVelocity = (anchor - _lastAnchor) / dt;
-            bikeSpin = RotationVector(rotation * engine::Inverse(_lastRotation)) / dt;
+            bikeSpin = RotationVector(posemath::Multiply(rotation, posemath::Inverse(_lastRotation))) / dt;
         }
         // The body keeps its own motion: what the bike gained, the body lags by.
         _velocity -= anchorVelocity - _anchorVelocity;
@@ -96,32 +98,34 @@ void JointSpring::updateTransform() {
         _anchorVelocity = anchorVelocity;
         _bikeSpin = bikeSpin;
 
-        const Quat toBike = engine::Inverse(rotation);
+        const Quat toBike = posemath::Inverse(rotation);
         _velocity = SpringStep(_offset, _velocity, settings.linearHz, settings.linearDamping, dt);
         _offset += dt * _velocity;
-        Vec3 offset = toBike * _offset, velocity = toBike * _velocity;
+        Vec3 offset = posemath::Rotate(toBike, _offset), velocity = posemath::Rotate(toBike, _velocity);
         const bool preload = _bike->tricksManager && _bike->tricksManager->IsPreload();
         if (Clamp(offset, velocity, preload ? settings.preloadLimit : settings.limit)) {
-            _offset = rotation * offset;
-            _velocity = rotation * velocity;
+            _offset = posemath::Rotate(rotation, offset);
+            _velocity = posemath::Rotate(rotation, velocity);
         }
 
-        _spin = SpringStep(rotation * RotationVector(_turn), _spin, settings.angularHz, settings.angularDamping, dt);
-        Vec3 spin = toBike * _spin;
-        _turn = engine::Normalize(FromRotationVector(spin * dt) * _turn);
+        _spin = SpringStep(posemath::Rotate(rotation, RotationVector(_turn)), _spin, settings.angularHz,
+                           settings.angularDamping, dt);
+        Vec3 spin = posemath::Rotate(toBike, _spin);
+        _turn = posemath::Normalize(posemath::Multiply(FromRotationVector(spin * dt), _turn));
         Vec3 tilt = RotationVector(_turn);
         if (Clamp(tilt, spin, settings.angleLimit * engine::kDeg2Rad)) {
             _turn = FromRotationVector(tilt);
-            _spin = rotation * spin;
+            _spin = posemath::Rotate(rotation, spin);
         }
     }
     // The body's pose against the bike's pose of the step before, as the rider has always been
     // placed: at speed it sits one step's travel further along the bike.
-    const Quat body = rotation * _turn;
-    const Vec3 origin = anchor + _offset - body * settings.CoM;
-    const Quat toLast = engine::Inverse(_lastRotation);
-    localTransform.Position = toLast * (origin - (_lastAnchor - _lastRotation * settings.CoM));
-    localTransform.Rotation = engine::Normalize(toLast * body);
+    const Quat body = posemath::Multiply(rotation, _turn);
+    const Vec3 origin = anchor + _offset - posemath::Rotate(body, settings.CoM);
+    const Quat toLast = posemath::Inverse(_lastRotation);
+    localTransform.Position =
+        posemath::Rotate(toLast, origin - (_lastAnchor - posemath::Rotate(_lastRotation, settings.CoM)));
+    localTransform.Rotation = posemath::Normalize(posemath::Multiply(toLast, body));
     _lastAnchor = anchor;
     _lastRotation = rotation;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/Humanoid.h"
+#include "engine/core/PoseMath.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneObject.h"
 
@@ -21,9 +22,10 @@ Quat Limb::CorrectedRotation() const {
 
 Quat Limb::CorrectedRotation(const Quat& target, const Quat& animatorRotation) const {
     // The bone "now" is the animated pose the IK pass starts from.
-    const Quat bone = _humanoid ? animatorRotation * _humanoid->AnimatedPose().Rotation(Bone)
+    using engine::posemath::Multiply;
+    const Quat bone = _humanoid ? Multiply(animatorRotation, _humanoid->AnimatedPose().Rotation(Bone))
                                 : Animator->IK().AnimatedGoal(IKTarget).rotation;
-    return target * engine::Inverse(bone) * Animator->GetIKRotation(IKTarget);
+    return Multiply(Multiply(target, engine::Inverse(bone)), Animator->GetIKRotation(IKTarget));
 }
 
 Foot::Foot(engine::SceneObject& transform, engine::IKGoal ikTarget, engine::HumanBone bone, engine::Animator& animator)

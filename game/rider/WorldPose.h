@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/PoseMath.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
@@ -28,8 +29,8 @@ struct WorldPose {
         engine::Vec3 scale = root.LocalScale();
         for (int i = n - 2; i >= 0; --i) {
             const engine::Transform& c = *chain[i];
-            position = position + rotation * (scale * c.LocalPosition());
-            rotation = rotation * c.LocalRotation();
+            position = engine::posemath::MoveRotated(position, rotation, scale * c.LocalPosition());
+            rotation = engine::posemath::Multiply(rotation, c.LocalRotation());
             scale = scale * c.LocalScale();
         }
         return {position, rotation};
