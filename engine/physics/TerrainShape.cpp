@@ -115,13 +115,21 @@ std::unique_ptr<TerrainShape> TerrainShape::Create(btStridingMeshInterface* mesh
                                                    const std::filesystem::path& cacheFolder) {
     // The box Bullet would find by visiting every vertex, given up front.
     mesh->setPremadeAabb(aabbMin, aabbMax);
-    if (cacheFolder.empty()) return std::unique_ptr<TerrainShape>(new TerrainShape(mesh, true, grid));
+    if (cacheFolder.empty()) {
+        std::unique_ptr<TerrainShape> shape(new TerrainShape(mesh, true, grid));
+        shape->OrderLeaves();
+        return shape;
+    }
     const uint64_t key = CacheKey(grid);
     const std::filesystem::path file = CacheFile(cacheFolder, key);
     std::unique_ptr<TerrainShape> shape(new TerrainShape(mesh, false, grid));
-    if (shape->ReadTree(file, key)) return shape;
+    if (shape->ReadTree(file, key)) {
+        shape->OrderLeaves();
+        return shape;
+    }
     shape.reset(new TerrainShape(mesh, true, grid));
     shape->WriteTree(file, key);
+    shape->OrderLeaves();
     return shape;
 }
 
@@ -225,6 +233,31 @@ void TerrainShape::WriteTree(const std::filesystem::path& file, uint64_t key) co
     if (!written || error) std::filesystem::remove(temporary, error);
 }
 
+void TerrainShape::OrderLeaves() {
+    _leafOrder.clear();
+    btOptimizedBvh* tree = getOptimizedBvh();
+    if (!tree || !tree->isQuantized()) return;
+    const QuantizedNodeArray& nodes = tree->getQuantizedNodeArray();
+    if (nodes.size() == 0) return;
+    // The walk goes through the nodes from the root to the end of the root's subtree, in the
+    // array's order, reporting the leaves it reaches (the array may hold unused nodes past that).
+    const int end = nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
+    if (end < 1 || end > nodes.size()) return;
+    const int triangles = _grid.TriangleCount();
+    constexpr uint32_t kUnseen = std::numeric_limits<uint32_t>::max();
+    std::vector<uint32_t> order(static_cast<size_t>(triangles), kUnseen);
+    uint32_t next = 0;
+    for (int i = 0; i < end; ++i) {
+        const btQuantizedBvhNode& node = nodes[i];
+        if (!node.isLeafNode()) continue;
+        const int t = node.getTriangleIndex();
+        if (node.getPartId() != 0 || t < 0 || t >= triangles || order[t] != kUnseen) return;
+        order[t] = next++;
+    }
+    if (next != static_cast<uint32_t>(triangles)) return;
+    _leafOrder = std::move(order);
+}
+
 void TerrainShape::getAabb(const btTransform& transform, btVector3& aabbMin, btVector3& aabbMax) const {
     float key[12];
     const btMatrix3x3& basis = transform.getBasis();
@@ -277,27 +310,65 @@ void TerrainShape::processAllTriangles(btTriangleCallback* callback, const btVec
         }
     }
     if (high < aabbMin.y() || low > aabbMax.y()) return;
-    int touching = 0, only = -1;
+    // The triangles that reach into the box, by their leaves' order: the tree's walk meets every
+    // one of them (its leaf bounds hold the triangle's), in that order, and its other triangles
+    // miss the box.
+    struct Meeting {
+        uint32_t leaf;
+        int triangle;
+    };
+    Meeting meeting[2 * kMostCellsScanned];
+    int count = 0;
+    const bool ordered = !_leafOrder.empty();
     btVector3 corners[3];
-    for (int z = cz0; z <= cz1 && touching < 2; ++z) {
-        for (int x = cx0; x <= cx1 && touching < 2; ++x) {
+    for (int z = cz0; z <= cz1; ++z) {
+        const float* near = _grid.metres + 3 * static_cast<size_t>(z) * _grid.n + 1;
+        const float* far = near + 3 * static_cast<size_t>(_grid.n);
+        for (int x = cx0; x <= cx1; ++x) {
+            // A cell's two triangles lie between its four corners' heights.
+            const float a = near[3 * x], b = near[3 * x + 3], c = far[3 * x], d = far[3 * x + 3];
+            if (std::min(std::min(a, b), std::min(c, d)) > aabbMax.y() ||
+                std::max(std::max(a, b), std::max(c, d)) < aabbMin.y()) {
+                continue;
+            }
             for (int k = 0; k < 2; ++k) {
                 const int triangle = 2 * (z * cells + x) + k;
                 _grid.Corners(triangle, corners);
-                if (TestTriangleAgainstAabb2(corners, aabbMin, aabbMax)) {
-                    ++touching;
-                    only = triangle;
+                if (!TestTriangleAgainstAabb2(corners, aabbMin, aabbMax)) continue;
+                if (!ordered && count == 1) {
+                    btBvhTriangleMeshShape::processAllTriangles(callback, aabbMin, aabbMax);
+                    return;
                 }
+                // Insertion keeps the list in leaf order (it is short).
+                const uint32_t leaf = ordered ? _leafOrder[triangle] : 0;
+                int at = count++;
+                for (; at > 0 && meeting[at - 1].leaf > leaf; --at) meeting[at] = meeting[at - 1];
+                meeting[at] = {leaf, triangle};
             }
         }
     }
-    if (touching == 0) return;
-    if (touching == 1) {
-        _grid.Corners(only, corners);
-        callback->processTriangle(corners, 0, only);
-        return;
+    for (int i = 0; i < count; ++i) {
+        _grid.Corners(meeting[i].triangle, corners);
+        callback->processTriangle(corners, 0, meeting[i].triangle);
     }
-    btBvhTriangleMeshShape::processAllTriangles(callback, aabbMin, aabbMax);
+}
+
+std::vector<int> TerrainShape::TrianglesMeeting(const btVector3& aabbMin, const btVector3& aabbMax,
+                                                bool treeOnly) const {
+    struct Listed : btTriangleCallback {
+        Listed(const btVector3& lo, const btVector3& hi) : lo(lo), hi(hi) {}
+        void processTriangle(btVector3* triangle, int, int index) override {
+            if (TestTriangleAgainstAabb2(triangle, lo, hi)) triangles.push_back(index);
+        }
+        btVector3 lo, hi;
+        std::vector<int> triangles;
+    } listed(aabbMin, aabbMax);
+    if (treeOnly) {
+        btBvhTriangleMeshShape::processAllTriangles(&listed, aabbMin, aabbMax);
+    } else {
+        processAllTriangles(&listed, aabbMin, aabbMax);
+    }
+    return listed.triangles;
 }
 
 void TerrainShape::PrepareEdgeInfo(int triangle) {

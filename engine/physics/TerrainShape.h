@@ -35,9 +35,11 @@ inline constexpr int kTerrainShapeTag = 0x7E44;
 //    there is one, and written to one otherwise (see Create).
 //  - The information that smooths contacts across inner edges is worked out per triangle on its
 //    first contact (PrepareEdgeInfo), with the same result as working it out for the whole mesh.
-//  - Triangle queries look at the cells under the box first: when none of their triangles reaches
-//    into it nothing is reported, when one does it is reported alone, and otherwise the tree
-//    reports them in its own order. Every caller sees what the tree alone would have given it.
+//  - Triangle queries look at the cells under the box first and report the triangles there that
+//    reach into it, in the order the tree's walk would meet them (the order of their leaves in the
+//    tree); only a box wider than a few cells is left to the tree. Every caller sees what the tree
+//    alone would have given it, less the triangles whose own bounds miss the box (the tree's leaf
+//    bounds are coarser), which every triangle callback of a contact query passes over anyway.
 class TerrainShape : public btBvhTriangleMeshShape {
 public:
     // `mesh` views `grid`'s arrays; `aabbMin` and `aabbMax` are the extremes of its vertices. An
@@ -52,6 +54,11 @@ public:
     // Bullet asks for a static terrain's box several times per body and step, always with the same
     // transform: the last answer is kept for it.
     void getAabb(const btTransform& transform, btVector3& aabbMin, btVector3& aabbMax) const override;
+
+    // The triangles a query over the box meets, in the order a callback is handed them: through the
+    // cells, or through the tree alone (`treeOnly`), keeping only the triangles whose bounds reach
+    // into the box. The two lists are the same.
+    std::vector<int> TrianglesMeeting(const btVector3& aabbMin, const btVector3& aabbMax, bool treeOnly) const;
 
     // Makes sure the edge information of `triangle` is in the shape's map.
     void PrepareEdgeInfo(int triangle);
@@ -69,10 +76,16 @@ private:
     // The tree from `file` when the file holds one made for `key` and this grid; null otherwise.
     bool ReadTree(const std::filesystem::path& file, uint64_t key);
     void WriteTree(const std::filesystem::path& file, uint64_t key) const;
+    // Numbers each triangle by its leaf's place in the tree (see _leafOrder).
+    void OrderLeaves();
 
     TerrainGrid _grid;
     btTriangleInfoMap _edgeInfo;
     std::vector<bool> _edgeInfoReady;
+    // For each triangle, its leaf's place among the tree's leaves: a walk of the tree meets the
+    // leaves in that order. Empty when the tree is not a quantized one that holds every triangle
+    // once; the cells then hand a box with more than one triangle to the tree.
+    std::vector<uint32_t> _leafOrder;
     void* _treeBuffer = nullptr;  // a tree read in place from the cache lives in this buffer
     mutable float _boxTransform[12] = {};  // the transform of the kept box, as bits
     mutable btVector3 _boxMin, _boxMax;
