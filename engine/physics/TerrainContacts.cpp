@@ -1,0 +1,239 @@
+#include "engine/physics/TerrainContacts.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btConvexConcaveCollisionAlgorithm.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/RingHullShape.h"
+#include "engine/physics/TerrainShape.h"
+
+namespace engine {
+
+namespace {
+
+// How far a convex shape reaches from its centre along a unit direction, at most: exactly for
+// boxes, spheres and capsules (whose farthest points Bullet finds exactly so), and for a hull by
+// the cylinder about its x axis that holds a ring hull's points (a tyre's). Other shapes are
+// bounded by their box in the world.
+class Reach {
+public:
+    // Sets the bound up for `shape` at `frame`; false when nothing usable comes out.
+    bool Prepare(const btConvexShape& shape, const btTransform& frame) {
+        const btMatrix3x3& basis = frame.getBasis();
+        _centre = frame.getOrigin();
+        _kind = Kind::Box;
+        _radius = 0;
+        switch (shape.getShapeType()) {
+            case BOX_SHAPE_PROXYTYPE: {
+                const auto& box = static_cast<const btBoxShape&>(shape);
+                const btVector3 half = box.getHalfExtentsWithoutMargin() + btVector3(1, 1, 1) * box.getMargin();
+                for (int i = 0; i < 3; ++i) {
+                    _axes[i] = basis.getColumn(i);
+                    _extents[i] = half[i];
+                }
+                break;
+            }
+            case SPHERE_SHAPE_PROXYTYPE:
+                for (int i = 0; i < 3; ++i) {
+                    _axes[i] = btVector3(0, 0, 0);
+                    _extents[i] = 0;
+                }
+                _radius = shape.getMargin();
+                break;
+            case CAPSULE_SHAPE_PROXYTYPE: {
+                const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+                for (int i = 0; i < 3; ++i) {
+                    _axes[i] = btVector3(0, 0, 0);
+                    _extents[i] = 0;
+                }
+                _axes[0] = basis.getColumn(capsule.getUpAxis());
+                _extents[0] = capsule.getHalfHeight();
+                _radius = capsule.getMargin();
+                break;
+            }
+            default:
+                if (const auto* rings = dynamic_cast<const RingHullShape*>(&shape)) {
+                    btScalar halfWidth, radius;
+                    rings->Cylinder(halfWidth, radius);
+                    _kind = Kind::Cylinder;
+                    _axes[0] = basis.getColumn(0);
+                    _extents[0] = halfWidth + shape.getMargin();
+                    _radius = radius + shape.getMargin();
+                } else {
+                    btVector3 lo, hi;
+                    shape.getAabb(frame, lo, hi);
+                    _centre = (lo + hi) * btScalar(0.5);
+                    const btVector3 half = (hi - lo) * btScalar(0.5);
+                    for (int i = 0; i < 3; ++i) {
+                        _axes[i] = btVector3(0, 0, 0);
+                        _axes[i][i] = 1;
+                        _extents[i] = half[i];
+                    }
+                }
+                break;
+        }
+        _size = std::max({std::abs(_centre.x()), std::abs(_centre.y()), std::abs(_centre.z())}) + _radius +
+                _extents[0] + _extents[1] + _extents[2];
+        return std::isfinite(_size);
+    }
+
+    const btVector3& Centre() const { return _centre; }
+    // The sizes involved, for the slack.
+    btScalar Size() const { return _size; }
+
+    btScalar Along(const btVector3& direction) const {
+        if (_kind == Kind::Cylinder) {
+            const btScalar along = direction.dot(_axes[0]);
+            const btScalar across = std::sqrt(std::max(btScalar(0), btScalar(1) - along * along));
+            return std::abs(along) * _extents[0] + across * _radius;
+        }
+        return std::abs(direction.dot(_axes[0])) * _extents[0] + std::abs(direction.dot(_axes[1])) * _extents[1] +
+               std::abs(direction.dot(_axes[2])) * _extents[2] + _radius;
+    }
+
+private:
+    enum class Kind { Box, Cylinder };
+    Kind _kind = Kind::Box;
+    btVector3 _centre;
+    btVector3 _axes[3];
+    btScalar _extents[3] = {0, 0, 0};
+    btScalar _radius = 0;
+    btScalar _size = 0;
+};
+
+// The query under way: the pair, the threshold and the shape's reach, set up on the first
+// triangle. Kept beside the algorithm, which must fit Bullet's pool of algorithms.
+struct Query {
+    enum class State { Unprepared, Ready, Unusable };
+    const btCollisionObjectWrapper* convex = nullptr;
+    const btCollisionObjectWrapper* terrain = nullptr;
+    btScalar threshold = 0;
+    State state = State::Unprepared;
+    Reach reach;
+};
+thread_local Query t_query;
+
+// Bullet's triangle callback, with a first look at each triangle: one whose plane the shape
+// clears by more than the contact threshold (and a slack far above the rounding of Bullet's own
+// test) is one the callback would drop before doing anything with it.
+ATTRIBUTE_ALIGNED16(class) TerrainTriangles : public btConvexTriangleCallback {
+public:
+    BT_DECLARE_ALIGNED_ALLOCATOR();
+
+    TerrainTriangles(btDispatcher* dispatcher, const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                     bool swapped)
+        : btConvexTriangleCallback(dispatcher, body0, body1, swapped) {}
+
+    void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
+        if (ClearOf(triangle)) return;
+        btConvexTriangleCallback::processTriangle(triangle, partId, triangleIndex);
+    }
+
+private:
+    // Whether the shape lies wholly on one side of the triangle's plane, farther from it than the
+    // threshold plus the slack. Bullet's callback measures the same distance along its own normal
+    // from the shape's farthest point that way, which lies within the reach.
+    static bool ClearOf(const btVector3* triangle) {
+        Query& q = t_query;
+        if (q.state == Query::State::Unprepared) {
+            const auto* shape = static_cast<const btConvexShape*>(q.convex->getCollisionShape());
+            q.state = q.reach.Prepare(*shape, q.convex->getWorldTransform()) ? Query::State::Ready
+                                                                              : Query::State::Unusable;
+        }
+        if (q.state != Query::State::Ready) return false;
+        const btTransform& frame = q.terrain->getWorldTransform();
+        const btVector3 a = frame * triangle[0], b = frame * triangle[1], c = frame * triangle[2];
+        btVector3 normal = (b - a).cross(c - a);
+        const btScalar length = normal.length();
+        if (!(length > btScalar(1e-6)) || !std::isfinite(length)) return false;
+        normal /= length;
+        const btScalar reach = q.reach.Along(normal);
+        const btScalar apart = normal.dot(q.reach.Centre()) - normal.dot(a);  // centre above the plane
+        // Rounding in either test grows with the coordinates' size: a few millionths of them, with
+        // a floor, is hundreds of times what both can be off by.
+        const btScalar size = std::max({std::abs(a.x()), std::abs(a.y()), std::abs(a.z())}) + q.reach.Size();
+        const btScalar limit = q.threshold + btScalar(1e-4) + btScalar(4e-6) * size;
+        return apart - reach > limit || -apart - reach > limit;
+    }
+};
+
+static_assert(sizeof(TerrainTriangles) == sizeof(btConvexTriangleCallback));
+
+// Bullet's convex against triangle mesh algorithm, step for step, with the callback above.
+ATTRIBUTE_ALIGNED16(class) TerrainAlgorithm : public btActivatingCollisionAlgorithm {
+public:
+    BT_DECLARE_ALIGNED_ALLOCATOR();
+
+    TerrainAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
+                     const btCollisionObjectWrapper* body1, bool swapped)
+        : btActivatingCollisionAlgorithm(ci, body0, body1), _triangles(ci.m_dispatcher1, body0, body1, swapped),
+          _swapped(swapped) {}
+
+    void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                          const btDispatcherInfo& info, btManifoldResult* result) override {
+        const btCollisionObjectWrapper* convex = _swapped ? body1 : body0;
+        const btCollisionObjectWrapper* terrain = _swapped ? body0 : body1;
+        if (!terrain->getCollisionShape()->isConcave() || !convex->getCollisionShape()->isConvex()) return;
+        const auto* shape = static_cast<const btConcaveShape*>(terrain->getCollisionShape());
+        result->setPersistentManifold(_triangles.m_manifoldPtr);
+        _triangles.setTimeStepAndCounters(shape->getMargin(), info, convex, terrain, result);
+        _triangles.m_manifoldPtr->setBodies(convex->getCollisionObject(), terrain->getCollisionObject());
+        Query& query = t_query;
+        query.convex = convex;
+        query.terrain = terrain;
+        query.threshold = _triangles.m_manifoldPtr->getContactBreakingThreshold() + result->m_closestPointDistanceThreshold;
+        query.state = Query::State::Unprepared;
+        shape->processAllTriangles(&_triangles, _triangles.getAabbMin(), _triangles.getAabbMax());
+        query.convex = query.terrain = nullptr;
+        result->refreshContactPoints();
+        _triangles.clearWrapperData();
+    }
+
+    // Continuous collision is not used by the world (it steps discretely).
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return btScalar(1);
+    }
+
+    void getAllContactManifolds(btManifoldArray& manifolds) override {
+        if (_triangles.m_manifoldPtr) manifolds.push_back(_triangles.m_manifoldPtr);
+    }
+
+private:
+    TerrainTriangles _triangles;
+    bool _swapped;
+};
+
+static_assert(sizeof(TerrainAlgorithm) == sizeof(btConvexConcaveCollisionAlgorithm),
+              "the algorithm takes a slot of Bullet's pool, sized for Bullet's own");
+
+bool IsTerrain(const btCollisionObjectWrapper* wrap) {
+    return wrap->getCollisionShape()->getUserIndex() == kTerrainShapeTag;
+}
+
+}  // namespace
+
+// Terrains get the algorithm above; other meshes what Bullet would have made.
+btCollisionAlgorithm* TerrainContacts::Maker::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                                      const btCollisionObjectWrapper* body0,
+                                                                      const btCollisionObjectWrapper* body1) {
+    if (!IsTerrain(terrainFirst ? body0 : body1)) return stock->CreateCollisionAlgorithm(ci, body0, body1);
+    void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TerrainAlgorithm));
+    return new (memory) TerrainAlgorithm(ci, body0, body1, terrainFirst);
+}
+
+void TerrainContacts::Install(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration) {
+    for (int type = 0; type < CONCAVE_SHAPES_START_HERE; ++type) {
+        Maker& convexFirst = _makers[type][0];
+        Maker& terrainFirst = _makers[type][1];
+        convexFirst.stock = configuration.getCollisionAlgorithmCreateFunc(type, TRIANGLE_MESH_SHAPE_PROXYTYPE);
+        terrainFirst.stock = configuration.getCollisionAlgorithmCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, type);
+        terrainFirst.terrainFirst = true;
+        dispatcher.registerCollisionCreateFunc(type, TRIANGLE_MESH_SHAPE_PROXYTYPE, &convexFirst);
+        dispatcher.registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, type, &terrainFirst);
+    }
+}
+
+}  // namespace engine
