@@ -358,6 +358,7 @@ btDefaultCollisionConstructionInfo PoolSizes() {
     btDefaultCollisionConstructionInfo info;
     info.m_defaultMaxPersistentManifoldPoolSize = 512;
     info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    info.m_customCollisionAlgorithmMaxElementSize = TerrainContacts::AlgorithmSize();
     return info;
 }
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btConvexConcaveCollisionAlgorithm.h>
+#include <LinearMath/btPoolAllocator.h>
 
 #include <algorithm>
 #include <cmath>
@@ -178,6 +179,13 @@ public:
         if (!terrain->getCollisionShape()->isConcave() || !convex->getCollisionShape()->isConvex()) return;
         const auto* shape = static_cast<const btConcaveShape*>(terrain->getCollisionShape());
         result->setPersistentManifold(_triangles.m_manifoldPtr);
+        if (NothingUnder(convex, terrain, shape->getMargin() + result->m_closestPointDistanceThreshold)) {
+            // No triangle can reach into the query's box: the query would hand on none, and the
+            // triangle callback's set-up is only ever read by the triangles it is handed.
+            _triangles.m_manifoldPtr->setBodies(convex->getCollisionObject(), terrain->getCollisionObject());
+            result->refreshContactPoints();
+            return;
+        }
         _triangles.setTimeStepAndCounters(shape->getMargin(), info, convex, terrain, result);
         _triangles.m_manifoldPtr->setBodies(convex->getCollisionObject(), terrain->getCollisionObject());
         Query& query = t_query;
@@ -187,6 +195,7 @@ public:
         query.state = Query::State::Unprepared;
         shape->processAllTriangles(&_triangles, _triangles.getAabbMin(), _triangles.getAabbMax());
         query.convex = query.terrain = nullptr;
+        _lastMet = query.state != Query::State::Unprepared;
         result->refreshContactPoints();
         _triangles.clearWrapperData();
     }
@@ -202,12 +211,42 @@ public:
     }
 
 private:
+    // Whether the terrain surely has no triangle in the query's box: the box round the shape's
+    // bounding sphere, grown by `grow` and a slack far above the rounding of the query's own box,
+    // holds that box, and no cell under it reaches into it. Not asked right after a query that
+    // was handed triangles (the shape is then most often still on the ground).
+    bool NothingUnder(const btCollisionObjectWrapper* convex, const btCollisionObjectWrapper* terrain, btScalar grow) {
+        if (_lastMet) {
+            _lastMet = false;
+            return false;
+        }
+        const btCollisionShape* shape = convex->getCollisionShape();
+        if (shape != _sphereOf || shape->getLocalScaling() != _sphereScaling || shape->getMargin() != _sphereMargin) {
+            shape->getBoundingSphere(_sphereCentre, _sphereRadius);
+            _sphereOf = shape;
+            _sphereScaling = shape->getLocalScaling();
+            _sphereMargin = shape->getMargin();
+        }
+        const btVector3 world = convex->getWorldTransform() * _sphereCentre;
+        const btVector3 centre = terrain->getWorldTransform().invXform(world);
+        const btScalar size = std::max({std::abs(world.x()), std::abs(world.y()), std::abs(world.z()),
+                                        std::abs(centre.x()), std::abs(centre.y()), std::abs(centre.z())});
+        const btScalar reach = _sphereRadius + grow + btScalar(1e-3) + btScalar(1e-5) * size;
+        if (!std::isfinite(reach + centre.x() + centre.y() + centre.z())) return false;
+        const btVector3 extent(reach, reach, reach);
+        return !static_cast<const TerrainShape*>(terrain->getCollisionShape())->MayMeet(centre - extent, centre + extent);
+    }
+
     TerrainTriangles _triangles;
     bool _swapped;
+    bool _lastMet = false;  // the last query was handed triangles
+    const btCollisionShape* _sphereOf = nullptr;  // the shape the bounding sphere below is for
+    btVector3 _sphereScaling;
+    btScalar _sphereMargin = 0;
+    btVector3 _sphereCentre;
+    btScalar _sphereRadius = 0;
 };
 
-static_assert(sizeof(TerrainAlgorithm) == sizeof(btConvexConcaveCollisionAlgorithm),
-              "the algorithm takes a slot of Bullet's pool, sized for Bullet's own");
 
 bool IsTerrain(const btCollisionObjectWrapper* wrap) {
     return wrap->getCollisionShape()->getUserIndex() == kTerrainShapeTag;
@@ -224,7 +263,11 @@ btCollisionAlgorithm* TerrainContacts::Maker::CreateCollisionAlgorithm(btCollisi
     return new (memory) TerrainAlgorithm(ci, body0, body1, terrainFirst);
 }
 
-void TerrainContacts::Install(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration) {
+int TerrainContacts::AlgorithmSize() { return static_cast<int>(sizeof(TerrainAlgorithm)); }
+
+bool TerrainContacts::Install(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration) {
+    // Bullet's pool hands out slots of one size whatever is asked for.
+    if (configuration.getCollisionAlgorithmPool()->getElementSize() < AlgorithmSize()) return false;
     for (int type = 0; type < CONCAVE_SHAPES_START_HERE; ++type) {
         Maker& convexFirst = _makers[type][0];
         Maker& terrainFirst = _makers[type][1];
@@ -234,6 +277,7 @@ void TerrainContacts::Install(btCollisionDispatcher& dispatcher, btCollisionConf
         dispatcher.registerCollisionCreateFunc(type, TRIANGLE_MESH_SHAPE_PROXYTYPE, &convexFirst);
         dispatcher.registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, type, &terrainFirst);
     }
+    return true;
 }
 
 }  // namespace engine

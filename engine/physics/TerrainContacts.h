@@ -13,13 +13,17 @@ namespace engine {
 // lies farther from the shape than the contact threshold: Bullet's own early-out drops those after
 // finding the shape's farthest points, while a bound on the shape's reach (exact for boxes, spheres
 // and capsules, a cylinder for a tyre's ring hull) rules most of them out at a glance, with a slack
-// well above both tests' rounding. Other meshes keep Bullet's algorithm.
+// well above both tests' rounding. A shape whose bounding sphere has no ground under it in reach
+// skips the query's set-up as well. Other meshes keep Bullet's algorithm.
 class TerrainContacts {
 public:
     // Registers the algorithm with `dispatcher` for every convex shape type against triangle
     // meshes; the meshes that are not terrains go to what `configuration` made for them. Both
-    // must outlive the dispatcher's use of it, and this object must outlive the dispatcher.
-    void Install(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration);
+    // must outlive the dispatcher's use of it, and this object must outlive the dispatcher. False
+    // (and nothing registered) when the configuration's pool slots are smaller than AlgorithmSize.
+    bool Install(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration);
+    // The bytes an algorithm takes (for the configuration's pool).
+    static int AlgorithmSize();
 
     struct Maker : btCollisionAlgorithmCreateFunc {
         btCollisionAlgorithmCreateFunc* stock = nullptr;

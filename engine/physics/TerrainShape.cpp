@@ -234,6 +234,23 @@ void TerrainShape::WriteTree(const std::filesystem::path& file, uint64_t key) co
 }
 
 void TerrainShape::OrderLeaves() {
+    const int cells = _grid.Cells();
+    _blocks = cells > 0 ? (cells + kBlockCells - 1) / kBlockCells : 0;
+    _blockLow.assign(static_cast<size_t>(_blocks) * _blocks, std::numeric_limits<float>::infinity());
+    _blockHigh.assign(_blockLow.size(), -std::numeric_limits<float>::infinity());
+    for (int bz = 0; bz < _blocks; ++bz) {
+        for (int bx = 0; bx < _blocks; ++bx) {
+            float& low = _blockLow[static_cast<size_t>(bz) * _blocks + bx];
+            float& high = _blockHigh[static_cast<size_t>(bz) * _blocks + bx];
+            for (int z = bz * kBlockCells; z <= std::min(cells, (bz + 1) * kBlockCells); ++z) {
+                const float* row = _grid.metres + 3 * static_cast<size_t>(z) * _grid.n + 1;
+                for (int x = bx * kBlockCells; x <= std::min(cells, (bx + 1) * kBlockCells); ++x) {
+                    low = std::min(low, row[3 * x]);
+                    high = std::max(high, row[3 * x]);
+                }
+            }
+        }
+    }
     _leafOrder.clear();
     btOptimizedBvh* tree = getOptimizedBvh();
     if (!tree || !tree->isQuantized()) return;
@@ -274,24 +291,64 @@ void TerrainShape::getAabb(const btTransform& transform, btVector3& aabbMin, btV
     aabbMax = _boxMax;
 }
 
-void TerrainShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
-                                       const btVector3& aabbMax) const {
+bool TerrainShape::CellsUnder(const btVector3& aabbMin, const btVector3& aabbMax, int& cx0, int& cx1, int& cz0,
+                              int& cz1) const {
     // The cells whose corners' x and z reach the box. The cell of a coordinate is found by division
-    // and then checked against the very products the vertices hold, so rounding cannot leave out
-    // a cell that touches the box.
+    // (to within one) and then checked against the very products the vertices hold, so rounding
+    // cannot leave out a cell that touches the box.
     const int cells = _grid.Cells();
     auto range = [cells](float lo, float hi, float spacing, int& first, int& last) {
-        const float a = std::floor(lo / spacing), b = std::floor(hi / spacing);
-        if (!(a <= b) || !std::isfinite(a) || !std::isfinite(b)) return false;
-        first = static_cast<int>(std::clamp(a - 1.0f, 0.0f, static_cast<float>(cells - 1)));
-        last = static_cast<int>(std::clamp(b + 1.0f, 0.0f, static_cast<float>(cells - 1)));
+        const float a = lo / spacing, b = hi / spacing;
+        if (!std::isfinite(a) || !std::isfinite(b)) return false;
+        if (!(lo <= hi) && !(std::floor(a) <= std::floor(b))) return false;
+        // Truncation is within one of the floor; the clamps keep the conversions in range.
+        const float top = static_cast<float>(cells) + 2.0f;
+        first = std::clamp(static_cast<int>(std::clamp(a, -2.0f, top)) - 1, 0, cells - 1);
+        last = std::clamp(static_cast<int>(std::clamp(b, -2.0f, top)) + 1, 0, cells - 1);
         while (first <= last && static_cast<float>(first + 1) * spacing < lo) ++first;
         while (last >= first && static_cast<float>(last) * spacing > hi) --last;
         return true;
     };
+    return range(aabbMin.x(), aabbMax.x(), _grid.spacingX, cx0, cx1) &&
+           range(aabbMin.z(), aabbMax.z(), _grid.spacingZ, cz0, cz1);
+}
+
+bool TerrainShape::CornersMiss(const btVector3& aabbMin, const btVector3& aabbMax, int cx0, int cx1, int cz0,
+                               int cz1) const {
+    float low = std::numeric_limits<float>::infinity(), high = -low;
+    for (int z = cz0; z <= cz1 + 1; ++z) {
+        const float* row = _grid.metres + 3 * (static_cast<size_t>(z) * _grid.n + cx0);
+        for (int x = 0; x <= cx1 - cx0 + 1; ++x) {
+            low = std::min(low, row[3 * x + 1]);
+            high = std::max(high, row[3 * x + 1]);
+        }
+    }
+    return high < aabbMin.y() || low > aabbMax.y();
+}
+
+bool TerrainShape::MayMeet(const btVector3& aabbMin, const btVector3& aabbMax) const {
     int cx0, cx1, cz0, cz1;
-    if (!range(aabbMin.x(), aabbMax.x(), _grid.spacingX, cx0, cx1) ||
-        !range(aabbMin.z(), aabbMax.z(), _grid.spacingZ, cz0, cz1)) {
+    if (!CellsUnder(aabbMin, aabbMax, cx0, cx1, cz0, cz1)) return true;
+    if (cx0 > cx1 || cz0 > cz1) return false;
+    if ((cx1 - cx0 + 1) * (cz1 - cz0 + 1) > kMostCellsScanned) return true;
+    // The blocks holding those cells first: their corners include the cells' corners.
+    if (_blocks > 0) {
+        float low = std::numeric_limits<float>::infinity(), high = -low;
+        for (int bz = cz0 / kBlockCells; bz <= cz1 / kBlockCells; ++bz) {
+            for (int bx = cx0 / kBlockCells; bx <= cx1 / kBlockCells; ++bx) {
+                low = std::min(low, _blockLow[static_cast<size_t>(bz) * _blocks + bx]);
+                high = std::max(high, _blockHigh[static_cast<size_t>(bz) * _blocks + bx]);
+            }
+        }
+        if (high < aabbMin.y() || low > aabbMax.y()) return false;
+    }
+    return !CornersMiss(aabbMin, aabbMax, cx0, cx1, cz0, cz1);
+}
+
+void TerrainShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                                       const btVector3& aabbMax) const {
+    int cx0, cx1, cz0, cz1;
+    if (!CellsUnder(aabbMin, aabbMax, cx0, cx1, cz0, cz1)) {
         btBvhTriangleMeshShape::processAllTriangles(callback, aabbMin, aabbMax);
         return;
     }
@@ -301,15 +358,8 @@ void TerrainShape::processAllTriangles(btTriangleCallback* callback, const btVec
         return;
     }
     // Ground wholly below or above the box: no triangle there reaches into it.
-    float low = std::numeric_limits<float>::infinity(), high = -low;
-    for (int z = cz0; z <= cz1 + 1; ++z) {
-        const float* row = _grid.metres + 3 * (static_cast<size_t>(z) * _grid.n + cx0);
-        for (int x = 0; x <= cx1 - cx0 + 1; ++x) {
-            low = std::min(low, row[3 * x + 1]);
-            high = std::max(high, row[3 * x + 1]);
-        }
-    }
-    if (high < aabbMin.y() || low > aabbMax.y()) return;
+    if (CornersMiss(aabbMin, aabbMax, cx0, cx1, cz0, cz1)) return;
+    const int cells = _grid.Cells();
     // The triangles that reach into the box, by their leaves' order: the tree's walk meets every
     // one of them (its leaf bounds hold the triangle's), in that order, and its other triangles
     // miss the box.

@@ -55,6 +55,10 @@ public:
     // transform: the last answer is kept for it.
     void getAabb(const btTransform& transform, btVector3& aabbMin, btVector3& aabbMax) const override;
 
+    // Whether a triangle under the box may reach into it: false only when no cell under it has a
+    // corner as high as the box's bottom or as low as its top (a box wider than a few cells may).
+    bool MayMeet(const btVector3& aabbMin, const btVector3& aabbMax) const;
+
     // The triangles a query over the box meets, in the order a callback is handed them: through the
     // cells, or through the tree alone (`treeOnly`), keeping only the triangles whose bounds reach
     // into the box. The two lists are the same.
@@ -76,7 +80,12 @@ private:
     // The tree from `file` when the file holds one made for `key` and this grid; null otherwise.
     bool ReadTree(const std::filesystem::path& file, uint64_t key);
     void WriteTree(const std::filesystem::path& file, uint64_t key) const;
-    // Numbers each triangle by its leaf's place in the tree (see _leafOrder).
+    // The cells under the box's x and z, false when the box is not finite.
+    bool CellsUnder(const btVector3& aabbMin, const btVector3& aabbMax, int& cx0, int& cx1, int& cz0, int& cz1) const;
+    // Whether the heights of the corners of those cells all lie below or all above the box.
+    bool CornersMiss(const btVector3& aabbMin, const btVector3& aabbMax, int cx0, int cx1, int cz0, int cz1) const;
+    // Numbers each triangle by its leaf's place in the tree (see _leafOrder), and finds the
+    // blocks' heights (see _blockLow).
     void OrderLeaves();
 
     TerrainGrid _grid;
@@ -86,6 +95,11 @@ private:
     // leaves in that order. Empty when the tree is not a quantized one that holds every triangle
     // once; the cells then hand a box with more than one triangle to the tree.
     std::vector<uint32_t> _leafOrder;
+    // The lowest and highest corner of each block of kBlockCells x kBlockCells cells (with its edge
+    // corners), row by row along x, for a first look at the ground under a box.
+    static constexpr int kBlockCells = 8;
+    int _blocks = 0;  // blocks along each side
+    std::vector<float> _blockLow, _blockHigh;
     void* _treeBuffer = nullptr;  // a tree read in place from the cache lives in this buffer
     mutable float _boxTransform[12] = {};  // the transform of the kept box, as bits
     mutable btVector3 _boxMin, _boxMax;

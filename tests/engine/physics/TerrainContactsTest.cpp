@@ -116,7 +116,7 @@ TEST(TerrainContacts, TheShortcutGivesBulletsOwnContactsInEveryPose) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> across(-14.0f, 14.0f), unit(-1.0f, 1.0f), lift(-0.4f, 0.5f);
     int touched = 0, deep = 0, poses = 0;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 90; ++i) {
         // Over the terrain's surface, somewhere between sunk into it and clear of it.
         const float x = across(random), z = across(random);
         const float cellX = (x + 16.0f) / 0.5f, cellZ = (z + 16.0f) / 0.5f;
@@ -125,8 +125,9 @@ TEST(TerrainContacts, TheShortcutGivesBulletsOwnContactsInEveryPose) {
         const float up = lift(random);
         Pose start;
         start.position = Vec3(x, surface + 0.6f + up, z);
-        start.rotation = glm::normalize(Quat(1.0f + 2.0f * std::abs(unit(random)), 0.6f * unit(random), unit(random),
-                                             0.6f * unit(random)));
+        // Mostly upright; every third pose any way up (on its side, on its head).
+        const float upright = i % 3 == 0 ? 0.0f : 1.0f + 2.0f * std::abs(unit(random));
+        start.rotation = glm::normalize(Quat(upright + 0.1f, 0.6f * unit(random), unit(random), 0.6f * unit(random)));
         start.velocity = Vec3(3.0f * unit(random), 2.0f * unit(random), 3.0f * unit(random));
         start.spin = Vec3(unit(random), 2.0f * unit(random), unit(random));
         SCOPED_TRACE("pose " + std::to_string(i));
@@ -145,8 +146,8 @@ TEST(TerrainContacts, TheShortcutGivesBulletsOwnContactsInEveryPose) {
             }
         }
     }
-    EXPECT_EQ(poses, 60);
-    EXPECT_GT(touched, 30);
+    EXPECT_EQ(poses, 90);
+    EXPECT_GT(touched, 45);
     EXPECT_GT(deep, 5);
 }
 
