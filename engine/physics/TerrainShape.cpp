@@ -276,13 +276,17 @@ void TerrainShape::OrderLeaves() {
 }
 
 void TerrainShape::getAabb(const btTransform& transform, btVector3& aabbMin, btVector3& aabbMax) const {
-    float key[12];
+    // The kept box stands while the transform's twelve numbers are bit for bit those it was found
+    // for.
+    uint32_t key[12];
     const btMatrix3x3& basis = transform.getBasis();
     for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) key[3 * r + c] = basis[r][c];
-        key[9 + r] = transform.getOrigin()[r];
+        std::memcpy(&key[3 * r], &basis[r][0], 3 * sizeof(float));
     }
-    if (!_boxKept || std::memcmp(key, _boxTransform, sizeof key) != 0) {
+    std::memcpy(&key[9], &transform.getOrigin()[0], 3 * sizeof(float));
+    uint32_t differ = _boxKept ? 0u : 1u;
+    for (int i = 0; i < 12; ++i) differ |= key[i] ^ _boxTransform[i];
+    if (differ != 0) {
         btBvhTriangleMeshShape::getAabb(transform, _boxMin, _boxMax);
         std::memcpy(_boxTransform, key, sizeof key);
         _boxKept = true;

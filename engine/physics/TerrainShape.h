@@ -101,7 +101,7 @@ private:
     int _blocks = 0;  // blocks along each side
     std::vector<float> _blockLow, _blockHigh;
     void* _treeBuffer = nullptr;  // a tree read in place from the cache lives in this buffer
-    mutable float _boxTransform[12] = {};  // the transform of the kept box, as bits
+    mutable uint32_t _boxTransform[12] = {};  // the transform of the kept box, as bits
     mutable btVector3 _boxMin, _boxMax;
     mutable bool _boxKept = false;
 };
