@@ -1,11 +1,15 @@
 #include "engine/physics/TerrainContacts.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btConvexConcaveCollisionAlgorithm.h>
 #include <LinearMath/btPoolAllocator.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/physics/RingHullShape.h"
 #include "engine/physics/TerrainShape.h"
@@ -248,6 +252,219 @@ private:
 };
 
 
+// Bullet's compound algorithm, step for step (the same child algorithms, made and freed at the
+// same moments, the same order of children and calls), against a terrain: each child's world
+// transform and box are found once, where Bullet finds them again for the children it keeps, and
+// the terrain's box once for all children.
+ATTRIBUTE_ALIGNED16(class) CompoundTerrainAlgorithm : public btActivatingCollisionAlgorithm {
+public:
+    BT_DECLARE_ALIGNED_ALLOCATOR();
+
+    CompoundTerrainAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
+                             const btCollisionObjectWrapper* body1, bool swapped)
+        : btActivatingCollisionAlgorithm(ci, body0, body1), _swapped(swapped), _sharedManifold(ci.m_manifold) {
+        const btCollisionObjectWrapper* compound = swapped ? body1 : body0;
+        _revision = static_cast<const btCompoundShape*>(compound->getCollisionShape())->getUpdateRevision();
+        MakeChildren(body0, body1);
+    }
+
+    ~CompoundTerrainAlgorithm() override { FreeChildren(); }
+
+    void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                          const btDispatcherInfo& info, btManifoldResult* result) override {
+        const btCollisionObjectWrapper* compoundWrap = _swapped ? body1 : body0;
+        const btCollisionObjectWrapper* other = _swapped ? body0 : body1;
+        const auto* compound = static_cast<const btCompoundShape*>(compoundWrap->getCollisionShape());
+        if (compound->getUpdateRevision() != _revision) {
+            FreeChildren();
+            MakeChildren(body0, body1);
+            _revision = compound->getUpdateRevision();
+        }
+        const int count = _children.size();
+        if (count == 0) return;
+
+        // Every child's manifold with points is brought up to date first.
+        _manifolds.resize(0);
+        for (int i = 0; i < count; ++i) {
+            if (!_children[i]) continue;
+            _children[i]->getAllContactManifolds(_manifolds);
+            for (int m = 0; m < _manifolds.size(); ++m) {
+                if (_manifolds[m]->getNumContacts()) {
+                    result->setPersistentManifold(_manifolds[m]);
+                    result->refreshContactPoints();
+                    result->setPersistentManifold(nullptr);
+                }
+            }
+            _manifolds.resize(0);
+        }
+
+        Pass pass{compoundWrap, other, info, result, {}, {}, nullptr};
+        std::array<ChildState, 16> few;
+        std::vector<ChildState> many;
+        if (count <= static_cast<int>(few.size())) {
+            pass.children = few.data();
+        } else {
+            many.resize(static_cast<size_t>(count));
+            pass.children = many.data();
+        }
+        for (int i = 0; i < count; ++i) pass.children[i].found = false;
+        other->getCollisionShape()->getAabb(other->getWorldTransform(), pass.otherMin, pass.otherMax);
+
+        if (const btDbvt* tree = compound->getDynamicAabbTree()) {
+            // The children whose boxes in the compound's frame meet the other shape's box there.
+            btVector3 lo, hi;
+            const btTransform otherInCompound = compoundWrap->getWorldTransform().inverse() * other->getWorldTransform();
+            other->getCollisionShape()->getAabb(otherInCompound, lo, hi);
+            const btScalar t = result->m_closestPointDistanceThreshold;
+            lo -= btVector3(t, t, t);
+            hi += btVector3(t, t, t);
+            struct Leaves : btDbvt::ICollide {
+                CompoundTerrainAlgorithm* self;
+                Pass* pass;
+                void Process(const btDbvtNode* leaf) override { self->Visit(*pass, leaf->dataAsInt); }
+            } leaves;
+            leaves.self = this;
+            leaves.pass = &pass;
+            const ATTRIBUTE_ALIGNED16(btDbvtVolume) bounds = btDbvtVolume::FromMM(lo, hi);
+            tree->collideTVNoStackAlloc(tree->m_root, bounds, _stack, leaves);
+        } else {
+            for (int i = 0; i < count; ++i) Visit(pass, i);
+        }
+
+        // Children whose boxes no longer meet the other shape's lose their algorithms.
+        for (int i = 0; i < count; ++i) {
+            if (!_children[i]) continue;
+            ChildState& c = pass.children[i];
+            if (!c.found) Place(pass, i);
+            if (!TestAabbAgainstAabb2(c.min, c.max, pass.otherMin, pass.otherMax)) {
+                _children[i]->~btCollisionAlgorithm();
+                m_dispatcher->freeCollisionAlgorithm(_children[i]);
+                _children[i] = nullptr;
+            }
+        }
+    }
+
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return btScalar(1);
+    }
+
+    void getAllContactManifolds(btManifoldArray& manifolds) override {
+        for (int i = 0; i < _children.size(); ++i) {
+            if (_children[i]) _children[i]->getAllContactManifolds(manifolds);
+        }
+    }
+
+private:
+    // A child's world transform and box, found once a pass.
+    struct ChildState {
+        bool found;
+        btTransform transform;
+        btVector3 min, max;
+    };
+    struct Pass {
+        const btCollisionObjectWrapper* compound;
+        const btCollisionObjectWrapper* other;
+        const btDispatcherInfo& info;
+        btManifoldResult* result;
+        btVector3 otherMin, otherMax;
+        ChildState* children;
+    };
+
+    void Place(Pass& pass, int index) {
+        const auto* compound = static_cast<const btCompoundShape*>(pass.compound->getCollisionShape());
+        ChildState& c = pass.children[index];
+        c.transform = pass.compound->getWorldTransform() * compound->getChildTransform(index);
+        compound->getChildShape(index)->getAabb(c.transform, c.min, c.max);
+        c.found = true;
+    }
+
+    void Visit(Pass& pass, int index) {
+        const auto* compound = static_cast<const btCompoundShape*>(pass.compound->getCollisionShape());
+        const btCollisionShape* shape = compound->getChildShape(index);
+        if (gCompoundChildShapePairCallback &&
+            !gCompoundChildShapePairCallback(pass.other->getCollisionShape(), shape)) {
+            return;
+        }
+        Place(pass, index);
+        const ChildState& c = pass.children[index];
+        btManifoldResult* result = pass.result;
+        const btScalar t = result->m_closestPointDistanceThreshold;
+        const btVector3 min = c.min - btVector3(t, t, t), max = c.max + btVector3(t, t, t);
+        if (!TestAabbAgainstAabb2(min, max, pass.otherMin, pass.otherMax)) return;
+        btTransform preTransform = compound->getChildTransform(index);
+        if (pass.compound->m_preTransform) preTransform = preTransform * (*pass.compound->m_preTransform);
+        btCollisionObjectWrapper childWrap(pass.compound, shape, pass.compound->getCollisionObject(), c.transform,
+                                           preTransform, -1, index);
+        btCollisionAlgorithm* algorithm = nullptr;
+        bool own = false;
+        if (t > 0) {
+            algorithm = m_dispatcher->findAlgorithm(&childWrap, pass.other, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+            own = true;
+        } else {
+            if (!_children[index]) {
+                _children[index] = m_dispatcher->findAlgorithm(&childWrap, pass.other, _sharedManifold,
+                                                               BT_CONTACT_POINT_ALGORITHMS);
+            }
+            algorithm = _children[index];
+        }
+        const btCollisionObjectWrapper* kept = nullptr;
+        const bool first = result->getBody0Internal() == pass.compound->getCollisionObject();
+        if (first) {
+            kept = result->getBody0Wrap();
+            result->setBody0Wrap(&childWrap);
+            result->setShapeIdentifiersA(-1, index);
+        } else {
+            kept = result->getBody1Wrap();
+            result->setBody1Wrap(&childWrap);
+            result->setShapeIdentifiersB(-1, index);
+        }
+        algorithm->processCollision(&childWrap, pass.other, pass.info, result);
+        if (result->getBody0Internal() == pass.compound->getCollisionObject()) {
+            result->setBody0Wrap(kept);
+        } else {
+            result->setBody1Wrap(kept);
+        }
+        if (own) {
+            algorithm->~btCollisionAlgorithm();
+            m_dispatcher->freeCollisionAlgorithm(algorithm);
+        }
+    }
+
+    void MakeChildren(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1) {
+        const btCollisionObjectWrapper* compoundWrap = _swapped ? body1 : body0;
+        const btCollisionObjectWrapper* other = _swapped ? body0 : body1;
+        const auto* compound = static_cast<const btCompoundShape*>(compoundWrap->getCollisionShape());
+        const int count = compound->getNumChildShapes();
+        _children.resize(count);
+        for (int i = 0; i < count; ++i) {
+            if (compound->getDynamicAabbTree()) {
+                _children[i] = nullptr;
+            } else {
+                btCollisionObjectWrapper childWrap(compoundWrap, compound->getChildShape(i), compoundWrap->getCollisionObject(),
+                                                   compoundWrap->getWorldTransform(), -1, i);
+                _children[i] = m_dispatcher->findAlgorithm(&childWrap, other, _sharedManifold, BT_CONTACT_POINT_ALGORITHMS);
+            }
+        }
+    }
+
+    void FreeChildren() {
+        for (int i = 0; i < _children.size(); ++i) {
+            if (_children[i]) {
+                _children[i]->~btCollisionAlgorithm();
+                m_dispatcher->freeCollisionAlgorithm(_children[i]);
+            }
+        }
+    }
+
+    btAlignedObjectArray<btCollisionAlgorithm*> _children;
+    btManifoldArray _manifolds;
+    btNodeStack _stack;
+    bool _swapped;
+    btPersistentManifold* _sharedManifold;
+    int _revision = 0;
+};
+
 bool IsTerrain(const btCollisionObjectWrapper* wrap) {
     return wrap->getCollisionShape()->getUserIndex() == kTerrainShapeTag;
 }
@@ -259,24 +476,35 @@ btCollisionAlgorithm* TerrainContacts::Maker::CreateCollisionAlgorithm(btCollisi
                                                                       const btCollisionObjectWrapper* body0,
                                                                       const btCollisionObjectWrapper* body1) {
     if (!IsTerrain(terrainFirst ? body0 : body1)) return stock->CreateCollisionAlgorithm(ci, body0, body1);
+    const btCollisionShape* shape = (terrainFirst ? body1 : body0)->getCollisionShape();
+    if (shape->isCompound()) {
+        // A compound that keeps a tree of its children is left to Bullet.
+        if (static_cast<const btCompoundShape*>(shape)->getDynamicAabbTree()) {
+            return stock->CreateCollisionAlgorithm(ci, body0, body1);
+        }
+        void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CompoundTerrainAlgorithm));
+        return new (memory) CompoundTerrainAlgorithm(ci, body0, body1, terrainFirst);
+    }
     void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TerrainAlgorithm));
     return new (memory) TerrainAlgorithm(ci, body0, body1, terrainFirst);
 }
 
-int TerrainContacts::AlgorithmSize() { return static_cast<int>(sizeof(TerrainAlgorithm)); }
+int TerrainContacts::AlgorithmSize() {
+    return static_cast<int>(std::max(sizeof(TerrainAlgorithm), sizeof(CompoundTerrainAlgorithm)));
+}
 
 bool TerrainContacts::Install(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration) {
     // Bullet's pool hands out slots of one size whatever is asked for.
     if (configuration.getCollisionAlgorithmPool()->getElementSize() < AlgorithmSize()) return false;
-    for (int type = 0; type < CONCAVE_SHAPES_START_HERE; ++type) {
-        Maker& convexFirst = _makers[type][0];
-        Maker& terrainFirst = _makers[type][1];
+    auto install = [&](int type, Maker& convexFirst, Maker& terrainFirst) {
         convexFirst.stock = configuration.getCollisionAlgorithmCreateFunc(type, TRIANGLE_MESH_SHAPE_PROXYTYPE);
         terrainFirst.stock = configuration.getCollisionAlgorithmCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, type);
         terrainFirst.terrainFirst = true;
         dispatcher.registerCollisionCreateFunc(type, TRIANGLE_MESH_SHAPE_PROXYTYPE, &convexFirst);
         dispatcher.registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, type, &terrainFirst);
-    }
+    };
+    for (int type = 0; type < CONCAVE_SHAPES_START_HERE; ++type) install(type, _makers[type][0], _makers[type][1]);
+    install(COMPOUND_SHAPE_PROXYTYPE, _compoundMakers[0], _compoundMakers[1]);
     return true;
 }
 

@@ -14,7 +14,8 @@ namespace engine {
 // finding the shape's farthest points, while a bound on the shape's reach (exact for boxes, spheres
 // and capsules, a cylinder for a tyre's ring hull) rules most of them out at a glance, with a slack
 // well above both tests' rounding. A shape whose bounding sphere has no ground under it in reach
-// skips the query's set-up as well. Other meshes keep Bullet's algorithm.
+// skips the query's set-up as well. Compounds against terrains get Bullet's compound algorithm with
+// each child's transform and box found once a step. Other meshes keep Bullet's algorithms.
 class TerrainContacts {
 public:
     // Registers the algorithm with `dispatcher` for every convex shape type against triangle
@@ -35,6 +36,7 @@ public:
 
 private:
     Maker _makers[CONCAVE_SHAPES_START_HERE][2];  // convex first, terrain first
+    Maker _compoundMakers[2];
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // A body of boxes, capsules, a sphere and two tyre hulls dropped, slid and pressed into a terrain
-// in many poses gives, with the terrain's contact shortcut, the very contacts and motion Bullet's
-// own algorithm gives: touching, resting, deep and clear, on flat ground, ridges and steep slopes.
+// in many poses gives, with the terrain's contact shortcuts, the very contacts and motion Bullet's
+// own algorithms give: touching, resting, deep and clear, on flat ground, ridges and steep slopes,
+// off the terrain's edge and in from above it.
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,16 @@ TEST(TerrainContacts, TheShortcutGivesBulletsOwnContactsInEveryPose) {
         const float upright = i % 3 == 0 ? 0.0f : 1.0f + 2.0f * std::abs(unit(random));
         start.rotation = glm::normalize(Quat(upright + 0.1f, 0.6f * unit(random), unit(random), 0.6f * unit(random)));
         start.velocity = Vec3(3.0f * unit(random), 2.0f * unit(random), 3.0f * unit(random));
+        if (i % 5 == 4) {
+            // Off the edge, out of the terrain's box and back in: the children's pair algorithms
+            // go and come.
+            start.position.x = 15.0f;
+            start.velocity.x = 10.0f;
+        } else if (i % 5 == 3) {
+            // Dropping in from above the highest ground.
+            start.position.y = 7.5f;
+            start.velocity.y = -12.0f;
+        }
         start.spin = Vec3(unit(random), 2.0f * unit(random), unit(random));
         SCOPED_TRACE("pose " + std::to_string(i));
         const Outcome stock = Ride(ground, start, false);
