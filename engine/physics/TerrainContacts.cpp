@@ -217,13 +217,10 @@ public:
 private:
     // Whether the terrain surely has no triangle in the query's box: the box round the shape's
     // bounding sphere, grown by `grow` and a slack far above the rounding of the query's own box,
-    // holds that box, and no cell under it reaches into it. Not asked right after a query that
-    // was handed triangles (the shape is then most often still on the ground).
+    // holds that box, and no cell under it reaches into it. Not asked while the queries are handed
+    // triangles (the shape is then most often still on the ground).
     bool NothingUnder(const btCollisionObjectWrapper* convex, const btCollisionObjectWrapper* terrain, btScalar grow) {
-        if (_lastMet) {
-            _lastMet = false;
-            return false;
-        }
+        if (_lastMet) return false;
         const btCollisionShape* shape = convex->getCollisionShape();
         if (shape != _sphereOf || shape->getLocalScaling() != _sphereScaling || shape->getMargin() != _sphereMargin) {
             shape->getBoundingSphere(_sphereCentre, _sphereRadius);
