@@ -248,7 +248,6 @@ private:
     btScalar _sphereRadius = 0;
 };
 
-
 // Bullet's compound algorithm, step for step (the same child algorithms, made and freed at the
 // same moments, the same order of children and calls), against a terrain: each child's world
 // transform and box are found once, where Bullet finds them again for the children it keeps, and
