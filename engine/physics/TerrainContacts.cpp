@@ -234,8 +234,31 @@ private:
                                         std::abs(centre.x()), std::abs(centre.y()), std::abs(centre.z())});
         const btScalar reach = _sphereRadius + grow + btScalar(1e-3) + btScalar(1e-5) * size;
         if (!std::isfinite(reach + centre.x() + centre.y() + centre.z())) return false;
-        const btVector3 extent(reach, reach, reach);
-        return !static_cast<const TerrainShape*>(terrain->getCollisionShape())->MayMeet(centre - extent, centre + extent);
+        const btVector3 lo = centre - btVector3(reach, reach, reach), hi = centre + btVector3(reach, reach, reach);
+        const auto* ground = static_cast<const TerrainShape*>(terrain->getCollisionShape());
+        // A box found clear before, round the shape as it was then, holds this one.
+        if (_clearOf == ground->Serial() && lo.x() >= _clear[0] && lo.y() >= _clear[1] && lo.z() >= _clear[2] &&
+            hi.x() <= _clear[3] && hi.y() <= _clear[4] && hi.z() <= _clear[5]) {
+            return true;
+        }
+        _clearOf = 0;
+        // A box grown round this one, found clear, serves the next steps as well.
+        if (_growTries > 0) {
+            --_growTries;
+        } else {
+            const btVector3 grow(kClearGrowth, kClearRise, kClearGrowth);
+            if (!ground->MayMeet(lo - grow, hi + grow)) {
+                const btVector3 a = lo - grow, b = hi + grow;
+                for (int i = 0; i < 3; ++i) {
+                    _clear[i] = a[i];
+                    _clear[3 + i] = b[i];
+                }
+                _clearOf = ground->Serial();
+                return true;
+            }
+            _growTries = kGrowthPause;
+        }
+        return !ground->MayMeet(lo, hi);
     }
 
     TerrainTriangles _triangles;
@@ -246,6 +269,16 @@ private:
     btScalar _sphereMargin = 0;
     btVector3 _sphereCentre;
     btScalar _sphereRadius = 0;
+    // A box in the terrain's frame with no triangle reaching into it, and the terrain's serial (0:
+    // none kept): the shape's box grown by kClearGrowth across and kClearRise up and down (a body
+    // travels far more across than up). After a grown box met ground, the next kGrowthPause asks
+    // check the shape's own box alone.
+    static constexpr btScalar kClearGrowth = btScalar(1.0);
+    static constexpr btScalar kClearRise = btScalar(0.1);
+    static constexpr int kGrowthPause = 8;
+    uint64_t _clearOf = 0;
+    float _clear[6] = {0, 0, 0, 0, 0, 0};
+    int _growTries = 0;
 };
 
 // Bullet's compound algorithm, step for step (the same child algorithms, made and freed at the

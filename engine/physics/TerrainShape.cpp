@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -56,6 +57,11 @@ uint64_t HashBytes(const void* data, size_t size, uint64_t h) {
     return h;
 }
 
+uint64_t NextSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
 void* AllocateAligned(size_t size) { return ::operator new(size, std::align_val_t(16)); }
 void FreeAligned(void* p) { ::operator delete(p, std::align_val_t(16)); }
 
@@ -97,7 +103,8 @@ void TerrainGrid::Corners(int triangle, btVector3* corners) const {
 }
 
 TerrainShape::TerrainShape(btStridingMeshInterface* mesh, bool buildTree, const TerrainGrid& grid)
-    : btBvhTriangleMeshShape(mesh, true, buildTree), _grid(grid), _edgeInfoReady(grid.TriangleCount(), false) {
+    : btBvhTriangleMeshShape(mesh, true, buildTree), _grid(grid), _serial(NextSerial()),
+      _edgeInfoReady(grid.TriangleCount(), false) {
     setUserIndex(kTerrainShapeTag);
     setTriangleInfoMap(&_edgeInfo);
 }

@@ -67,6 +67,9 @@ public:
     // Makes sure the edge information of `triangle` is in the shape's map.
     void PrepareEdgeInfo(int triangle);
 
+    // A number no other terrain shape of this run has (a shape made anew may take an old one's address).
+    uint64_t Serial() const { return _serial; }
+
     // Whether the tree came from the cache folder.
     bool TreeFromCache() const { return _treeBuffer != nullptr; }
 
@@ -89,6 +92,7 @@ private:
     void OrderLeaves();
 
     TerrainGrid _grid;
+    uint64_t _serial;
     btTriangleInfoMap _edgeInfo;
     std::vector<bool> _edgeInfoReady;
     // For each triangle, its leaf's place among the tree's leaves: a walk of the tree meets the
