@@ -31,6 +31,8 @@ public:
     // The ground of a built riding scene; NotFoundError naming the scene when it has none.
     static RidingGround& Of(const engine::Scene& scene);
 
+    uint8_t LoopHooks() const override { return 0; }
+
 private:
     SpawnPose _spawn;
     std::shared_ptr<const ParkLayout> _layout;

@@ -17,6 +17,12 @@ void BoxCollider::SetSize(const Vec3& size) {
     ShapeChanged();
 }
 
+void BoxCollider::SetCenterAndSize(const Vec3& center, const Vec3& size) {
+    _center = center;
+    _size = glm::abs(size);
+    ShapeChanged();
+}
+
 float BoxCollider::Volume() const {
     Vec3 s = _size * glm::abs(GetTransform().LossyScale());
     return s.x * s.y * s.z;

@@ -11,6 +11,9 @@ public:
     void SetCenter(const Vec3& center);
     const Vec3& Size() const { return _size; }
     void SetSize(const Vec3& size);
+    // Both at once, the shape rebuilt once (each setter alone rebuilds it, and takes the collider
+    // out of the world and back).
+    void SetCenterAndSize(const Vec3& center, const Vec3& size);
 
     float Volume() const override;
     Vec3 LocalCenter() const override { return _center; }

@@ -124,6 +124,8 @@ struct PhysicsWorld::Impl {
         std::vector<const void*> leaves;
     };
     mutable CastLeaves castLeaves;
+    // The same for path casts (the landing walk's), which move a little from step to step.
+    mutable CastLeaves pathKept;
 };
 
 }  // namespace engine

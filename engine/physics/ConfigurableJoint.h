@@ -38,6 +38,9 @@ public:
     ConfigurableJoint(const ConfigurableJoint& other);
     ~ConfigurableJoint() override;
 
+    // The world builds and steps the joint; it has no per-step or per-frame work of its own.
+    uint8_t LoopHooks() const override { return 0; }
+
     RigidBody* ConnectedBody() const { return _connectedBody; }
     void SetConnectedBody(RigidBody* body);
 

@@ -297,24 +297,40 @@ int PhysicsWorld::LinecastPath(std::span<const Vec3> points, RaycastHit& hit, La
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
+    // The leaves of a larger box serve while the paths stay inside it (the mask the same and no
+    // tree changed): they hold those of the path's box, in the same order, and a segment's cast
+    // tests each leaf's own box before its collider.
     const Vec3 margin(1e-3f);
-    const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(lo - margin), ToBt(hi + margin));
-    std::vector<const void*>& near = _impl->pathLeaves;
-    near.clear();
-    LeavesMeeting(_impl->staticsByLayer, box, mask, near);
+    Impl::CastLeaves& kept = _impl->pathKept;
+    const bool inside = glm::all(glm::greaterThanEqual(lo - margin, kept.lo)) && glm::all(glm::lessThanEqual(hi + margin, kept.hi));
+    if (!kept.walked || !inside || !(kept.mask == mask) || kept.treesVersion != _impl->staticTreesVersion) {
+        constexpr float kPathSlack = 4.0f;
+        kept.lo = lo - margin - Vec3(kPathSlack);
+        kept.hi = hi + margin + Vec3(kPathSlack);
+        kept.mask = mask;
+        kept.treesVersion = _impl->staticTreesVersion;
+        kept.walked = true;
+        kept.leaves.clear();
+        LeavesMeeting(_impl->staticsByLayer, btDbvtVolume::FromMM(ToBt(kept.lo), ToBt(kept.hi)), mask, kept.leaves);
+    }
+    const std::vector<const void*>& near = kept.leaves;
     // The bodies whose bounds meet that box, in their own order; a cast of the path crosses no
     // other body's bounds (nor, triggers aside, those of the triggers it has: a path is cast
-    // without them).
+    // without them). A body none of whose colliders the filter takes would be passed over by
+    // every segment's cast (the bike and the rider, for the landing walk), so it is left out here.
+    QueryFilter filter;
+    filter.mask = mask;
     std::vector<RigidBody*>& nearBodies = _impl->pathBodies;
     nearBodies.clear();
     const btVector3 boxMin = ToBt(lo - margin), boxMax = ToBt(hi + margin);
     for (RigidBody* body : _bodies) {
         const btBroadphaseProxy* proxy = body->_body ? body->_body->getBroadphaseHandle() : nullptr;
-        if (proxy && TestAabbAgainstAabb2(boxMin, boxMax, proxy->m_aabbMin, proxy->m_aabbMax)) nearBodies.push_back(body);
+        if (!proxy || !TestAabbAgainstAabb2(boxMin, boxMax, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+        const std::vector<Collider*>& colliders = body->Colliders();
+        if (std::any_of(colliders.begin(), colliders.end(), [&filter](const Collider* c) { return Accepts(filter, *c); }))
+            nearBodies.push_back(body);
     }
     // Each segment as Linecast and Raycast take it: the same direction and length, to the bit.
-    QueryFilter filter;
-    filter.mask = mask;
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         const Vec3 d = points[i + 1] - points[i];
         const float length = glm::length(d);

@@ -159,15 +159,46 @@ bool TerrainCollider::RaycastLocal(const Vec3& origin, const Vec3& direction, fl
     const float tDeltaZ = stepZ == 0 ? inf : spacing.z / std::abs(direction.z);
 
     const int cellsPerRow = n - 1;
+    // A cell that the cast crosses wholly above its highest corner (or below its lowest) holds no
+    // hit: its triangles lie within its column, between its corners' heights. The landing walk's
+    // casts pass over most of their cells like that, and a walk that starts under the ground
+    // (a stuck bike's) under them. Where the cast crosses a cell is widened well past the rounding of
+    // the walk and of the triangle tests, and so is the height; the corners are read from the
+    // built heights while they are the terrain's.
+    const bool builtHeights = _data->Revision() == _builtRevision;
+    const float widen = 1e-2f * (t1 - t0) + 1e-4f * std::max(1.0f, t1);
+    const float rise = 1e-3f * std::max({1.0f, _maxHeight - _minHeight, std::fabs(origin.y)});
+    float tEnter = t0;
     for (;;) {
         int bestTriangle = -1;
         raymath::RayResult best;
         best.t = inf;
         Vec3 bestBary(0.0f);
-        for (int k = 0; k < 2; ++k) {
+        bool clear = false;
+        if (builtHeights) {
+            const float tExit = std::min(std::min(tMaxX, tMaxZ), t1);
+            const float yIn = origin.y + direction.y * (tEnter - widen), yOut = origin.y + direction.y * (tExit + widen);
+            const float* corner = &_metres[(static_cast<size_t>(cz) * n + cx) * 3 + 1];
+            const float* far = corner + static_cast<size_t>(n) * 3;
+            const float top = std::max(std::max(corner[0], corner[3]), std::max(far[0], far[3]));
+            const float bottom = std::min(std::min(corner[0], corner[3]), std::min(far[0], far[3]));
+            clear = std::min(yIn, yOut) > top + rise || std::max(yIn, yOut) < bottom - rise;
+        }
+        for (int k = 0; k < 2 && !clear; ++k) {
             int triangle = 2 * (cz * cellsPerRow + cx) + k;
             Vec3 v0, v1, v2;
-            _data->TriangleVertices(triangle, v0, v1, v2);
+            if (builtHeights) {
+                // TerrainData's triangle, from the built samples: the same x * spacing, the same height.
+                auto at = [&](int ix, int iz) {
+                    const float* v = &_metres[(static_cast<size_t>(iz) * n + ix) * 3];
+                    return Vec3(v[0], v[1], v[2]);
+                };
+                v0 = at(cx, cz);
+                v1 = k == 0 ? at(cx, cz + 1) : at(cx + 1, cz + 1);
+                v2 = k == 0 ? at(cx + 1, cz + 1) : at(cx + 1, cz);
+            } else {
+                _data->TriangleVertices(triangle, v0, v1, v2);
+            }
             raymath::RayResult r;
             Vec3 bary;
             if (raymath::RayTriangle(origin, direction, maxDistance, v0, v1, v2, r, bary) && r.t < best.t) {
@@ -186,6 +217,7 @@ bool TerrainCollider::RaycastLocal(const Vec3& origin, const Vec3& direction, fl
         }
         float next = std::min(tMaxX, tMaxZ);
         if (next > t1) return false;
+        tEnter = next;
         if (tMaxX < tMaxZ) {
             cx += stepX;
             tMaxX += tDeltaX;

@@ -88,19 +88,26 @@ void Runtime::AddStage(int index, const LoopStage&) {
 LoopHookHandle Runtime::Attach(std::string_view stage, std::function<void()> hook) {
     StageRun& run = *_runs[static_cast<size_t>(_schedule.Require(stage))];
     const uint64_t id = _nextHookId++;
-    run.hooks.push_back({id, std::move(hook)});
+    (run.runningHooks > 0 ? run.attachedWhileRunning : run.hooks).push_back({id, std::move(hook)});
     return LoopHookHandle(this, id);
 }
 
 void Runtime::RemoveHook(const LoopHookHandle& handle) {
     if (handle._runtime != this) return;
     for (auto& run : _runs) {
-        for (Hook& h : run->hooks) {
-            if (h.id != handle._id || !h.call) continue;
-            // Kept in place (empty) while the list may be running; compacted after its stage.
-            h.call = nullptr;
-            run->hasRemovedHooks = true;
-            return;
+        for (std::vector<Hook>* list : {&run->hooks, &run->attachedWhileRunning}) {
+            for (Hook& h : *list) {
+                if (h.id != handle._id || !h.call || h.removed) continue;
+                // Kept in place while the list may be running, compacted after its stage; in a
+                // running stage it may be the hook running, so it is only marked then.
+                if (run->runningHooks > 0) {
+                    h.removed = true;
+                } else {
+                    h.call = nullptr;
+                }
+                run->hasRemovedHooks = true;
+                return;
+            }
         }
     }
 }
@@ -108,8 +115,10 @@ void Runtime::RemoveHook(const LoopHookHandle& handle) {
 bool Runtime::IsAttached(const LoopHookHandle& handle) const {
     if (handle._runtime != this) return false;
     for (const auto& run : _runs) {
-        for (const Hook& h : run->hooks) {
-            if (h.id == handle._id) return static_cast<bool>(h.call);
+        for (const std::vector<Hook>* list : {&run->hooks, &run->attachedWhileRunning}) {
+            for (const Hook& h : *list) {
+                if (h.id == handle._id) return h.call && !h.removed;
+            }
         }
     }
     return false;
@@ -117,16 +126,25 @@ bool Runtime::IsAttached(const LoopHookHandle& handle) const {
 
 void Runtime::RunStageHooks(StageRun& run) {
     // Hooks attached while the stage runs wait for its next run.
-    const size_t count = run.hooks.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (run.hooks[i].call) {
-            auto call = run.hooks[i].call;  // the hook may remove itself
-            call();
+    // Each runs in place, not copied out: while they run the list neither grows nor loses one.
+    {
+        struct Running {
+            int& depth;
+            ~Running() { --depth; }
+        } running{++run.runningHooks};
+        for (const Hook& h : run.hooks) {
+            if (h.call && !h.removed) h.call();
         }
     }
+    if (run.runningHooks > 0) return;
     if (run.hasRemovedHooks) {
-        std::erase_if(run.hooks, [](const Hook& h) { return !h.call; });
+        std::erase_if(run.hooks, [](const Hook& h) { return !h.call || h.removed; });
+        std::erase_if(run.attachedWhileRunning, [](const Hook& h) { return !h.call || h.removed; });
         run.hasRemovedHooks = false;
+    }
+    if (!run.attachedWhileRunning.empty()) {
+        for (Hook& h : run.attachedWhileRunning) run.hooks.push_back(std::move(h));
+        run.attachedWhileRunning.clear();
     }
 }
 
@@ -405,7 +423,8 @@ void Runtime::RunComponents(StageRun& run) {
         if (c && c->_live && c->_started) (c->*method)();
     }
     --_iterating;
-    MergePending();
+    // Usually nothing waits: the check is kept here, out of the call.
+    if (_hasNulls || _needsResort || !_pendingAdds.empty()) MergePending();
 }
 
 void Runtime::MergePending() {

@@ -142,6 +142,7 @@ private:
     struct Hook {
         uint64_t id;
         std::function<void()> call;  // empty once removed, until the list is compacted
+        bool removed = false;        // removed while its stage ran: kept alive until the run ends
     };
     // One stage's work: the components placed there, sorted by (rank, creation), null where
     // destroyed until the next compaction; the hooks in attach order.
@@ -152,7 +153,11 @@ private:
         void (Component::*method)() = nullptr;
         std::vector<Component*> components;
         std::vector<Hook> hooks;
+        // Attached while the stage's hooks run; they join the list (which must not move while a
+        // hook in it runs) when the run ends.
+        std::vector<Hook> attachedWhileRunning;
         bool hasRemovedHooks = false;
+        int runningHooks = 0;
     };
     // A name components order against and the names it runs after; its rank is 1 + the largest
     // rank it runs after (0 for none).

@@ -42,6 +42,8 @@ public:
 
     std::string ToString() const;
 
+    uint8_t LoopHooks() const override { return 0; }
+
     // The mapping asset; copied to every new entry (through s_surfaceMappings) when the cache is
     // created.
     std::shared_ptr<const CollidersSurfaceMapping> SurfaceMappings;

@@ -45,8 +45,7 @@ void TrailBandPole::OnStart() {
     const float z0 = base.z + 0.05f;
     if (_collider) {
         const engine::Vec3 c = _collider->Center(), s = _collider->Size();
-        _collider->SetCenter(engine::Vec3(c.x, c.y, z0 * 0.5f + 1.0f));
-        _collider->SetSize(engine::Vec3(s.x, s.y, kLength - z0));
+        _collider->SetCenterAndSize(engine::Vec3(c.x, c.y, z0 * 0.5f + 1.0f), engine::Vec3(s.x, s.y, kLength - z0));
     }
     if (_joint) _joint->SetAnchor(engine::Vec3(0.0f, 0.0f, base.z));
 }

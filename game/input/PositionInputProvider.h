@@ -18,6 +18,8 @@ public:
     PositionInputProvider() = default;
     PositionInputProvider(const PositionInputProvider& other) : engine::CopyableComponent<PositionInputProvider>(other) {}
 
+    uint8_t LoopHooks() const override { return 0; }
+
 protected:
     void OnCreate() override;
 };

@@ -7,9 +7,10 @@ namespace Scripts::Runs {
 
 namespace {
 
-void Put(std::vector<float>& out, const RigidPose& p) {
-    out.insert(out.end(), {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y, p.rotation.z,
-                           p.rotation.w});
+float* Put(float* out, const RigidPose& p) {
+    for (float f : {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w})
+        *out++ = f;
+    return out;
 }
 
 RigidPose Get(const float* f) { return {engine::Vec3(f[0], f[1], f[2]), engine::MakeQuat(f[3], f[4], f[5], f[6])}; }
@@ -28,24 +29,28 @@ void PoseTrack::Add(const GhostPose& pose) {
 void PoseTrack::AddBody(const GhostPose& pose) {
     assert(static_cast<int>(pose.parts.size()) == _partCount && "a ghost pose with another set of parts");
     while (BodyDue()) {
-        for (const RigidPose& p : pose.parts) Put(_body, p);
-        Put(_body, pose.rider);
-        for (const RigidPose& p : pose.bones) Put(_body, p);
+        float* out = _body.Append(BodySampleFloats());
+        for (const RigidPose& p : pose.parts) out = Put(out, p);
+        out = Put(out, pose.rider);
+        for (const RigidPose& p : pose.bones) out = Put(out, p);
     }
 }
 
-void PoseTrack::Assign(std::vector<RigidPose> bike, std::vector<float> body) {
-    _bike = std::move(bike);
-    _body = std::move(body);
+void PoseTrack::Assign(const std::vector<RigidPose>& bike, const std::vector<float>& body) {
+    Clear();
+    for (const RigidPose& p : bike) _bike.PushBack(p);
+    const size_t n = BodySampleFloats();
+    assert(body.size() % n == 0 && "body poses cut inside a sample");
+    for (size_t i = 0; i + n <= body.size(); i += n) std::copy_n(body.data() + i, n, _body.Append(n));
 }
 
 const RigidPose& PoseTrack::BikeAt(int64_t step) const {
-    assert(!_bike.empty());
-    return _bike[static_cast<size_t>(std::clamp<int64_t>(step, 0, static_cast<int64_t>(_bike.size()) - 1))];
+    assert(!_bike.Empty());
+    return _bike[static_cast<size_t>(std::clamp<int64_t>(step, 0, static_cast<int64_t>(_bike.Size()) - 1))];
 }
 
 void PoseTrack::ReadBody(size_t sample, GhostPose& out) const {
-    const float* f = _body.data() + sample * BodySampleFloats();
+    const float* f = _body.At(sample * BodySampleFloats());
     out.parts.resize(static_cast<size_t>(_partCount));
     for (RigidPose& p : out.parts) {
         p = Get(f);
@@ -61,10 +66,10 @@ void PoseTrack::ReadBody(size_t sample, GhostPose& out) const {
 
 GhostPose PoseTrack::At(int64_t step) const {
     GhostPose out;
-    if (_bike.empty()) return out;
-    const int64_t s = std::clamp<int64_t>(step, 0, static_cast<int64_t>(_bike.size()) - 1);
+    if (_bike.Empty()) return out;
+    const int64_t s = std::clamp<int64_t>(step, 0, static_cast<int64_t>(_bike.Size()) - 1);
     out.bike = _bike[static_cast<size_t>(s)];
-    const size_t samples = BodySamplesFor(_bike.size());
+    const size_t samples = BodySamplesFor(_bike.Size());
     const size_t first = static_cast<size_t>(s / kBodyEvery);
     ReadBody(first, out);
     const int64_t within = s % kBodyEvery;

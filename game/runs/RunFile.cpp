@@ -122,8 +122,10 @@ std::vector<uint8_t> RunFile::Encode(const RunRecord& run) {
     w.U32(static_cast<uint32_t>(run.track.PartCount()));
     w.U32(static_cast<uint32_t>(PoseTrack::kBodyEvery));
     w.U64(run.track.Size());
-    for (const RigidPose& p : run.track.BikePoses()) w.Pose(p);
-    for (float f : run.track.BodyData()) w.F32(f);
+    for (const std::vector<RigidPose>& block : run.track.BikePoses().Blocks())
+        for (const RigidPose& p : block) w.Pose(p);
+    for (const std::vector<float>& block : run.track.BodyData().Blocks())
+        for (float f : block) w.F32(f);
     w.U64(Checksum(w.bytes.data(), w.bytes.size()));
     return std::move(w.bytes);
 }
@@ -184,7 +186,7 @@ RunRecord RunFile::Decode(std::string_view bytes, std::string_view source, std::
     for (RigidPose& p : bike) p = in.Pose("the bike's poses");
     std::vector<float> body(bodyFloats);
     for (float& f : body) f = in.F32("the body poses");
-    track.Assign(std::move(bike), std::move(body));
+    track.Assign(bike, body);
     run.track = std::move(track);
     return run;
 }

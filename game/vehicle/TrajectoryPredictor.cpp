@@ -71,10 +71,16 @@ void TrajectoryPredictor::calculate(const Vec3& drag) {
     // the world that way, and would otherwise cast all its segments for nothing. Its remaining
     // segments are then walked without casting, so the results are the very floats of a walk that
     // casts them all. The box is kept a metre clear of the casts' own rounding.
+    // The box is only looked up once the first run of segments has met nothing: most walks land
+    // in it. Casting a run that is already out of reach meets nothing and walks the same floats.
     constexpr float kClear = 1.0f;
     Vec3 lo, hi;
-    const bool anything = world.CastBounds(collisionMask, lo, hi);
+    bool boundsKnown = false, anything = false;
     auto outOfReach = [&](const Vec3& q, const Vec3& w) {
+        if (!boundsKnown) {
+            anything = world.CastBounds(collisionMask, lo, hi);
+            boundsKnown = true;
+        }
         if (!anything) return true;
         for (int k = 0; k < 3; ++k) {
             if (q[k] < lo[k] - kClear && w[k] <= 0.0f && dv[k] <= 0.0f && dpGravity[k] <= 0.0f) return true;
@@ -89,7 +95,7 @@ void TrajectoryPredictor::calculate(const Vec3& drag) {
     std::array<Vec3, kRun + 1> points;
     std::array<Vec3, kRun> velocities;
     int step = 0;
-    while (!outOfReach(p, v)) {
+    for (bool first = true; first || !outOfReach(p, v); first = false) {
         points[0] = p;
         int n = 0;
         for (Vec3 q = p, w = v; n < kRun;) {

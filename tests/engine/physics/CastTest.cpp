@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/RayMath.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
 
 using namespace engine;
@@ -264,7 +265,7 @@ TEST(Cast, APathCastMatchesALinecastPerSegment) {
     for (int i = 0; i < 6; ++i) {
         for (int j = 0; j < 6; ++j) s.StaticBox(Vec3(i * 1.0f, 0.0f, j * 1.0f), Vec3(1.0f, 0.2f + 0.1f * ((i + j) % 3), 1.0f));
     }
-    s.StaticBox(Vec3(2.5f, 1.0f, 2.5f), Vec3(1.0f));
+    SceneObject& moved = s.StaticBox(Vec3(2.5f, 1.0f, 2.5f), Vec3(1.0f));
     s.StaticBox(Vec3(3.5f, 1.0f, 2.5f), Vec3(1.0f));
     s.StaticMesh(PhysicsScene::Grid(8, 1.0f, -0.5f));
     s.DynamicSphere(Vec3(1.0f, 2.0f, 4.0f), 0.5f);
@@ -276,6 +277,15 @@ TEST(Cast, APathCastMatchesALinecastPerSegment) {
     };
     int hits = 0;
     for (int path = 0; path < 300; ++path) {
+        // Paths in turn look at much the same leaves; half-way one of them moves and another
+        // comes.
+        if (path == 150) {
+            RaycastHit across;  // a path round the whole scene first, whatever it meets
+            s.world.LinecastPath(std::vector<Vec3>{Vec3(-1.0f, -1.0f, -1.0f), Vec3(7.0f, 7.0f, 7.0f)}, across);
+            moved.transform.SetPosition(Vec3(1.5f, 1.6f, 4.0f));
+            s.StaticBox(Vec3(4.0f, 1.8f, 1.0f), Vec3(1.5f, 0.5f, 1.5f), "Late");
+            s.Step();
+        }
         std::vector<Vec3> points{Vec3(next() * 6.0f - 0.5f, 1.0f + next() * 3.0f, next() * 6.0f - 0.5f)};
         Vec3 v(next() * 8.0f - 4.0f, next() * 6.0f - 2.0f, next() * 8.0f - 4.0f);
         if (path % 7 == 0) v = Vec3(0.0f, -3.0f, 0.0f);  // straight down onto shared edges
@@ -386,6 +396,57 @@ TEST(Cast, TerrainTriangleAndBarycentric) {
     EXPECT_NEAR(local.y, 0.5f * local.x + 0.25f * local.z, 1e-4f);
     // Outside the field there is nothing.
     EXPECT_FALSE(s.world.Raycast(Vec3(5.0f, 50.0f, 0.0f), -kUp));
+}
+
+// The cell walk skips the cells a cast passes high over or deep under; what it finds must still be
+// what a test of every triangle finds, down to casts that skim the bumps by a hair.
+TEST(Cast, ATerrainCastFindsWhatATestOfEveryTriangleFinds) {
+    PhysicsScene s;
+    constexpr int n = 17;
+    auto data = std::make_shared<TerrainData>(n, Vec3(16.0f, 4.0f, 16.0f));
+    auto height = [](float x, float z) { return 1.5f + std::sin(1.3f * x) * std::cos(0.7f * z) + 0.1f * x; };
+    for (int z = 0; z < n; ++z) {
+        for (int x = 0; x < n; ++x) data->SetNormalizedHeight(x, z, height(float(x), float(z)) / 4.0f);
+    }
+    s.Terrain(data, Vec3(0.0f));
+    auto everyTriangle = [&](const Vec3& origin, const Vec3& unit, float length, float& nearest) {
+        nearest = std::numeric_limits<float>::infinity();
+        for (int t = 0; t < 2 * (n - 1) * (n - 1); ++t) {
+            Vec3 v0, v1, v2, bary;
+            data->TriangleVertices(t, v0, v1, v2);
+            raymath::RayResult r;
+            if (raymath::RayTriangle(origin, unit, length, v0, v1, v2, r, bary)) nearest = std::min(nearest, r.t);
+        }
+        return std::isfinite(nearest);
+    };
+    int casts = 0, hits = 0;
+    for (int i = 0; i < 800; ++i) {
+        // Start above a sample (or below it, for the second half), then head off at a shallow
+        // slope over (under) the bumps: some just clear them, some skim them, some dig in.
+        const float side = i < 400 ? 1.0f : -1.0f;
+        const int j = i % 400;
+        const float x = 0.5f + static_cast<float>(j % 20) * 0.75f, z = 0.3f + static_cast<float>(j / 20) * 0.77f;
+        const float clear = (static_cast<float>(j % 7) - 1.0f) * 0.004f;
+        const Vec3 origin(x, height(std::round(x), std::round(z)) + side * (1.0f + clear), z);
+        const float yaw = 0.37f * static_cast<float>(j);
+        for (float drop : {0.0f, -0.02f, -0.1f, -0.4f}) {
+            const Vec3 unit = glm::normalize(Vec3(std::cos(yaw), side * drop, std::sin(yaw)));
+            for (float length : {0.8f, 3.0f, 12.0f}) {
+                RaycastHit hit;
+                float nearest = 0.0f;
+                const bool expected = everyTriangle(origin, unit, length, nearest);
+                ASSERT_EQ(s.world.Raycast(origin, unit, hit, length), expected) << i << " " << drop << " " << length;
+                ++casts;
+                if (!expected) continue;
+                ++hits;
+                // The world's cast goes through the collider's frame, so to the rounding of that.
+                EXPECT_NEAR(hit.distance, nearest, 1e-5f * length) << i << " " << drop << " " << length;
+            }
+        }
+    }
+    // Both kinds in good number.
+    EXPECT_GT(hits, casts / 5);
+    EXPECT_LT(hits, casts * 4 / 5);
 }
 
 TEST(Cast, SphereCastLandsOnTheSurface) {

@@ -131,27 +131,31 @@ TEST_F(LoopFixture, AtTimeScaleZeroOnlyTheStagesThatRunPausedRun) {
 }
 
 TEST_F(LoopFixture, ARemovedHookStopsAtOnceEvenFromInsideItsStage) {
-    LoopHookHandle second;
+    LoopHookHandle second, late;
     LoopHookHandle first = runtime.Attach("Visuals", [&] {
         log.push_back("first");
         second.Remove();  // removed while its stage runs: it does not run this frame either
+        // Attached while its stage runs: from the next frame on.
+        if (!late.IsAttached()) late = runtime.Attach("Visuals", [&] { log.push_back("late"); });
     });
     second = runtime.Attach("Visuals", [&] { log.push_back("second"); });
     LoopHookHandle self;
-    self = runtime.Attach("Render", [&] {
-        log.push_back("self");
+    const std::string name = "self";
+    self = runtime.Attach("Render", [&, name] {
         self.Remove();
+        log.push_back(name);  // what it holds lives on until it returns
     });
     EXPECT_TRUE(second.IsAttached());
     runtime.Frame(0.02);
     EXPECT_FALSE(second.IsAttached());
     EXPECT_FALSE(self.IsAttached());
     EXPECT_TRUE(first.IsAttached());
+    EXPECT_TRUE(late.IsAttached());
     first.Remove();
     first.Remove();                 // twice: nothing
     LoopHookHandle().Remove();      // empty: nothing
     runtime.Frame(0.02);
-    EXPECT_EQ(log, (std::vector<std::string>{"first", "self"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "self", "late"}));
     EXPECT_THROW(runtime.Attach("Nowhere", [] {}), NotFoundError);
 }
 

@@ -69,7 +69,8 @@ struct Folder {
 
 TEST(RunFile, WhatIsStoredReadsBackAsItWas) {
     Folder folder;
-    const RunRecord run = SampleRun();
+    // Long enough for the track to span several of its storage blocks.
+    const RunRecord run = SampleRun(2100);
     RunFile::Save(folder.path / "jump.run", run);
     const RunRecord back = RunFile::Load(folder.path / "jump.run", "jump", 0.02);
     EXPECT_EQ(back.totalSteps, run.totalSteps);
@@ -78,6 +79,12 @@ TEST(RunFile, WhatIsStoredReadsBackAsItWas) {
     EXPECT_EQ(back.track.PartCount(), 3);
     for (int64_t i = 0; i <= run.totalSteps; ++i) {
         EXPECT_EQ(back.track.BikeAt(i).position, run.track.BikeAt(i).position) << i;
+        EXPECT_EQ(back.track.BikeAt(i).position, engine::Vec3(0.1f * i, 0.5f, 0.37f * i)) << i;
+        if (i % Scripts::Runs::PoseTrack::kBodyEvery == 0) {
+            const GhostPose body = back.track.At(i);
+            EXPECT_EQ(body.parts[2].position, engine::Vec3(2, 0.01f * i, 0)) << i;
+            EXPECT_EQ(body.bones[3].rotation, engine::AngleAxis(3.0f * i, engine::kRight)) << i;
+        }
     }
     // Odd steps come between two body samples.
     const GhostPose between = back.track.At(5);
