@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/TerrainContacts.h"
 
 namespace engine {
 
@@ -69,6 +70,7 @@ struct PhysicsWorld::Impl {
     PhysicsSettings settings;
     WorldPoses pushPoses;  // the step's pose push (see PhysicsWorld::StepPoses)
     btDefaultCollisionConfiguration configuration;
+    TerrainContacts terrainContacts;  // registered with the dispatcher (unless the settings say not)
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

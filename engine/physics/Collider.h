@@ -61,6 +61,8 @@ public:
     uint8_t LoopHooks() const override { return 0; }
 
 protected:
+    // The shape in the world (null while the collider is out of it).
+    const btCollisionShape* Shape() const { return _shape.get(); }
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

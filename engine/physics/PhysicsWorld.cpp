@@ -358,6 +358,7 @@ btDefaultCollisionConstructionInfo PoolSizes() {
     btDefaultCollisionConstructionInfo info;
     info.m_defaultMaxPersistentManifoldPoolSize = 512;
     info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    info.m_customCollisionAlgorithmMaxElementSize = TerrainContacts::AlgorithmSize();
     return info;
 }
 }  // namespace
@@ -365,6 +366,7 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 PhysicsWorld::Impl::Impl(PhysicsWorld& world, const PhysicsSettings& s)
     : owner(world), settings(s), configuration(PoolSizes()) {
     dispatcher = std::make_unique<LayerDispatcher>(&configuration, world);
+    if (s.terrainContactShortcut) terrainContacts.Install(*dispatcher, configuration);
     filter = std::make_unique<PairFilter>(world);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
     this->world = std::make_unique<BodiesOnlyWorld>(dispatcher.get(), &broadphase, &solver, &configuration);

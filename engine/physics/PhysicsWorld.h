@@ -40,6 +40,10 @@ struct PhysicsSettings {
     // Contacts closer than this count as touching for the begin notifications (m). Bullet keeps
     // contact points a little before the surfaces meet; those are not touches yet.
     float touchDistance = 0.001f;
+    // Convex shapes against terrains skip, at a glance, the triangles whose plane they clear by more
+    // than the contact threshold, with the same contacts as Bullet's own algorithm; off, Bullet's
+    // algorithm itself runs (to compare against).
+    bool terrainContactShortcut = true;
 };
 
 // The rigid-body world of one runtime. Created on first use; it hooks itself into the loop's

@@ -37,6 +37,11 @@ public:
     void getPlane(btVector3&, btVector3&, int) const override {}
     bool isInside(const btVector3&, btScalar) const override { return false; }
     const char* getName() const override { return "RingHull"; }
+    // The cylinder about the x axis that holds the points, scaling applied (margin not).
+    void Cylinder(btScalar& halfWidth, btScalar& radius) const {
+        halfWidth = _maxAbsX * btFabs(m_localScaling.x());
+        radius = _maxRadius * btMax(btFabs(m_localScaling.y()), btFabs(m_localScaling.z()));
+    }
 
 private:
     RingHullShape() = default;

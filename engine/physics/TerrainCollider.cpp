@@ -21,6 +21,11 @@ struct TerrainCollider::Collision {
 
 bool TerrainCollider::ShapeFromCache() const { return _collision && _collision->fromCache; }
 
+std::vector<int> TerrainCollider::TrianglesMeeting(const Vec3& lo, const Vec3& hi, bool treeOnly) const {
+    const auto* shape = dynamic_cast<const TerrainShape*>(Shape());
+    return shape ? shape->TrianglesMeeting(ToBt(lo), ToBt(hi), treeOnly) : std::vector<int>{};
+}
+
 void TerrainCollider::SetCacheFolder(std::filesystem::path folder) { s_cacheFolder = std::move(folder); }
 const std::filesystem::path& TerrainCollider::CacheFolder() { return s_cacheFolder; }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/TerrainData.h"
@@ -41,6 +42,12 @@ public:
     static const std::filesystem::path& CacheFolder();
     // Whether the shape in the world was built from a cached tree.
     bool ShapeFromCache() const;
+
+    // The triangles (TerrainData's indices) whose bounds reach into the box from `lo` to `hi` (in
+    // the collider's own frame, from the terrain's corner), in the order a contact query hands
+    // them on: through the grid's cells, or through the shape's triangle tree alone (`treeOnly`).
+    // The two lists are the same. Empty while the collider is not in a world.
+    std::vector<int> TrianglesMeeting(const Vec3& lo, const Vec3& hi, bool treeOnly) const;
 
     float Volume() const override;
     Vec3 LocalCenter() const override;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -56,6 +57,11 @@ uint64_t HashBytes(const void* data, size_t size, uint64_t h) {
     return h;
 }
 
+uint64_t NextSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
 void* AllocateAligned(size_t size) { return ::operator new(size, std::align_val_t(16)); }
 void FreeAligned(void* p) { ::operator delete(p, std::align_val_t(16)); }
 
@@ -97,7 +103,8 @@ void TerrainGrid::Corners(int triangle, btVector3* corners) const {
 }
 
 TerrainShape::TerrainShape(btStridingMeshInterface* mesh, bool buildTree, const TerrainGrid& grid)
-    : btBvhTriangleMeshShape(mesh, true, buildTree), _grid(grid), _edgeInfoReady(grid.TriangleCount(), false) {
+    : btBvhTriangleMeshShape(mesh, true, buildTree), _grid(grid), _serial(NextSerial()),
+      _edgeInfoReady(grid.TriangleCount(), false) {
     setUserIndex(kTerrainShapeTag);
     setTriangleInfoMap(&_edgeInfo);
 }
@@ -115,13 +122,21 @@ std::unique_ptr<TerrainShape> TerrainShape::Create(btStridingMeshInterface* mesh
                                                    const std::filesystem::path& cacheFolder) {
     // The box Bullet would find by visiting every vertex, given up front.
     mesh->setPremadeAabb(aabbMin, aabbMax);
-    if (cacheFolder.empty()) return std::unique_ptr<TerrainShape>(new TerrainShape(mesh, true, grid));
+    if (cacheFolder.empty()) {
+        std::unique_ptr<TerrainShape> shape(new TerrainShape(mesh, true, grid));
+        shape->OrderLeaves();
+        return shape;
+    }
     const uint64_t key = CacheKey(grid);
     const std::filesystem::path file = CacheFile(cacheFolder, key);
     std::unique_ptr<TerrainShape> shape(new TerrainShape(mesh, false, grid));
-    if (shape->ReadTree(file, key)) return shape;
+    if (shape->ReadTree(file, key)) {
+        shape->OrderLeaves();
+        return shape;
+    }
     shape.reset(new TerrainShape(mesh, true, grid));
     shape->WriteTree(file, key);
+    shape->OrderLeaves();
     return shape;
 }
 
@@ -225,14 +240,60 @@ void TerrainShape::WriteTree(const std::filesystem::path& file, uint64_t key) co
     if (!written || error) std::filesystem::remove(temporary, error);
 }
 
+void TerrainShape::OrderLeaves() {
+    const int cells = _grid.Cells();
+    _blocks = cells > 0 ? (cells + kBlockCells - 1) / kBlockCells : 0;
+    _blockLow.assign(static_cast<size_t>(_blocks) * _blocks, std::numeric_limits<float>::infinity());
+    _blockHigh.assign(_blockLow.size(), -std::numeric_limits<float>::infinity());
+    for (int bz = 0; bz < _blocks; ++bz) {
+        for (int bx = 0; bx < _blocks; ++bx) {
+            float& low = _blockLow[static_cast<size_t>(bz) * _blocks + bx];
+            float& high = _blockHigh[static_cast<size_t>(bz) * _blocks + bx];
+            for (int z = bz * kBlockCells; z <= std::min(cells, (bz + 1) * kBlockCells); ++z) {
+                const float* row = _grid.metres + 3 * static_cast<size_t>(z) * _grid.n + 1;
+                for (int x = bx * kBlockCells; x <= std::min(cells, (bx + 1) * kBlockCells); ++x) {
+                    low = std::min(low, row[3 * x]);
+                    high = std::max(high, row[3 * x]);
+                }
+            }
+        }
+    }
+    _leafOrder.clear();
+    btOptimizedBvh* tree = getOptimizedBvh();
+    if (!tree || !tree->isQuantized()) return;
+    const QuantizedNodeArray& nodes = tree->getQuantizedNodeArray();
+    if (nodes.size() == 0) return;
+    // The walk goes through the nodes from the root to the end of the root's subtree, in the
+    // array's order, reporting the leaves it reaches (the array may hold unused nodes past that).
+    const int end = nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
+    if (end < 1 || end > nodes.size()) return;
+    const int triangles = _grid.TriangleCount();
+    constexpr uint32_t kUnseen = std::numeric_limits<uint32_t>::max();
+    std::vector<uint32_t> order(static_cast<size_t>(triangles), kUnseen);
+    uint32_t next = 0;
+    for (int i = 0; i < end; ++i) {
+        const btQuantizedBvhNode& node = nodes[i];
+        if (!node.isLeafNode()) continue;
+        const int t = node.getTriangleIndex();
+        if (node.getPartId() != 0 || t < 0 || t >= triangles || order[t] != kUnseen) return;
+        order[t] = next++;
+    }
+    if (next != static_cast<uint32_t>(triangles)) return;
+    _leafOrder = std::move(order);
+}
+
 void TerrainShape::getAabb(const btTransform& transform, btVector3& aabbMin, btVector3& aabbMax) const {
-    float key[12];
+    // The kept box stands while the transform's twelve numbers are bit for bit those it was found
+    // for.
+    uint32_t key[12];
     const btMatrix3x3& basis = transform.getBasis();
     for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) key[3 * r + c] = basis[r][c];
-        key[9 + r] = transform.getOrigin()[r];
+        std::memcpy(&key[3 * r], &basis[r][0], 3 * sizeof(float));
     }
-    if (!_boxKept || std::memcmp(key, _boxTransform, sizeof key) != 0) {
+    std::memcpy(&key[9], &transform.getOrigin()[0], 3 * sizeof(float));
+    uint32_t differ = _boxKept ? 0u : 1u;
+    for (int i = 0; i < 12; ++i) differ |= key[i] ^ _boxTransform[i];
+    if (differ != 0) {
         btBvhTriangleMeshShape::getAabb(transform, _boxMin, _boxMax);
         std::memcpy(_boxTransform, key, sizeof key);
         _boxKept = true;
@@ -241,24 +302,64 @@ void TerrainShape::getAabb(const btTransform& transform, btVector3& aabbMin, btV
     aabbMax = _boxMax;
 }
 
-void TerrainShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
-                                       const btVector3& aabbMax) const {
+bool TerrainShape::CellsUnder(const btVector3& aabbMin, const btVector3& aabbMax, int& cx0, int& cx1, int& cz0,
+                              int& cz1) const {
     // The cells whose corners' x and z reach the box. The cell of a coordinate is found by division
-    // and then checked against the very products the vertices hold, so rounding cannot leave out
-    // a cell that touches the box.
+    // (to within one) and then checked against the very products the vertices hold, so rounding
+    // cannot leave out a cell that touches the box.
     const int cells = _grid.Cells();
     auto range = [cells](float lo, float hi, float spacing, int& first, int& last) {
-        const float a = std::floor(lo / spacing), b = std::floor(hi / spacing);
-        if (!(a <= b) || !std::isfinite(a) || !std::isfinite(b)) return false;
-        first = static_cast<int>(std::clamp(a - 1.0f, 0.0f, static_cast<float>(cells - 1)));
-        last = static_cast<int>(std::clamp(b + 1.0f, 0.0f, static_cast<float>(cells - 1)));
+        const float a = lo / spacing, b = hi / spacing;
+        if (!std::isfinite(a) || !std::isfinite(b)) return false;
+        if (!(lo <= hi) && !(std::floor(a) <= std::floor(b))) return false;
+        // Truncation is within one of the floor; the clamps keep the conversions in range.
+        const float top = static_cast<float>(cells) + 2.0f;
+        first = std::clamp(static_cast<int>(std::clamp(a, -2.0f, top)) - 1, 0, cells - 1);
+        last = std::clamp(static_cast<int>(std::clamp(b, -2.0f, top)) + 1, 0, cells - 1);
         while (first <= last && static_cast<float>(first + 1) * spacing < lo) ++first;
         while (last >= first && static_cast<float>(last) * spacing > hi) --last;
         return true;
     };
+    return range(aabbMin.x(), aabbMax.x(), _grid.spacingX, cx0, cx1) &&
+           range(aabbMin.z(), aabbMax.z(), _grid.spacingZ, cz0, cz1);
+}
+
+bool TerrainShape::CornersMiss(const btVector3& aabbMin, const btVector3& aabbMax, int cx0, int cx1, int cz0,
+                               int cz1) const {
+    float low = std::numeric_limits<float>::infinity(), high = -low;
+    for (int z = cz0; z <= cz1 + 1; ++z) {
+        const float* row = _grid.metres + 3 * (static_cast<size_t>(z) * _grid.n + cx0);
+        for (int x = 0; x <= cx1 - cx0 + 1; ++x) {
+            low = std::min(low, row[3 * x + 1]);
+            high = std::max(high, row[3 * x + 1]);
+        }
+    }
+    return high < aabbMin.y() || low > aabbMax.y();
+}
+
+bool TerrainShape::MayMeet(const btVector3& aabbMin, const btVector3& aabbMax) const {
     int cx0, cx1, cz0, cz1;
-    if (!range(aabbMin.x(), aabbMax.x(), _grid.spacingX, cx0, cx1) ||
-        !range(aabbMin.z(), aabbMax.z(), _grid.spacingZ, cz0, cz1)) {
+    if (!CellsUnder(aabbMin, aabbMax, cx0, cx1, cz0, cz1)) return true;
+    if (cx0 > cx1 || cz0 > cz1) return false;
+    if ((cx1 - cx0 + 1) * (cz1 - cz0 + 1) > kMostCellsScanned) return true;
+    // The blocks holding those cells first: their corners include the cells' corners.
+    if (_blocks > 0) {
+        float low = std::numeric_limits<float>::infinity(), high = -low;
+        for (int bz = cz0 / kBlockCells; bz <= cz1 / kBlockCells; ++bz) {
+            for (int bx = cx0 / kBlockCells; bx <= cx1 / kBlockCells; ++bx) {
+                low = std::min(low, _blockLow[static_cast<size_t>(bz) * _blocks + bx]);
+                high = std::max(high, _blockHigh[static_cast<size_t>(bz) * _blocks + bx]);
+            }
+        }
+        if (high < aabbMin.y() || low > aabbMax.y()) return false;
+    }
+    return !CornersMiss(aabbMin, aabbMax, cx0, cx1, cz0, cz1);
+}
+
+void TerrainShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                                       const btVector3& aabbMax) const {
+    int cx0, cx1, cz0, cz1;
+    if (!CellsUnder(aabbMin, aabbMax, cx0, cx1, cz0, cz1)) {
         btBvhTriangleMeshShape::processAllTriangles(callback, aabbMin, aabbMax);
         return;
     }
@@ -268,36 +369,67 @@ void TerrainShape::processAllTriangles(btTriangleCallback* callback, const btVec
         return;
     }
     // Ground wholly below or above the box: no triangle there reaches into it.
-    float low = std::numeric_limits<float>::infinity(), high = -low;
-    for (int z = cz0; z <= cz1 + 1; ++z) {
-        const float* row = _grid.metres + 3 * (static_cast<size_t>(z) * _grid.n + cx0);
-        for (int x = 0; x <= cx1 - cx0 + 1; ++x) {
-            low = std::min(low, row[3 * x + 1]);
-            high = std::max(high, row[3 * x + 1]);
-        }
-    }
-    if (high < aabbMin.y() || low > aabbMax.y()) return;
-    int touching = 0, only = -1;
+    if (CornersMiss(aabbMin, aabbMax, cx0, cx1, cz0, cz1)) return;
+    const int cells = _grid.Cells();
+    // The triangles that reach into the box, by their leaves' order: the tree's walk meets every
+    // one of them (its leaf bounds hold the triangle's), in that order, and its other triangles
+    // miss the box.
+    struct Meeting {
+        uint32_t leaf;
+        int triangle;
+    };
+    Meeting meeting[2 * kMostCellsScanned];
+    int count = 0;
+    const bool ordered = !_leafOrder.empty();
     btVector3 corners[3];
-    for (int z = cz0; z <= cz1 && touching < 2; ++z) {
-        for (int x = cx0; x <= cx1 && touching < 2; ++x) {
+    for (int z = cz0; z <= cz1; ++z) {
+        const float* near = _grid.metres + 3 * static_cast<size_t>(z) * _grid.n + 1;
+        const float* far = near + 3 * static_cast<size_t>(_grid.n);
+        for (int x = cx0; x <= cx1; ++x) {
+            // A cell's two triangles lie between its four corners' heights.
+            const float a = near[3 * x], b = near[3 * x + 3], c = far[3 * x], d = far[3 * x + 3];
+            if (std::min(std::min(a, b), std::min(c, d)) > aabbMax.y() ||
+                std::max(std::max(a, b), std::max(c, d)) < aabbMin.y()) {
+                continue;
+            }
             for (int k = 0; k < 2; ++k) {
                 const int triangle = 2 * (z * cells + x) + k;
                 _grid.Corners(triangle, corners);
-                if (TestTriangleAgainstAabb2(corners, aabbMin, aabbMax)) {
-                    ++touching;
-                    only = triangle;
+                if (!TestTriangleAgainstAabb2(corners, aabbMin, aabbMax)) continue;
+                if (!ordered && count == 1) {
+                    btBvhTriangleMeshShape::processAllTriangles(callback, aabbMin, aabbMax);
+                    return;
                 }
+                // Insertion keeps the list in leaf order (it is short).
+                const uint32_t leaf = ordered ? _leafOrder[triangle] : 0;
+                int at = count++;
+                for (; at > 0 && meeting[at - 1].leaf > leaf; --at) meeting[at] = meeting[at - 1];
+                meeting[at] = {leaf, triangle};
             }
         }
     }
-    if (touching == 0) return;
-    if (touching == 1) {
-        _grid.Corners(only, corners);
-        callback->processTriangle(corners, 0, only);
-        return;
+    for (int i = 0; i < count; ++i) {
+        _grid.Corners(meeting[i].triangle, corners);
+        callback->processTriangle(corners, 0, meeting[i].triangle);
     }
-    btBvhTriangleMeshShape::processAllTriangles(callback, aabbMin, aabbMax);
+}
+
+std::vector<int> TerrainShape::TrianglesMeeting(const btVector3& aabbMin, const btVector3& aabbMax,
+                                                bool treeOnly) const {
+    struct Listed : btTriangleCallback {
+        Listed(const btVector3& lo, const btVector3& hi) : lo(lo), hi(hi) {}
+        void processTriangle(btVector3* triangle, int, int index) override {
+            if (TestTriangleAgainstAabb2(triangle, lo, hi)) triangles.push_back(index);
+        }
+        btVector3 lo, hi;
+        std::vector<int> triangles;
+    } listed(aabbMin, aabbMax);
+    if (treeOnly) {
+        btBvhTriangleMeshShape::processAllTriangles(&listed, aabbMin, aabbMax);
+    } else {
+        processAllTriangles(&listed, aabbMin, aabbMax);
+    }
+    return listed.triangles;
 }
 
 void TerrainShape::PrepareEdgeInfo(int triangle) {

@@ -501,22 +501,7 @@ TEST(Cast, ConvexMeshOnABody) {
 // its two sides.
 TEST(Cast, ASmallThinConvexHullIsCastAgainstItsOwnFaces) {
     PhysicsScene s;
-    auto mesh = std::make_shared<TriangleMesh>();
-    const Vec3 rings[3] = {{-0.03f, 0.32f, 0.32f}, {0.0f, 0.35f, 0.35f}, {0.03f, 0.32f, 0.32f}};
-    for (const Vec3& ring : rings) {
-        for (int i = 0; i < 16; ++i) {
-            const float a = static_cast<float>(i) * 2.0f * kPi / 16.0f;
-            mesh->vertices.push_back(Vec3(1.0f, -std::cos(a), std::sin(a)) * ring);
-        }
-    }
-    for (int i = 1; i + 1 < 16; ++i) mesh->triangles.insert(mesh->triangles.end(), {0, i + 1, i, 32, 32 + i, 32 + i + 1});
-    for (int ring = 0; ring < 2; ++ring) {
-        for (int i = 0; i < 16; ++i) {
-            const int a = ring * 16 + i, b = ring * 16 + (i + 1) % 16;
-            mesh->triangles.insert(mesh->triangles.end(), {a, b, b + 16, a, b + 16, a + 16});
-        }
-    }
-    mesh->RecalculateNormals();
+    auto mesh = PhysicsScene::TyreHull();
     SceneObject& o = s.scene.CreateObject("Tyre");
     MeshCollider& tyre = o.AddComponent<MeshCollider>();
     tyre.SetConvex(true);

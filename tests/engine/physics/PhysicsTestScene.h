@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -54,6 +55,28 @@ struct PhysicsScene {
         body.SetMass(mass);
         o.AddComponent<BoxCollider>().SetSize(size);
         return body;
+    }
+
+    // A small, thin convex hull: a tyre's three sixteen-sided rings, 0.35 m across its rim and 6 cm
+    // wide, bevelled to 0.32 m on its sides, about the x axis.
+    static std::shared_ptr<TriangleMesh> TyreHull() {
+        auto mesh = std::make_shared<TriangleMesh>();
+        const Vec3 rings[3] = {{-0.03f, 0.32f, 0.32f}, {0.0f, 0.35f, 0.35f}, {0.03f, 0.32f, 0.32f}};
+        for (const Vec3& ring : rings) {
+            for (int i = 0; i < 16; ++i) {
+                const float a = static_cast<float>(i) * 2.0f * kPi / 16.0f;
+                mesh->vertices.push_back(Vec3(1.0f, -std::cos(a), std::sin(a)) * ring);
+            }
+        }
+        for (int i = 1; i + 1 < 16; ++i) mesh->triangles.insert(mesh->triangles.end(), {0, i + 1, i, 32, 32 + i, 32 + i + 1});
+        for (int ring = 0; ring < 2; ++ring) {
+            for (int i = 0; i < 16; ++i) {
+                const int a = ring * 16 + i, b = ring * 16 + (i + 1) % 16;
+                mesh->triangles.insert(mesh->triangles.end(), {a, b, b + 16, a, b + 16, a + 16});
+            }
+        }
+        mesh->RecalculateNormals();
+        return mesh;
     }
 
     // A flat grid of quads at height y (see TriangleMesh::Grid for its triangle order).
