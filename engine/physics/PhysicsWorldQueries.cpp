@@ -479,8 +479,16 @@ void PhysicsWorld::Touching(std::span<const RigidBody* const> bodies, LayerMask 
         const btRigidBody* own = body ? body->_body.get() : nullptr;
         const btBroadphaseProxy* proxy = own ? own->getBroadphaseHandle() : nullptr;
         if (!proxy || !body->_touchesByQuery || body->_colliders.empty()) continue;
-        lo.setMin(proxy->m_aabbMin);
-        hi.setMax(proxy->m_aabbMax);
+        // setMin / setMax written as selects the compiler makes one instruction each of: the
+        // same comparisons, so the very same box.
+        btScalar* l = lo;
+        btScalar* h = hi;
+        const btScalar* min = proxy->m_aabbMin;
+        const btScalar* max = proxy->m_aabbMax;
+        for (int k = 0; k < 4; ++k) {
+            l[k] = min[k] < l[k] ? min[k] : l[k];
+            h[k] = h[k] < max[k] ? max[k] : h[k];
+        }
         any = true;
     }
     if (!any) return;
