@@ -57,7 +57,7 @@ void CrashManager::OnCreate() {
     _limbsColliders.assign(n, nullptr);
     _limbsJoints.assign(n, nullptr);
     _ragdollCollisionDetectors.assign(n, nullptr);
-    _limbsVelocities.assign(n, Vec3(0.0f));
+    _limbsPositionsBefore.assign(n, Vec3(0.0f));
     _limbsRotationsBefore.assign(n, engine::Identity());
     _limbsPreviuosPositions.assign(n, Vec3(0.0f));
     _limbsPreviousRotations.assign(n, engine::Identity());
@@ -136,18 +136,23 @@ void CrashManager::Measure(float dt) {
     // The world's pose push reads the same chains before it steps, and finds them worked out.
     engine::WorldPoses& poses = engine::PhysicsWorld::Of(GetRuntime()).StepPoses();
     poses.NextPass();
+    // The last measure's poses become the ones before it (only the measured limbs' are read).
+    _limbsPositionsBefore.swap(_limbsPreviuosPositions);
+    _limbsRotationsBefore.swap(_limbsPreviousRotations);
     for (size_t i = 0; i < _limbs.size(); ++i) {
         if (!_limbsRigidbodies[i] && static_cast<int>(i) != _rootLimbIndex) continue;
         const engine::WorldPose pose = poses.Of(_limbs[i]->transform);
-        const Vec3& position = pose.position;
-        const Quat& rotation = pose.rotation;
-        _limbsVelocities[i] = (position - _limbsPreviuosPositions[i]) / dt;
-        _limbsPreviuosPositions[i] = position;
-        _limbsRotationsBefore[i] = _limbsPreviousRotations[i];
-        _limbsPreviousRotations[i] = rotation;
+        _limbsPreviuosPositions[i] = pose.position;
+        _limbsPreviousRotations[i] = pose.rotation;
     }
-    // A limb's spin is worked out from its last two rotations only when a crash hands it over.
+    // A limb's speed and spin are worked out from its last two poses only when a crash hands
+    // them over.
     _spinStep = dt;
+}
+
+Vec3 CrashManager::LimbVelocity(size_t limb) const {
+    if (_spinStep <= 0.0f) return Vec3(0.0f);
+    return (_limbsPreviuosPositions[limb] - _limbsPositionsBefore[limb]) / _spinStep;
 }
 
 Vec3 CrashManager::LimbSpin(size_t limb) const {
@@ -373,12 +378,12 @@ void CrashManager::Ragdoll() {
         engine::RigidBody* body = _limbsRigidbodies[i];
         if (!body) continue;
         body->SetKinematic(false);
-        body->SetVelocity(_limbsVelocities[i]);
+        body->SetVelocity(LimbVelocity(i));
         body->SetAngularVelocity(LimbSpin(i));
     }
     if (!_limbs.empty()) {
         _rootPrevious = RootLimb()->transform.Position();
-        _rootSpeed = engine::Magnitude(_limbsVelocities[static_cast<size_t>(_rootLimbIndex)]);
+        _rootSpeed = engine::Magnitude(LimbVelocity(static_cast<size_t>(_rootLimbIndex)));
     }
 }
 
@@ -410,7 +415,6 @@ void CrashManager::EnableCrashDetection() {
     for (size_t i = 0; i < _limbs.size(); ++i) {
         _limbsPreviuosPositions[i] = _limbs[i]->transform.Position();
         _limbsPreviousRotations[i] = _limbs[i]->transform.Rotation();
-        _limbsVelocities[i] = Vec3(0.0f);
     }
     _spinStep = 0.0f;
     _detectCrash = true;

@@ -109,7 +109,8 @@ private:
 
     void BindRespawn();
     void Measure(float dt);
-    // The spin the last two measures give a limb (rad/s).
+    // The velocity and spin the last two measures give a limb (m/s, rad/s).
+    engine::Vec3 LimbVelocity(size_t limb) const;
     engine::Vec3 LimbSpin(size_t limb) const;
     void CrashWith(Cause cause);
     engine::Routine RestWait();
@@ -136,11 +137,11 @@ private:
     std::vector<const engine::RigidBody*> _queryLimbs;
     std::vector<engine::ColliderTouch> _limbsTouching;
     std::vector<engine::ColliderTouch> _touchedNow;
-    std::vector<engine::Vec3> _limbsVelocities;
     std::vector<engine::Vec3> _limbsPreviuosPositions;
     std::vector<engine::Quat> _limbsPreviousRotations;
-    std::vector<engine::Quat> _limbsRotationsBefore;  // at the measure before the last
-    float _spinStep = 0.0f;  // s between those two measures; 0: the limbs have no spin to hand over
+    std::vector<engine::Vec3> _limbsPositionsBefore;  // at the measure before the last
+    std::vector<engine::Quat> _limbsRotationsBefore;
+    float _spinStep = 0.0f;  // s between those two measures; 0: the limbs have nothing to hand over
     // Each limb's local pose at creation: the body is put back together from it.
     std::vector<engine::Vec3> _limbsStartPositions;
     std::vector<engine::Quat> _limbsStartRotations;
