@@ -48,7 +48,7 @@ RigidBody::RigidBody(const RigidBody& other)
       _sleep(other._sleep),
       _centerOfMass(other._centerOfMass),
       _automaticCenterOfMass(other._automaticCenterOfMass),
-      _inertia(other._inertia),
+      _inertia(other.InertiaTensor()),
       _automaticInertia(other._automaticInertia) {}
 
 RigidBody::~RigidBody() = default;
@@ -232,7 +232,7 @@ void RigidBody::PlaceTriggers() {
     }
 }
 
-void RigidBody::UpdateMassProperties() {
+float RigidBody::MassShares(Vec3& shapeCentre) const {
     // Shares of the mass by volume, centred on the volume-weighted centre of the shapes.
     float totalVolume = 0.0f;
     Vec3 weighted(0.0f), plain(0.0f);
@@ -250,39 +250,59 @@ void RigidBody::UpdateMassProperties() {
         weighted += centre * volume;
         plain += centre;
     }
-    Vec3 shapeCentre(0.0f);
+    shapeCentre = Vec3(0.0f);
     if (totalVolume > 0.0f) {
         shapeCentre = weighted / totalVolume;
     } else if (!_colliders.empty()) {
         shapeCentre = plain / static_cast<float>(_colliders.size());  // triggers count here only
     }
+    return totalVolume;
+}
+
+void RigidBody::WorkOutInertia(float totalVolume, const Vec3& shapeCentre) const {
+    const std::vector<float>& volumes = _massVolumes;
+    const std::vector<Vec3>& centres = _massCentres;
+    if (totalVolume <= 0.0f) {
+        _inertia = Vec3(_mass / 6.0f);  // a unit cube of this mass
+    } else {
+        // Each shape's own tensor turned into the body's axes, moved to the shared centre by
+        // the parallel-axis rule, summed; the diagonal is kept.
+        glm::mat3 total(0.0f);
+        for (size_t i = 0; i < _colliders.size(); ++i) {
+            if (volumes[i] <= 0.0f) continue;
+            float m = _mass * volumes[i] / totalVolume;
+            btVector3 local;
+            _colliders[i]->_shape->calculateLocalInertia(m, local);
+            glm::mat3 r = glm::mat3_cast(_colliders[i]->_lastRotation);
+            glm::mat3 own = r * glm::mat3(glm::vec3(local.x(), 0, 0), glm::vec3(0, local.y(), 0),
+                                          glm::vec3(0, 0, local.z())) * glm::transpose(r);
+            Vec3 d = centres[i] - shapeCentre;
+            glm::mat3 shift = glm::mat3(glm::dot(d, d)) - glm::outerProduct(d, d);
+            total += own + shift * m;
+        }
+        _inertia = Vec3(total[0][0], total[1][1], total[2][2]);
+    }
+    _inertia = glm::max(_inertia, Vec3(kMinimumInertia));
+    _inertiaPending = false;
+}
+
+void RigidBody::UpdateMassProperties() {
+    Vec3 shapeCentre;
+    const float totalVolume = MassShares(shapeCentre);
     if (_automaticCenterOfMass && _centerOfMass != shapeCentre) {
         Vec3 previous = _centerOfMass;
         _centerOfMass = shapeCentre;
         ApplyCenterOfMass(previous);
     }
     if (_automaticInertia) {
-        if (totalVolume <= 0.0f) {
-            _inertia = Vec3(_mass / 6.0f);  // a unit cube of this mass
+        if (_kinematic && _body) {
+            // Nothing turns a kinematic body, and its children may move every step (a rider's
+            // limbs): its moments are worked out when they are asked for, or when it turns
+            // dynamic (SetKinematic works the mass properties out again).
+            _inertiaPending = true;
         } else {
-            // Each shape's own tensor turned into the body's axes, moved to the shared centre by
-            // the parallel-axis rule, summed; the diagonal is kept.
-            glm::mat3 total(0.0f);
-            for (size_t i = 0; i < _colliders.size(); ++i) {
-                if (volumes[i] <= 0.0f) continue;
-                float m = _mass * volumes[i] / totalVolume;
-                btVector3 local;
-                _colliders[i]->_shape->calculateLocalInertia(m, local);
-                glm::mat3 r = glm::mat3_cast(_colliders[i]->_lastRotation);
-                glm::mat3 own = r * glm::mat3(glm::vec3(local.x(), 0, 0), glm::vec3(0, local.y(), 0),
-                                              glm::vec3(0, 0, local.z())) * glm::transpose(r);
-                Vec3 d = centres[i] - shapeCentre;
-                glm::mat3 shift = glm::mat3(glm::dot(d, d)) - glm::outerProduct(d, d);
-                total += own + shift * m;
-            }
-            _inertia = Vec3(total[0][0], total[1][1], total[2][2]);
+            WorkOutInertia(totalVolume, shapeCentre);
         }
-        _inertia = glm::max(_inertia, Vec3(kMinimumInertia));
     }
     if (!_body) return;
     if (_kinematic) {
@@ -442,10 +462,18 @@ Vec3 RigidBody::WorldCenterOfMass() const {
     return GetTransform().Position() + GetTransform().Rotation() * _centerOfMass;
 }
 
-Vec3 RigidBody::InertiaTensor() const { return _inertia; }
+Vec3 RigidBody::InertiaTensor() const {
+    if (_inertiaPending) {
+        Vec3 shapeCentre;
+        const float totalVolume = MassShares(shapeCentre);
+        WorkOutInertia(totalVolume, shapeCentre);
+    }
+    return _inertia;
+}
 
 void RigidBody::SetInertiaTensor(const Vec3& moments) {
     _inertia = glm::max(glm::abs(moments), Vec3(kMinimumInertia));
+    _inertiaPending = false;
     _automaticInertia = false;
     if (_body) UpdateMassProperties();
 }

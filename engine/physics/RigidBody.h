@@ -199,6 +199,11 @@ private:
     void PlaceTriggers();
     void RemoveTriggerObjects();
     void UpdateMassProperties();
+    // Fills the colliders' volumes and centres (_massVolumes, _massCentres); returns their total
+    // volume and gives the centre of the shapes.
+    float MassShares(Vec3& shapeCentre) const;
+    // The automatic moments from what MassShares gave.
+    void WorkOutInertia(float totalVolume, const Vec3& shapeCentre) const;
     // Bullet's activation state from the sleep settings and the kinematic switch.
     void ApplySleep();
     void ApplyCenterOfMass(const Vec3& previous);
@@ -234,8 +239,9 @@ private:
     Sleep _sleep;
     Vec3 _centerOfMass{0.0f};
     bool _automaticCenterOfMass = true;
-    Vec3 _inertia{1.0f};
+    mutable Vec3 _inertia{1.0f};
     bool _automaticInertia = true;
+    mutable bool _inertiaPending = false;  // automatic moments not yet worked out for the shapes as they are
 
     // Runtime state.
     bool _inWorld = false;
@@ -259,8 +265,8 @@ private:
     bool _movedThisStep = false;
     mutable std::vector<BodyPose> _poses;  // the objects' poses in the body's frame during one push
     // Each collider's volume and centre while the mass properties are worked out, kept between calls.
-    std::vector<float> _massVolumes;
-    std::vector<Vec3> _massCentres;
+    mutable std::vector<float> _massVolumes;
+    mutable std::vector<Vec3> _massCentres;
     // The body's world scale at the last push (the poses in its frame are scaled by it).
     Vec3 _pushedScale{std::numeric_limits<float>::quiet_NaN()};
     // Velocity and spin set before the body entered the world.

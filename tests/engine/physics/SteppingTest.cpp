@@ -166,6 +166,46 @@ TEST(CentreOfMass, AutomaticOneIsTheVolumeWeightedCentreOfTheColliders) {
     EXPECT_NEAR(inertia.y, small + large, 1e-4f);
 }
 
+TEST(Kinematic, AutomaticMomentsFollowCollidersThatMoveOnTheBodyAsTheyWouldOnADynamicOne) {
+    // A kinematic body whose child colliders move every step (a rider's limbs) reports, and turns
+    // dynamic with, the moments a dynamic body of the same shapes has.
+    PhysicsScene s;
+    struct Twin {
+        RigidBody* body;
+        SceneObject* arm;
+    };
+    auto build = [&s](const char* name, bool kinematic) {
+        SceneObject& root = s.scene.CreateObject(name);
+        RigidBody& body = root.AddComponent<RigidBody>();
+        body.SetUseGravity(false);
+        body.SetMass(3.0f);
+        root.AddComponent<BoxCollider>().SetSize(Vec3(0.4f, 1.0f, 0.3f));
+        SceneObject& arm = root.CreateChild("Arm");
+        arm.transform.SetLocalPosition(Vec3(0.5f, 0.2f, 0.0f));
+        arm.AddComponent<CapsuleCollider>();
+        body.SetKinematic(kinematic);
+        return Twin{&body, &arm};
+    };
+    const Twin kinematic = build("Kinematic", true);
+    const Twin dynamic = build("Dynamic", false);
+    s.Step();
+    for (int i = 1; i <= 4; ++i) {
+        for (const Twin& twin : {kinematic, dynamic}) {
+            twin.arm->transform.SetLocalPosition(Vec3(0.5f, 0.2f + 0.1f * static_cast<float>(i), 0.0f));
+            twin.arm->transform.SetLocalRotation(engine::AngleAxis(20.0f * static_cast<float>(i), Vec3(0.3f, 0.0f, 1.0f)));
+        }
+        s.Step();
+        if (i % 2 == 0) {
+            EXPECT_EQ(kinematic.body->InertiaTensor(), dynamic.body->InertiaTensor()) << "step " << i;
+        }
+    }
+    kinematic.arm->transform.SetLocalRotation(engine::AngleAxis(75.0f, Vec3(0.0f, 1.0f, 0.0f)));
+    dynamic.arm->transform.SetLocalRotation(engine::AngleAxis(75.0f, Vec3(0.0f, 1.0f, 0.0f)));
+    s.Step();
+    kinematic.body->SetKinematic(false);
+    EXPECT_EQ(kinematic.body->InertiaTensor(), dynamic.body->InertiaTensor());
+}
+
 TEST(Kinematic, MovePositionReachesThePoseWithItsVelocity) {
     PhysicsScene s;
     RigidBody& body = s.DynamicBox(Vec3(0.0f), Vec3(1.0f));
