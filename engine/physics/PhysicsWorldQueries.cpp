@@ -473,24 +473,26 @@ void PhysicsWorld::Touching(std::span<const RigidBody* const> bodies, LayerMask 
     touches.clear();
     // Every asking body's bounds (kept by the step) and the box round all of them: the trees are
     // walked once for the lot, then each body tests only what lies near it.
-    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    // Gathered in registers by selects (the comparisons of btVector3's setMin and setMax, so the
+    // very same box); only x, y and z are read.
+    btScalar loX = BT_LARGE_FLOAT, loY = BT_LARGE_FLOAT, loZ = BT_LARGE_FLOAT;
+    btScalar hiX = -BT_LARGE_FLOAT, hiY = -BT_LARGE_FLOAT, hiZ = -BT_LARGE_FLOAT;
     bool any = false;
     for (const RigidBody* body : bodies) {
         const btRigidBody* own = body ? body->_body.get() : nullptr;
         const btBroadphaseProxy* proxy = own ? own->getBroadphaseHandle() : nullptr;
         if (!proxy || !body->_touchesByQuery || body->_colliders.empty()) continue;
-        // setMin / setMax written as selects the compiler makes one instruction each of: the
-        // same comparisons, so the very same box.
-        btScalar* l = lo;
-        btScalar* h = hi;
-        const btScalar* min = proxy->m_aabbMin;
-        const btScalar* max = proxy->m_aabbMax;
-        for (int k = 0; k < 4; ++k) {
-            l[k] = min[k] < l[k] ? min[k] : l[k];
-            h[k] = h[k] < max[k] ? max[k] : h[k];
-        }
+        const btVector3& min = proxy->m_aabbMin;
+        const btVector3& max = proxy->m_aabbMax;
+        loX = min.x() < loX ? min.x() : loX;
+        loY = min.y() < loY ? min.y() : loY;
+        loZ = min.z() < loZ ? min.z() : loZ;
+        hiX = hiX < max.x() ? max.x() : hiX;
+        hiY = hiY < max.y() ? max.y() : hiY;
+        hiZ = hiZ < max.z() ? max.z() : hiZ;
         any = true;
     }
+    const btVector3 lo(loX, loY, loZ), hi(hiX, hiY, hiZ);
     if (!any) return;
     std::vector<btCollisionObject*>& near = _impl->touchCandidates;
     near.clear();
