@@ -22,13 +22,15 @@ const RigidBody::BodyPose& RigidBody::PoseInBody(const SceneObject& object) cons
         if (pose.object == &object) return pose;
     }
     const Transform& t = object.transform;
-    BodyPose pose{&object, Vec3(0.0f), Identity(), GetTransform().LossyScale()};
+    BodyPose pose{&object, Vec3(0.0f), Identity(), Vec3(1.0f)};
     if (&object != &Object()) {
         // The operations of Transform's own getters, starting from the body's frame.
         const BodyPose up = PoseInBody(*object.Parent());
         pose.position = up.position + up.rotation * (up.scale * t.LocalPosition());
         pose.rotation = up.rotation * t.LocalRotation();
         pose.scale = up.scale * t.LocalScale();
+    } else {
+        pose.scale = GetTransform().LossyScale();
     }
     _poses.push_back(pose);
     return _poses.back();
