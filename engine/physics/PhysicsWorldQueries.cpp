@@ -526,9 +526,11 @@ void PhysicsWorld::Touching(std::span<const RigidBody* const> bodies, LayerMask 
         if (!static_cast<const Collider*>(object->getUserPointer())->IsTrigger()) near.push_back(object);
     }
     for (RigidBody* other : _bodies) {
+        // Most bodies here are the askers themselves (the riding limbs): that is looked at first.
+        if (other->_touchesByQuery) continue;
         btRigidBody* object = other->_body.get();
         const btBroadphaseProxy* proxy = object ? object->getBroadphaseHandle() : nullptr;
-        if (!proxy || other->_touchesByQuery || other->_colliders.empty()) continue;
+        if (!proxy || other->_colliders.empty()) continue;
         if (!mask.Contains(other->Object().Layer())) continue;
         if (TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) near.push_back(object);
     }
