@@ -134,7 +134,7 @@ uint64_t Transform::HierarchyVersion() const {
 int WorldPoses::Probe(const Transform& transform, size_t& slot) const {
     slot = ((reinterpret_cast<uintptr_t>(&transform) >> 4) * 0x9E3779B97F4A7C15ull) >> 57;  // 0..127
     for (;; slot = (slot + 1) % kSlots) {
-        const int32_t at = _slots[slot];
+        const int at = _slots[slot];
         if (at < 0 || _known[static_cast<size_t>(at)].transform == &transform) return at;
     }
 }
@@ -177,7 +177,7 @@ int WorldPoses::Find(const Transform& transform) {
     while (_slots[slot] >= 0) slot = (slot + 1) % kSlots;
     index = static_cast<int>(_known.size());
     _known.push_back(known);
-    _slots[slot] = index;
+    _slots[slot] = static_cast<int8_t>(index);
     return index;
 }
 

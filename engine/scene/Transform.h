@@ -172,12 +172,14 @@ private:
     };
     static constexpr size_t kSlots = 128;
     static constexpr size_t kMaxKnown = kSlots / 2;  // a table at most half full keeps probes short
+    static_assert(kMaxKnown <= 127, "slot entries are bytes");
     int Find(const Transform& transform);
     int Probe(const Transform& transform, size_t& slot) const;
 
     std::vector<Known> _known;
-    std::array<int32_t, kSlots> _slots = [] {
-        std::array<int32_t, kSlots> empty{};
+    // Entry indices (below kMaxKnown), -1 for none: a byte each keeps the table's clearing short.
+    std::array<int8_t, kSlots> _slots = [] {
+        std::array<int8_t, kSlots> empty{};
         empty.fill(-1);
         return empty;
     }();
