@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Errors.h"
 #include "engine/core/Format.h"
@@ -21,6 +22,11 @@ constexpr float kRpmPerRadPerSecond = 60.0f / (2.0f * kPi);
 // centimetres of strut and the end stop would kick the body sideways. It stands on nothing then;
 // the colliders of the tyre and the frame carry whatever lies on the ground.
 constexpr float kMinAxisCosine = 0.2f;
+
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 }  // namespace
 
@@ -127,11 +133,16 @@ float SimWheel::SprungMass() const {
 ContactBody SimWheel::ReadBody() const {
     ContactBody body;
     body.inverseMass = 1.0f / _body->Mass();
-    Mat3 rotation = glm::mat3_cast(_body->Rotation());
-    Vec3 moments = _body->InertiaTensor();
-    Mat3 inverseMoments(0.0f);
-    for (int i = 0; i < 3; ++i) inverseMoments[i][i] = moments[i] > 0.0f ? 1.0f / moments[i] : 0.0f;
-    body.inverseInertiaWorld = rotation * inverseMoments * glm::transpose(rotation);
+    const Quat turn = _body->Rotation();
+    const Vec3 moments = _body->InertiaTensor();
+    InertiaRead& known = _inertiaRead;
+    if (!known.valid || !SameBits(turn, known.rotation) || !SameBits(moments, known.moments)) {
+        Mat3 rotation = glm::mat3_cast(turn);
+        Mat3 inverseMoments(0.0f);
+        for (int i = 0; i < 3; ++i) inverseMoments[i][i] = moments[i] > 0.0f ? 1.0f / moments[i] : 0.0f;
+        known = {true, turn, moments, rotation * inverseMoments * glm::transpose(rotation)};
+    }
+    body.inverseInertiaWorld = known.inverseWorld;
     body.centerOfMass = _body->WorldCenterOfMass();
     body.velocity = _body->Velocity();
     body.angularVelocity = _body->AngularVelocity();
@@ -165,7 +176,10 @@ void SimWheel::Step(float dt) {
         CastSuspension(start, dt, step);
         const auto& group = SimWheelGroups::Of(GetRuntime()).WheelsOn(*_body);
         for (SimWheel* wheel : group) {
-            if (wheel != this && wheel->CanStep(dt) && !wheel->PreparedFor(step)) wheel->CastSuspension(start, dt, step);
+            if (wheel == this) continue;
+            // The others read the same body before it turns.
+            wheel->_inertiaRead = _inertiaRead;
+            if (wheel->CanStep(dt) && !wheel->PreparedFor(step)) wheel->CastSuspension(start, dt, step);
         }
         if (!_body->IsKinematic()) {
             ContactBody pushed = start;

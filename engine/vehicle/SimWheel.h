@@ -198,6 +198,17 @@ private:
     PhysicsWorld* _world = nullptr;
     bool _registered = false;
 
+    // The body's inverse inertia in world axes from its last read, with the rotation and moments it
+    // was worked out from. The body turns only in the world's step, but its wheels read it several
+    // times between two: while both are the same to the bit, so is the tensor.
+    struct InertiaRead {
+        bool valid = false;
+        Quat rotation{1, 0, 0, 0};
+        Vec3 moments{0.0f};
+        Mat3 inverseWorld{0.0f};
+    };
+    mutable InertiaRead _inertiaRead;
+
     // Between the two halves of a step.
     bool _prepared = false;
     bool _impulsePending = false;
