@@ -267,7 +267,9 @@ void SimWheel::CastSuspension(const ContactBody& start, float dt, int64_t step) 
     _impulsePending = _normalImpulse > 0.0f;
 
     // The patch speeds the game reads are those of the step's start, before any wheel has pushed.
-    const Vec3 forward = Normalized(Cross(mount.rotation * kRight, n));
+    _castAxle = mount.rotation * kRight;
+    _castAxleVersion = GetTransform().HierarchyVersion();
+    const Vec3 forward = Normalized(Cross(_castAxle, n));
     _forward.speed = Dot(velocity, forward);
     _side.speed = Dot(velocity, Cross(n, forward));
 }
@@ -310,7 +312,10 @@ void SimWheel::SolveTyre(float dt) {
 
     const Vec3& n = _contact.normal;
     const Vec3& p = _contact.point;
-    const Vec3 forward = Normalized(Cross(AxleDirection(), n));
+    // The pose's rotation is worked out as the transform's own read is, so the axle is the same.
+    const Vec3 axle = _castAxleVersion != 0 && _castAxleVersion == GetTransform().HierarchyVersion() ? _castAxle
+                                                                                                   : AxleDirection();
+    const Vec3 forward = Normalized(Cross(axle, n));
     if (SqrMagnitude(forward) == 0.0f) {
         // Axle along the normal: the wheel lies flat on the ground and has no rolling direction.
         _forward.force = _side.force = 0.0f;

@@ -216,6 +216,10 @@ private:
     float _normalImpulse = 0.0f;        // N·s
     float _stopRoom = 0.0f;             // distance along the normal the strut can still close (m)
     RigidBody* _groundBody = nullptr;   // the body under the tyre, null for static ground
+    // The axle the cast saw, and the mount chain's version then: the tyre's solve takes it while
+    // nothing on the chain has been written since.
+    Vec3 _castAxle{0.0f};
+    uint64_t _castAxleVersion = 0;
 
     // Where a tyre that stands (almost) still holds on to the ground; see SolveTyre.
     bool _anchored = false;
