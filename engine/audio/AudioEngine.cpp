@@ -251,7 +251,11 @@ void AudioEngine::BuildParams() {
         if (keepClips) _clipsInUse.push_back(v.clip);
         p.loop = !v.oneShot && s.loop;
         p.pitch = std::isfinite(s.pitch) ? std::clamp(s.pitch, 0.0f, 8.0f) : 1.0f;
-        s.Gains(listener, v.volumeScale, p.gainLeft, p.gainRight);
+        if (s.Muted()) {
+            p.gainLeft = p.gainRight = 0.0f;
+        } else {
+            s.Gains(listener, v.volumeScale, p.gainLeft, p.gainRight);
+        }
         const AudioMixerGroup* group = s.outputAudioMixerGroup;
         if (!group) {
             p.bus = -1;
