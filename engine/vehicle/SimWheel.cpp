@@ -124,9 +124,8 @@ void SimWheel::FindBody() {
 
 // --- body ----------------------------------------------------------------------------------------
 
-float SimWheel::SprungMass() const {
+float SimWheel::SprungMass(size_t wheels) const {
     if (_settings.sprungMass > 0.0f) return _settings.sprungMass;
-    size_t wheels = SimWheelGroups::Of(GetRuntime()).WheelsOn(*_body).size();
     return _body->Mass() / static_cast<float>(std::max<size_t>(wheels, 1));
 }
 
@@ -173,13 +172,13 @@ void SimWheel::Step(float dt) {
     const int64_t step = GetTime().StepCount();
     if (!PreparedFor(step)) {
         const ContactBody start = ReadBody();
-        CastSuspension(start, dt, step);
         const auto& group = SimWheelGroups::Of(GetRuntime()).WheelsOn(*_body);
+        CastSuspension(start, dt, step, group.size());
         for (SimWheel* wheel : group) {
             if (wheel == this) continue;
             // The others read the same body before it turns.
             wheel->_inertiaRead = _inertiaRead;
-            if (wheel->CanStep(dt) && !wheel->PreparedFor(step)) wheel->CastSuspension(start, dt, step);
+            if (wheel->CanStep(dt) && !wheel->PreparedFor(step)) wheel->CastSuspension(start, dt, step, group.size());
         }
         if (!_body->IsKinematic()) {
             ContactBody pushed = start;
@@ -221,7 +220,7 @@ void SimWheel::Airborne() {
     _damperForce = 0.0f;
 }
 
-void SimWheel::CastSuspension(const ContactBody& start, float dt, int64_t step) {
+void SimWheel::CastSuspension(const ContactBody& start, float dt, int64_t step, size_t wheelsOnBody) {
     _prepared = true;
     _preparedStep = step;
     _impulsePending = false;
@@ -258,7 +257,7 @@ void SimWheel::CastSuspension(const ContactBody& start, float dt, int64_t step) 
     if (_groundBody) velocity -= _groundBody->GetPointVelocity(p);
     const float approach = -Dot(velocity, n);
     const float compressionRate = approach / axisCosine;
-    const float sprung = SprungMass();
+    const float sprung = SprungMass(wheelsOnBody);
     _springForce = _settings.SpringRate(sprung) * _compression;
     _damperForce = _settings.DamperRate(sprung) * compressionRate;
     _normalImpulse = std::max(_springForce + _damperForce, 0.0f) * dt;

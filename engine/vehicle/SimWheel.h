@@ -175,12 +175,14 @@ private:
     void FindBody();
     bool CanStep(float dt) const;
     bool PreparedFor(int64_t step) const { return _prepared && _preparedStep == step; }
-    // The suspension half of the step, against the body's velocity at the start of the step.
-    void CastSuspension(const ContactBody& start, float dt, int64_t step);
+    // The suspension half of the step, against the body's velocity at the start of the step; the
+    // body carries `wheelsOnBody` wheels.
+    void CastSuspension(const ContactBody& start, float dt, int64_t step, size_t wheelsOnBody);
     // Adds the impulse that keeps the strut from passing the end of its travel this step.
     bool StopAtEndOfTravel(ContactBody& body, float dt, int64_t step);
     void SolveTyre(float dt);
-    float SprungMass() const;
+    // The mass each strut carries, on a body with `wheels` wheels.
+    float SprungMass(size_t wheels) const;
     ContactBody ReadBody() const;
     void WriteBody(const ContactBody& body);
     void Airborne();
