@@ -170,6 +170,10 @@ bool SimWheel::CanStep(float dt) const {
 void SimWheel::Step(float dt) {
     if (!CanStep(dt)) return;
     const int64_t step = GetTime().StepCount();
+    // The body as this step leaves it when this wheel prepared the group: what a read of it would
+    // give, since nothing else writes it before the tyre's solve.
+    ContactBody now;
+    bool nowKnown = false;
     if (!PreparedFor(step)) {
         const ContactBody start = ReadBody();
         const auto& group = SimWheelGroups::Of(GetRuntime()).WheelsOn(*_body);
@@ -180,8 +184,10 @@ void SimWheel::Step(float dt) {
             wheel->_inertiaRead = _inertiaRead;
             if (wheel->CanStep(dt) && !wheel->PreparedFor(step)) wheel->CastSuspension(start, dt, step, group.size());
         }
+        now = start;
+        nowKnown = true;
         if (!_body->IsKinematic()) {
-            ContactBody pushed = start;
+            ContactBody& pushed = now;
             auto push = [&](SimWheel& wheel) {
                 if (!wheel._impulsePending) return;
                 pushed.ApplyImpulse(wheel._contact.normal * wheel._normalImpulse, wheel._contact.point);
@@ -204,7 +210,7 @@ void SimWheel::Step(float dt) {
             WriteBody(pushed);
         }
     }
-    SolveTyre(dt);
+    SolveTyre(dt, nowKnown ? &now : nullptr);
     _prepared = false;
 }
 
@@ -298,7 +304,7 @@ bool SimWheel::StopAtEndOfTravel(ContactBody& body, float dt, int64_t step) {
     return true;
 }
 
-void SimWheel::SolveTyre(float dt) {
+void SimWheel::SolveTyre(float dt, const ContactBody* known) {
     const float r = _settings.radius;
     const float inertia = _settings.SpinInertia();
     const float holdTorque = std::max(_brakeTorque, 0.0f) + std::max(_rollingResistanceTorque, 0.0f);
@@ -323,7 +329,7 @@ void SimWheel::SolveTyre(float dt) {
     }
     const Vec3 side = Cross(n, forward);
 
-    ContactBody body = ReadBody();
+    ContactBody body = known ? *known : ReadBody();
     Vec3 patch = body.PointVelocity(p);
     if (_groundBody) patch -= _groundBody->GetPointVelocity(p);
     const float forwardSpeed = Dot(patch, forward);

@@ -180,7 +180,8 @@ private:
     void CastSuspension(const ContactBody& start, float dt, int64_t step, size_t wheelsOnBody);
     // Adds the impulse that keeps the strut from passing the end of its travel this step.
     bool StopAtEndOfTravel(ContactBody& body, float dt, int64_t step);
-    void SolveTyre(float dt);
+    // `known`: the body as a read would give it now, if the caller has it.
+    void SolveTyre(float dt, const ContactBody* known);
     // The mass each strut carries, on a body with `wheels` wheels.
     float SprungMass(size_t wheels) const;
     ContactBody ReadBody() const;
