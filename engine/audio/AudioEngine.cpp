@@ -38,7 +38,6 @@ AudioEngine::AudioEngine(Runtime& runtime, const AudioSettings& settings)
     : _runtime(runtime), _settings(settings), _output(settings.output), _renderer(settings.sampleRate) {
     _voices.resize(MixParams::kMaxVoices);
     _shifters.resize(MixParams::kMaxBuses);
-    _busGains.resize(MixParams::kMaxBuses, BusGain{0.0f, DecibelsToGain(0.0f)});
     _renderer.SetParams(_params);
 }
 
@@ -209,6 +208,14 @@ int AudioEngine::BusOf(const AudioMixerGroup& group) {
         if (g->HasPitchShift() && _settings.output != AudioOutput::Silent)
             _shifters[static_cast<size_t>(first + g->Index())] = std::make_unique<PitchShifter>(SampleRate());
     _mixers.push_back({const_cast<AudioMixer&>(mixer).shared_from_this(), first});
+    for (const auto& g : mixer.Groups()) {
+        const int index = first + g->Index();
+        MixParams::Bus& b = _params.buses[index];
+        b.parent = g->ParentIndex() < 0 ? -1 : first + g->ParentIndex();
+        b.shifter = _shifters[static_cast<size_t>(index)].get();
+        _buses.push_back({g.get(), index, 0.0f, DecibelsToGain(0.0f)});
+    }
+    _busCount = first + count;
     return first + group.Index();
 }
 
@@ -244,7 +251,11 @@ void AudioEngine::BuildParams() {
         if (keepClips) _clipsInUse.push_back(v.clip);
         p.loop = !v.oneShot && s.loop;
         p.pitch = std::isfinite(s.pitch) ? std::clamp(s.pitch, 0.0f, 8.0f) : 1.0f;
-        s.Gains(listener, v.volumeScale, p.gainLeft, p.gainRight);
+        if (s.Muted()) {
+            p.gainLeft = p.gainRight = 0.0f;
+        } else {
+            s.Gains(listener, v.volumeScale, p.gainLeft, p.gainRight);
+        }
         const AudioMixerGroup* group = s.outputAudioMixerGroup;
         if (!group) {
             p.bus = -1;
@@ -259,19 +270,14 @@ void AudioEngine::BuildParams() {
         }
         if (p.bus == -2) p.play = false;
     }
-    int buses = 0;
-    for (const MixerEntry& m : _mixers) {
-        for (const auto& g : m.mixer->Groups()) {
-            const int index = m.firstBus + g->Index();
-            MixParams::Bus& b = _params.buses[index];
-            b.parent = g->ParentIndex() < 0 ? -1 : m.firstBus + g->ParentIndex();
-            BusGain& known = _busGains[static_cast<size_t>(index)];
-            if (const float db = g->VolumeDecibels(); !(db == known.decibels)) known = {db, DecibelsToGain(db)};
-            b.gain = known.gain;
-            b.shifter = _shifters[static_cast<size_t>(index)].get();
-            b.pitch = g->PitchShift();
+    for (BusEntry& e : _buses) {
+        MixParams::Bus& b = _params.buses[e.bus];
+        if (const float db = e.group->VolumeDecibels(); !(db == e.decibels)) {
+            e.decibels = db;
+            e.gain = DecibelsToGain(db);
         }
-        buses = m.firstBus + static_cast<int>(m.mixer->Groups().size());
+        b.gain = e.gain;
+        b.pitch = e.group->PitchShift();
     }
     if (_output == AudioOutput::Device) {
         const uint64_t now = _callbacks.load();
@@ -283,7 +289,7 @@ void AudioEngine::BuildParams() {
         _retiredClips.clear();
     }
     previous.clear();
-    _params.busCount = buses;
+    _params.busCount = _busCount;
     _params.masterGain = _listenerVolume;
     _params.paused = _paused;
 }

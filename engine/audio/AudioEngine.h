@@ -131,11 +131,17 @@ private:
     std::vector<Voice> _voices;
     std::vector<MixerEntry> _mixers;
     std::vector<std::unique_ptr<PitchShifter>> _shifters;  // per bus, null where there is none
-    struct BusGain {
+    // Every group of the mixers in use, in the order they were taken up, with its bus and its last
+    // level and that level's gain (levels seldom move). A bus's parent and effect are set once, when
+    // its mixer is taken up: the groups are made with the mixer and last as long as it does.
+    struct BusEntry {
+        const AudioMixerGroup* group = nullptr;
+        int bus = 0;
         float decibels = 0.0f;
         float gain = 1.0f;
     };
-    std::vector<BusGain> _busGains;  // per bus, the last level and its gain: levels seldom move
+    std::vector<BusEntry> _buses;
+    int _busCount = 0;
     std::vector<AudioClipPtr> _clipsInUse;  // keeps clips alive for the mixing thread
     std::vector<AudioClipPtr> _clipsBefore;  // the last hand-over's, while the next is built
     int _voicesUsed = 0;                     // one past the highest voice ever given out

@@ -84,9 +84,8 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
 bool AudioSource::IsPlaying() const { return _engine && _voice >= 0 && _engine->VoiceAt(_voice).playing; }
 
 void AudioSource::Gains(const ListenerPose* listener, float volumeScale, float& left, float& right) const {
-    // A source turned down to nothing (many loops wait so) comes out of the sums below as +0 on
-    // both sides, whatever its place or blend: a volume of -0 alone would keep its sign.
-    if (!(volume > 0.0f) && !(volume == 0.0f && std::signbit(volume))) {
+    // A source turned down to nothing comes out of the sums below as +0 on both sides.
+    if (Muted()) {
         left = right = 0.0f;
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -48,6 +50,9 @@ public:
 
     // Left and right gains as heard by `listener` (null: no listener, the source is heard unplaced).
     void Gains(const ListenerPose* listener, float volumeScale, float& left, float& right) const;
+    // Turned down to nothing: Gains gives +0 on both sides whatever the place or blend (many loops
+    // wait so). A volume of -0 alone keeps its sign through the sums, so it is not.
+    bool Muted() const { return !(volume > 0.0f) && !(volume == 0.0f && std::signbit(volume)); }
 
     uint8_t LoopHooks() const override { return 0; }
 

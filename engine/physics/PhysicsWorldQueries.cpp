@@ -131,6 +131,8 @@ bool PhysicsWorld::RaycastInternal(const Vec3& origin, const Vec3& unitDirection
     // Bodies (a few) by their bounds, then the static colliders of the asked layers by their trees.
     const btVector3 zero(0, 0, 0);
     for (RigidBody* body : nearBodies ? *nearBodies : _bodies) {
+        // The ignored body (the caster's own) gives nothing, its triggers neither.
+        if (body == filter.ignoreBody) continue;
         const btBroadphaseProxy* proxy = body->_body ? body->_body->getBroadphaseHandle() : nullptr;
         if (!proxy) continue;
         // A body none of whose colliders the filter takes (the bike and the rider for a cast at

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Errors.h"
 #include "engine/core/Format.h"
@@ -21,6 +22,11 @@ constexpr float kRpmPerRadPerSecond = 60.0f / (2.0f * kPi);
 // centimetres of strut and the end stop would kick the body sideways. It stands on nothing then;
 // the colliders of the tyre and the frame carry whatever lies on the ground.
 constexpr float kMinAxisCosine = 0.2f;
+
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 }  // namespace
 
@@ -118,20 +124,24 @@ void SimWheel::FindBody() {
 
 // --- body ----------------------------------------------------------------------------------------
 
-float SimWheel::SprungMass() const {
+float SimWheel::SprungMass(size_t wheels) const {
     if (_settings.sprungMass > 0.0f) return _settings.sprungMass;
-    size_t wheels = SimWheelGroups::Of(GetRuntime()).WheelsOn(*_body).size();
     return _body->Mass() / static_cast<float>(std::max<size_t>(wheels, 1));
 }
 
 ContactBody SimWheel::ReadBody() const {
     ContactBody body;
     body.inverseMass = 1.0f / _body->Mass();
-    Mat3 rotation = glm::mat3_cast(_body->Rotation());
-    Vec3 moments = _body->InertiaTensor();
-    Mat3 inverseMoments(0.0f);
-    for (int i = 0; i < 3; ++i) inverseMoments[i][i] = moments[i] > 0.0f ? 1.0f / moments[i] : 0.0f;
-    body.inverseInertiaWorld = rotation * inverseMoments * glm::transpose(rotation);
+    const Quat turn = _body->Rotation();
+    const Vec3 moments = _body->InertiaTensor();
+    InertiaRead& known = _inertiaRead;
+    if (!known.valid || !SameBits(turn, known.rotation) || !SameBits(moments, known.moments)) {
+        Mat3 rotation = glm::mat3_cast(turn);
+        Mat3 inverseMoments(0.0f);
+        for (int i = 0; i < 3; ++i) inverseMoments[i][i] = moments[i] > 0.0f ? 1.0f / moments[i] : 0.0f;
+        known = {true, turn, moments, rotation * inverseMoments * glm::transpose(rotation)};
+    }
+    body.inverseInertiaWorld = known.inverseWorld;
     body.centerOfMass = _body->WorldCenterOfMass();
     body.velocity = _body->Velocity();
     body.angularVelocity = _body->AngularVelocity();
@@ -160,15 +170,24 @@ bool SimWheel::CanStep(float dt) const {
 void SimWheel::Step(float dt) {
     if (!CanStep(dt)) return;
     const int64_t step = GetTime().StepCount();
+    // The body as this step leaves it when this wheel prepared the group: what a read of it would
+    // give, since nothing else writes it before the tyre's solve.
+    ContactBody now;
+    bool nowKnown = false;
     if (!PreparedFor(step)) {
         const ContactBody start = ReadBody();
-        CastSuspension(start, dt, step);
         const auto& group = SimWheelGroups::Of(GetRuntime()).WheelsOn(*_body);
+        CastSuspension(start, dt, step, group.size());
         for (SimWheel* wheel : group) {
-            if (wheel != this && wheel->CanStep(dt) && !wheel->PreparedFor(step)) wheel->CastSuspension(start, dt, step);
+            if (wheel == this) continue;
+            // The others read the same body before it turns.
+            wheel->_inertiaRead = _inertiaRead;
+            if (wheel->CanStep(dt) && !wheel->PreparedFor(step)) wheel->CastSuspension(start, dt, step, group.size());
         }
+        now = start;
+        nowKnown = true;
         if (!_body->IsKinematic()) {
-            ContactBody pushed = start;
+            ContactBody& pushed = now;
             auto push = [&](SimWheel& wheel) {
                 if (!wheel._impulsePending) return;
                 pushed.ApplyImpulse(wheel._contact.normal * wheel._normalImpulse, wheel._contact.point);
@@ -191,7 +210,7 @@ void SimWheel::Step(float dt) {
             WriteBody(pushed);
         }
     }
-    SolveTyre(dt);
+    SolveTyre(dt, nowKnown ? &now : nullptr);
     _prepared = false;
 }
 
@@ -207,7 +226,7 @@ void SimWheel::Airborne() {
     _damperForce = 0.0f;
 }
 
-void SimWheel::CastSuspension(const ContactBody& start, float dt, int64_t step) {
+void SimWheel::CastSuspension(const ContactBody& start, float dt, int64_t step, size_t wheelsOnBody) {
     _prepared = true;
     _preparedStep = step;
     _impulsePending = false;
@@ -244,7 +263,7 @@ void SimWheel::CastSuspension(const ContactBody& start, float dt, int64_t step) 
     if (_groundBody) velocity -= _groundBody->GetPointVelocity(p);
     const float approach = -Dot(velocity, n);
     const float compressionRate = approach / axisCosine;
-    const float sprung = SprungMass();
+    const float sprung = SprungMass(wheelsOnBody);
     _springForce = _settings.SpringRate(sprung) * _compression;
     _damperForce = _settings.DamperRate(sprung) * compressionRate;
     _normalImpulse = std::max(_springForce + _damperForce, 0.0f) * dt;
@@ -253,7 +272,9 @@ void SimWheel::CastSuspension(const ContactBody& start, float dt, int64_t step) 
     _impulsePending = _normalImpulse > 0.0f;
 
     // The patch speeds the game reads are those of the step's start, before any wheel has pushed.
-    const Vec3 forward = Normalized(Cross(mount.rotation * kRight, n));
+    _castAxle = mount.rotation * kRight;
+    _castAxleVersion = GetTransform().HierarchyVersion();
+    const Vec3 forward = Normalized(Cross(_castAxle, n));
     _forward.speed = Dot(velocity, forward);
     _side.speed = Dot(velocity, Cross(n, forward));
 }
@@ -283,7 +304,7 @@ bool SimWheel::StopAtEndOfTravel(ContactBody& body, float dt, int64_t step) {
     return true;
 }
 
-void SimWheel::SolveTyre(float dt) {
+void SimWheel::SolveTyre(float dt, const ContactBody* known) {
     const float r = _settings.radius;
     const float inertia = _settings.SpinInertia();
     const float holdTorque = std::max(_brakeTorque, 0.0f) + std::max(_rollingResistanceTorque, 0.0f);
@@ -296,7 +317,10 @@ void SimWheel::SolveTyre(float dt) {
 
     const Vec3& n = _contact.normal;
     const Vec3& p = _contact.point;
-    const Vec3 forward = Normalized(Cross(AxleDirection(), n));
+    // The pose's rotation is worked out as the transform's own read is, so the axle is the same.
+    const Vec3 axle = _castAxleVersion != 0 && _castAxleVersion == GetTransform().HierarchyVersion() ? _castAxle
+                                                                                                   : AxleDirection();
+    const Vec3 forward = Normalized(Cross(axle, n));
     if (SqrMagnitude(forward) == 0.0f) {
         // Axle along the normal: the wheel lies flat on the ground and has no rolling direction.
         _forward.force = _side.force = 0.0f;
@@ -305,7 +329,7 @@ void SimWheel::SolveTyre(float dt) {
     }
     const Vec3 side = Cross(n, forward);
 
-    ContactBody body = ReadBody();
+    ContactBody body = known ? *known : ReadBody();
     Vec3 patch = body.PointVelocity(p);
     if (_groundBody) patch -= _groundBody->GetPointVelocity(p);
     const float forwardSpeed = Dot(patch, forward);

@@ -175,12 +175,15 @@ private:
     void FindBody();
     bool CanStep(float dt) const;
     bool PreparedFor(int64_t step) const { return _prepared && _preparedStep == step; }
-    // The suspension half of the step, against the body's velocity at the start of the step.
-    void CastSuspension(const ContactBody& start, float dt, int64_t step);
+    // The suspension half of the step, against the body's velocity at the start of the step; the
+    // body carries `wheelsOnBody` wheels.
+    void CastSuspension(const ContactBody& start, float dt, int64_t step, size_t wheelsOnBody);
     // Adds the impulse that keeps the strut from passing the end of its travel this step.
     bool StopAtEndOfTravel(ContactBody& body, float dt, int64_t step);
-    void SolveTyre(float dt);
-    float SprungMass() const;
+    // `known`: the body as a read would give it now, if the caller has it.
+    void SolveTyre(float dt, const ContactBody* known);
+    // The mass each strut carries, on a body with `wheels` wheels.
+    float SprungMass(size_t wheels) const;
     ContactBody ReadBody() const;
     void WriteBody(const ContactBody& body);
     void Airborne();
@@ -198,6 +201,17 @@ private:
     PhysicsWorld* _world = nullptr;
     bool _registered = false;
 
+    // The body's inverse inertia in world axes from its last read, with the rotation and moments it
+    // was worked out from. The body turns only in the world's step, but its wheels read it several
+    // times between two: while both are the same to the bit, so is the tensor.
+    struct InertiaRead {
+        bool valid = false;
+        Quat rotation{1, 0, 0, 0};
+        Vec3 moments{0.0f};
+        Mat3 inverseWorld{0.0f};
+    };
+    mutable InertiaRead _inertiaRead;
+
     // Between the two halves of a step.
     bool _prepared = false;
     bool _impulsePending = false;
@@ -205,6 +219,10 @@ private:
     float _normalImpulse = 0.0f;        // N·s
     float _stopRoom = 0.0f;             // distance along the normal the strut can still close (m)
     RigidBody* _groundBody = nullptr;   // the body under the tyre, null for static ground
+    // The axle the cast saw, and the mount chain's version then: the tyre's solve takes it while
+    // nothing on the chain has been written since.
+    Vec3 _castAxle{0.0f};
+    uint64_t _castAxleVersion = 0;
 
     // Where a tyre that stands (almost) still holds on to the ground; see SolveTyre.
     bool _anchored = false;

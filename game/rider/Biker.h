@@ -143,7 +143,10 @@ private:
     void CastFeetRays();
     void UpdateHeadLook();
     void IKPass();
-    engine::Vec3 ClampVectorXZ(const engine::Vec3& v, const engine::Vec2& limits) const;
+    // `v` turned towards the bike's forward until its pitch and yaw are within `limits`; the axes
+    // are the bike's, read once by the caller.
+    static engine::Vec3 ClampVectorXZ(const engine::Vec3& v, const engine::Vec2& limits, const engine::Vec3& right,
+                                      const engine::Vec3& up, const engine::Vec3& forward);
     engine::Routine TransformToAir(float duration);
     engine::Routine TransformToGround(float duration);
     engine::Routine BlendBody(float duration, std::function<engine::Quat()> target);

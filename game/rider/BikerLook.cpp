@@ -65,9 +65,8 @@ void Biker::CastFeetRays() {
     rightFoot->UpdateGroundTargetTarget(feetTargetdOffset, forward);
 }
 
-Vec3 Biker::ClampVectorXZ(const Vec3& v, const engine::Vec2& limits) const {
-    const engine::Transform& bike = BikeScript->GetTransform();
-    const Vec3 right = bike.Right(), up = bike.Up(), forward = bike.Forward();
+Vec3 Biker::ClampVectorXZ(const Vec3& v, const engine::Vec2& limits, const Vec3& right, const Vec3& up,
+                          const Vec3& forward) {
     const float pitch =
         engine::Clamp(engine::SignedAngle(forward, engine::ProjectOnPlane(v, right), right), -limits.x, limits.x);
     const float yaw =
@@ -104,7 +103,7 @@ void Biker::UpdateHeadLook() {
         if (bike.LocalVelocity().z < Vehicle::Bike::STILLTHRESHOLD) {
             LookVector = forward;
         } else {
-            LookVector = ClampVectorXZ(engine::Normalized(bike.Main->Velocity()), LookVelocityClamp);
+            LookVector = ClampVectorXZ(engine::Normalized(bike.Main->Velocity()), LookVelocityClamp, right, up, forward);
         }
     }
     LookVectorSmooth = engine::SlerpVector(LookVectorSmooth, LookVector, std::min(GetTime().DeltaTime() * 10.0f, 1.0f));
