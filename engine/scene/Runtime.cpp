@@ -423,8 +423,8 @@ void Runtime::RunComponents(StageRun& run) {
         if (c && c->_live && c->_started) (c->*method)();
     }
     --_iterating;
-    // Usually nothing waits: the check is kept here, out of the call.
-    if (_hasNulls || _needsResort || !_pendingAdds.empty()) MergePending();
+    // Usually nothing waits: the check is inline, out of the call.
+    if (HasPending()) MergePending();
 }
 
 void Runtime::MergePending() {

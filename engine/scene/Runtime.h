@@ -180,6 +180,9 @@ private:
     void ResortStages();
     void AddStage(int index, const LoopStage& stage);
     void MergePending();
+    // Whether MergePending has anything to do: destroyed entries to drop, a resort, or components
+    // added while a stage ran.
+    bool HasPending() const { return _hasNulls || _needsResort || !_pendingAdds.empty(); }
     void FlushDestroyed();
 
     Time _time;
